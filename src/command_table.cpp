@@ -1,0 +1,31 @@
+// Composes the subsystems' rows into the one table, and registers the managed state.
+#include "command_table.hpp"
+
+#include "content/commands.hpp"
+#include "desktop/commands.hpp"
+#include "engines/commands.hpp"
+#include "generation/commands.hpp"
+#include "shell/commands.hpp"
+#include "shell/overlay/hit_box.hpp"
+#include "studio/commands.hpp"
+#include "vault/commands.hpp"
+
+namespace quonda_ai_lib {
+
+std::vector<Command> command_table()
+{
+    std::vector<Command> table;
+    for (auto part : { shell_commands(), vault_commands(), studio_commands(), engines_commands(),
+             generation_commands(), desktop_commands(), content_commands() }) {
+        for (auto& row : part)
+            table.push_back(std::move(row));
+    }
+    return table;
+}
+
+void manage_state(App& app)
+{
+    app.state().manage<HitBox>();
+}
+
+} // namespace quonda_ai_lib

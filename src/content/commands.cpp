@@ -1,0 +1,35 @@
+// The command-table rows of the content tools.
+#include "commands.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quonda_ai_lib {
+
+std::vector<Command> content_commands()
+{
+    using S = std::string;
+    return {
+        not_built("capture_screen", Mode::Async, json_arg<bool>("includeUi"), app(), window()),
+        not_built("figur_exportieren", Mode::Sync, json_arg<S>("id"), json_arg<json>("beschreibung"), json_arg<S>("ziel"), app()),
+        not_built("figur_importieren", Mode::Sync, json_arg<S>("quelle"), app()),
+        not_built("figur_loeschen", Mode::Sync, json_arg<S>("id"), app()),
+        not_built("figur_ordner", Mode::Sync, json_arg<S>("id"), app()),
+        not_built("figur_ordner_zeigen", Mode::Sync, json_arg<S>("id"), app()),
+        not_built("figur_pose_loeschen", Mode::Sync, json_arg<S>("id"), json_arg<S>("pose"), app()),
+        not_built("figur_pose_speichern", Mode::Sync, json_arg<S>("id"), json_arg<S>("pose"), json_arg<S>("base64Png"), app()),
+        not_built("figur_varianten", Mode::Sync, json_arg<S>("id"), app()),
+        not_built("figur_vorlage_speichern", Mode::Sync, json_arg<S>("id"), json_arg<S>("base64Png"), app()),
+        not_built("import_image", Mode::Sync, json_arg<S>("nodeId"), json_arg<S>("src"), app()),
+        not_built("import_image_bytes", Mode::Sync, json_arg<S>("nodeId"), json_arg<S>("base64Png"), app()),
+        not_built("import_media", Mode::Sync, json_arg<S>("nodeId"), json_arg<S>("src"), app()),
+        not_built("keep_screenshot", Mode::Sync, json_arg<S>("path"), app()),
+        not_built("ordner_inseln", Mode::Async, json_arg<S>("pfad"), app()),
+        not_built("read_image_base64", Mode::Sync, json_arg<S>("path")),
+        not_built("read_pdf_text", Mode::Sync, json_arg<S>("path")),
+        not_built("web_suche", Mode::Async, json_arg<S>("anbieter"), json_arg<S>("begriff"), json_arg<std::optional<S>>("instanz"), json_arg<std::optional<S>>("schluessel")),
+    };
+}
+
+} // namespace quonda_ai_lib

@@ -1,0 +1,27 @@
+// The command-table rows of Studio generation.
+#include "commands.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quonda_ai_lib {
+
+std::vector<Command> generation_commands()
+{
+    using S = std::string;
+    return {
+        not_built("audio_clip_ready", Mode::Sync, app()),
+        not_built("covers_dir", Mode::Sync, app()),
+        not_built("recover_last_video", Mode::Async, json_arg<S>("nodeId"), app()),
+        not_built("save_media_cover", Mode::Sync, json_arg<S>("nodeId"), json_arg<S>("base64Png"), app()),
+        not_built("studio_generate_audio", Mode::Async, json_arg<S>("prompt"), json_arg<S>("nodeId"), json_arg<std::optional<double>>("durationSeconds"), app()),
+        not_built("studio_generate_cover", Mode::Async, json_arg<S>("prompt"), json_arg<S>("nodeId"), json_arg<std::optional<S>>("sourcePath"), json_arg<std::optional<double>>("staerke"), json_arg<std::optional<bool>>("hochformat"), json_arg<std::optional<S>>("negativ"), json_arg<std::optional<std::uint64_t>>("seed"), app()),
+        not_built("studio_generate_video", Mode::Async, json_arg<S>("prompt"), json_arg<S>("nodeId"), app()),
+        not_built("studio_generate_video_i2v", Mode::Async, json_arg<S>("prompt"), json_arg<S>("nodeId"), json_arg<std::optional<S>>("startImagePath"), json_arg<std::optional<S>>("stufe"), app()),
+        not_built("studio_generate_video_ltx", Mode::Async, json_arg<S>("prompt"), json_arg<S>("nodeId"), json_arg<std::optional<S>>("startImagePath"), json_arg<std::optional<S>>("modellPrompt"), app()),
+        not_built("video_status", Mode::Sync, app()),
+    };
+}
+
+} // namespace quonda_ai_lib

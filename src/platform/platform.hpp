@@ -1,0 +1,19 @@
+// Everything the commands reach of the desktop, as interfaces; `gtk/` implements them for the product and
+// `headless/` for tests and the browser host.
+#pragma once
+
+#include "platform/cursor.hpp"
+#include "platform/events.hpp"
+#include "platform/windows.hpp"
+
+namespace quonda_ai_lib::platform {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual Events& events() = 0;
+    virtual Windows& windows() = 0;
+    virtual Cursor& cursor() = 0;
+};
+
+} // namespace quonda_ai_lib::platform

@@ -1,0 +1,25 @@
+// The transport-independent half of the bridge: a call from any transport is queued on the serial command
+// thread, handed to the dispatcher, and answered "Command {} not found" when no row has its name.
+#pragma once
+
+#include "shell/bridge/dispatcher.hpp"
+
+namespace quonda_ai_lib {
+
+class Bridge {
+public:
+    Bridge(App& app, Dispatcher const& dispatcher)
+        : app_(app)
+        , dispatcher_(dispatcher)
+    {
+    }
+
+    // Returns at once; `call.resolve` runs later on the command thread or a worker.
+    void submit(Call call);
+
+private:
+    App& app_;
+    Dispatcher const& dispatcher_;
+};
+
+} // namespace quonda_ai_lib
