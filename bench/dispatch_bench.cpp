@@ -39,11 +39,26 @@ void call_through_bridge(benchmark::State& state, char const* name)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Lookup, argument extraction and the body alone, without the hand-over to the command thread.
+void BM_dispatch_inline(benchmark::State& state)
+{
+    Setup setup;
+    json args = { { "a", 1.5 }, { "b", 2 } };
+    for (auto _ : state) {
+        Answer answer = fail("");
+        Call call { "summe_sync", args, CallingWindow { "dancer" }, [&answer](Answer value) { answer = std::move(value); } };
+        setup.dispatcher.dispatch(setup.app, call);
+        benchmark::DoNotOptimize(answer);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_sync_call(benchmark::State& state) { call_through_bridge(state, "summe_sync"); }
 void BM_async_call(benchmark::State& state) { call_through_bridge(state, "summe_async"); }
 
 } // namespace
 
+BENCHMARK(BM_dispatch_inline);
 BENCHMARK(BM_sync_call)->UseRealTime();
 BENCHMARK(BM_async_call)->UseRealTime();
 BENCHMARK_MAIN();
