@@ -1,6 +1,8 @@
 // The command-table rows of the vault and the profiles.
 #include "commands.hpp"
 
+#include "vault/profil/profil.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,12 +13,12 @@ std::vector<Command> vault_commands()
 {
     using S = std::string;
     return {
-        not_built("profil_db_url", Mode::Sync, app()),
-        not_built("profil_liste", Mode::Sync, app()),
-        not_built("profil_loeschen", Mode::Sync, json_arg<S>("id"), app()),
-        not_built("profil_neu", Mode::Sync, json_arg<S>("name"), app()),
-        not_built("profil_umbenennen", Mode::Sync, json_arg<S>("id"), json_arg<S>("name"), app()),
-        not_built("profil_wechseln", Mode::Sync, json_arg<S>("id"), app()),
+        command("profil_db_url", Mode::Sync, profil::profil_db_url, app()),
+        command("profil_liste", Mode::Sync, profil::profil_liste, app()),
+        command("profil_loeschen", Mode::Sync, profil::profil_loeschen, json_arg<S>("id"), app()),
+        command("profil_neu", Mode::Sync, profil::profil_neu, json_arg<S>("name"), app()),
+        command("profil_umbenennen", Mode::Sync, profil::profil_umbenennen, json_arg<S>("id"), json_arg<S>("name"), app()),
+        command("profil_wechseln", Mode::Sync, profil::profil_wechseln, json_arg<S>("id"), app()),
         not_built("sql_execute", Mode::Async, json_arg<S>("db"), json_arg<S>("query"), json_arg<std::vector<json>>("values")),
         not_built("sql_laden", Mode::Async, json_arg<S>("db"), app()),
         not_built("sql_select", Mode::Async, json_arg<S>("db"), json_arg<S>("query"), json_arg<std::vector<json>>("values")),

@@ -1,0 +1,52 @@
+// The profile registry "profile.json": the record, its lenient reader and its whole-file writer.
+//
+// The registry has no copy in memory: every user reads the file afresh with `laden`, which never fails, and
+// the commands that change it write it back whole with `speichern`.
+//
+// Invariants of every registry that `laden` hands out:
+//   1. `liste` holds an entry whose id is "haupt" (inserted in front when the file lacks it).
+//   2. `aktiv` is the id of an entry of `liste` ("haupt" otherwise).
+// Nothing else is repaired: duplicate ids and empty names stay as they are.
+#pragma once
+
+#include "core/app.hpp"
+#include "core/json.hpp"
+#include "core/result.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quonda_ai_lib::profil {
+
+struct Profil {
+    std::string id;
+    std::string name;
+
+    bool operator==(Profil const&) const = default;
+};
+
+struct Verzeichnis {
+    std::string aktiv;
+    std::vector<Profil> liste;
+
+    // The registry of a new installation: the main profile alone, active.
+    static Verzeichnis standard();
+
+    bool operator==(Verzeichnis const&) const = default;
+};
+
+// The record as the page gets it: {"aktiv": ..., "liste": [{"id": ..., "name": ...}, ...]} in field order.
+void to_json(ordered_json& out, Verzeichnis const& verzeichnis);
+
+// The configuration folder / "profile.json"; none when the configuration folder is unknown. Creates nothing.
+std::optional<std::filesystem::path> verzeichnis_datei(App const& app);
+
+// Reads the registry; whatever goes wrong yields the default registry. Never writes.
+Verzeichnis laden(App const& app);
+
+// Replaces "profile.json" whole with the registry; on failure the previous file stays as it was.
+Result<void> speichern(App const& app, Verzeichnis const& verzeichnis);
+
+} // namespace quonda_ai_lib::profil
