@@ -1,0 +1,2 @@
+-- Nodes can be marked as favourites.
+ALTER TABLE orbit_nodes ADD COLUMN favorite INTEGER NOT NULL DEFAULT 0;

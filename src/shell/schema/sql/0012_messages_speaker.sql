@@ -1,0 +1,2 @@
+-- The figure that spoke a message.
+ALTER TABLE messages ADD COLUMN speaker TEXT;

@@ -1,0 +1,2 @@
+-- The user's photo a gallery picture was painted from.
+ALTER TABLE area_images ADD COLUMN source_path TEXT;
