@@ -4,6 +4,9 @@
 
 #include "platform/cursor.hpp"
 #include "platform/events.hpp"
+#include "platform/lifecycle.hpp"
+#include "platform/opener.hpp"
+#include "platform/trash.hpp"
 #include "platform/windows.hpp"
 
 namespace quonda_ai_lib::platform {
@@ -14,6 +17,9 @@ public:
     virtual Events& events() = 0;
     virtual Windows& windows() = 0;
     virtual Cursor& cursor() = 0;
+    virtual Opener& opener() = 0;
+    virtual Trash& trash() = 0;
+    virtual Lifecycle& lifecycle() = 0;
 };
 
 } // namespace quonda_ai_lib::platform

@@ -1,7 +1,12 @@
 // The application shell's rows of the command table.
 #include "commands.hpp"
 
+#include "shell/dateien.hpp"
+#include "shell/datenorte.hpp"
+#include "shell/oeffnen.hpp"
 #include "shell/overlay/hit_box.hpp"
+#include "shell/protokoll.hpp"
+#include "shell/system_info.hpp"
 
 #include <string>
 
@@ -12,22 +17,22 @@ std::vector<Command> shell_commands()
     using S = std::string;
     return {
         command("clear_hit_box", Mode::Sync, clear_hit_box, managed<HitBox>()),
-        not_built("copy_file", Mode::Sync, json_arg<S>("src"), json_arg<S>("dest")),
+        command("copy_file", Mode::Sync, copy_file, json_arg<S>("src"), json_arg<S>("dest")),
         command("cursor_pos", Mode::Sync, cursor_pos, app()),
-        not_built("discard_file", Mode::Sync, json_arg<S>("path")),
-        not_built("open_app_folder", Mode::Sync, app()),
-        not_built("open_url", Mode::Sync, json_arg<S>("url")),
-        not_built("protokoll_schreiben", Mode::Sync, json_arg<S>("zeile"), app()),
-        not_built("quonda_datenorte", Mode::Sync, app()),
-        not_built("quonda_entfernen", Mode::Sync, json_arg<std::vector<S>>("pfade"), app()),
-        not_built("reveal_in_finder", Mode::Sync, json_arg<S>("path")),
+        command("discard_file", Mode::Sync, discard_file, json_arg<S>("path"), app()),
+        command("open_app_folder", Mode::Sync, open_app_folder, app()),
+        command("open_url", Mode::Sync, open_url, json_arg<S>("url"), app()),
+        command("protokoll_schreiben", Mode::Sync, protokoll_schreiben, json_arg<S>("zeile"), app()),
+        command("quonda_datenorte", Mode::Sync, quonda_datenorte, app()),
+        command("quonda_entfernen", Mode::Sync, quonda_entfernen, json_arg<std::vector<S>>("pfade"), app()),
+        command("reveal_in_finder", Mode::Sync, reveal_in_finder, json_arg<S>("path"), app()),
         command("set_hit_box", Mode::Sync, set_hit_box, managed<HitBox>(), json_arg<double>("x1"),
             json_arg<double>("y1"), json_arg<double>("x2"), json_arg<double>("y2")),
-        not_built("system_info", Mode::Sync),
-        not_built("system_ram_gb", Mode::Sync),
+        command("system_info", Mode::Sync, system_info),
+        command("system_ram_gb", Mode::Sync, system_ram_gb),
         not_built("vordergrund_menue", Mode::Sync, json_arg<bool>("an"), app()),
         not_built("vordergrund_setzen", Mode::Sync, json_arg<bool>("an"), app()),
-        not_built("write_text_file", Mode::Sync, json_arg<S>("path"), json_arg<S>("content")),
+        command("write_text_file", Mode::Sync, write_text_file, json_arg<S>("path"), json_arg<S>("content")),
     };
 }
 

@@ -66,11 +66,17 @@ public:
     RefusingEvents& events() override { return events_; }
     platform::headless::HeadlessWindows& windows() override { return windows_; }
     platform::headless::HeadlessCursor& cursor() override { return cursor_; }
+    platform::headless::HeadlessOpener& opener() override { return opener_; }
+    platform::headless::HeadlessTrash& trash() override { return trash_; }
+    platform::headless::HeadlessLifecycle& lifecycle() override { return lifecycle_; }
 
 private:
     RefusingEvents events_;
     platform::headless::HeadlessWindows windows_;
     platform::headless::HeadlessCursor cursor_;
+    platform::headless::HeadlessOpener opener_;
+    platform::headless::HeadlessTrash trash_;
+    platform::headless::HeadlessLifecycle lifecycle_;
 };
 
 TEST(Progress, EmitOnGoesOnWhenTheEmitFails)

@@ -158,12 +158,12 @@ TEST(Dispatcher, AnswersNullForNothingAndPassesErrorTextsOn)
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(box->y1, 100.5);
 
-    EXPECT_EQ(rejection(t.call("copy_file", { { "src", "a" }, { "dest", "b" } })), "Noch nicht gebaut: copy_file");
-
     TestApp own({
+        not_built("spaeter", Mode::Sync, json_arg<std::string>("a")),
         command("scheitern", Mode::Sync, []() -> Result<void> { return fail("Studio konnte nicht starten: kaputt"); }),
         command("scheitern_async", Mode::Async, []() -> Result<int> { return fail("TRESOR_SCHLUESSEL_FEHLT: x"); }),
     });
+    EXPECT_EQ(rejection(own.call("spaeter", { { "a", "x" } })), "Noch nicht gebaut: spaeter");
     EXPECT_EQ(rejection(own.call("scheitern")), "Studio konnte nicht starten: kaputt");
     EXPECT_EQ(rejection(own.call("scheitern_async")), "TRESOR_SCHLUESSEL_FEHLT: x");
 }

@@ -43,6 +43,8 @@ TestApp::TestApp(std::vector<Command> table)
     , bridge_(std::make_unique<Bridge>(*app_, *dispatcher_))
 {
     platform_.windows().create("dancer");
+    // The trash of the temporary home, never the one of the user running the tests.
+    platform_.trash().use_folder(app_->paths().data_dir()->parent_path() / "Trash");
 }
 
 TestApp::~TestApp()

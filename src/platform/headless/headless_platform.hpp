@@ -1,6 +1,10 @@
-// The headless platform: virtual windows and cursor, and events kept in a list and handed to listeners.
+// The headless platform: virtual windows and cursor, events kept in a list and handed to listeners, and an
+// opener, trash and lifecycle that record what they are asked.
 #pragma once
 
+#include "platform/headless/headless_lifecycle.hpp"
+#include "platform/headless/headless_opener.hpp"
+#include "platform/headless/headless_trash.hpp"
 #include "platform/platform.hpp"
 
 #include <functional>
@@ -70,11 +74,17 @@ public:
     HeadlessEvents& events() override { return events_; }
     HeadlessWindows& windows() override { return windows_; }
     HeadlessCursor& cursor() override { return cursor_; }
+    HeadlessOpener& opener() override { return opener_; }
+    HeadlessTrash& trash() override { return trash_; }
+    HeadlessLifecycle& lifecycle() override { return lifecycle_; }
 
 private:
     HeadlessEvents events_;
     HeadlessWindows windows_;
     HeadlessCursor cursor_;
+    HeadlessOpener opener_;
+    HeadlessTrash trash_;
+    HeadlessLifecycle lifecycle_;
 };
 
 } // namespace quonda_ai_lib::platform::headless

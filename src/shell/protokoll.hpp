@@ -1,0 +1,18 @@
+// The log file "protokoll.log" in the application log folder, written line by line as the page hands lines
+// over, and rotated once into "protokoll.log.alt" when it has grown beyond 4 MiB.
+#pragma once
+
+#include "core/app.hpp"
+#include "core/result.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace quonda_ai_lib {
+
+inline constexpr std::uintmax_t protokoll_grenze = 4194304;
+
+// Appends `zeile` (line feeds shown as " ⏎ ") and one line feed; answers the file's path.
+Result<std::string> protokoll_schreiben(std::string zeile, App& app);
+
+} // namespace quonda_ai_lib

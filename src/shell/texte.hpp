@@ -1,0 +1,21 @@
+// The application shell's own texts, byte for byte as the user reads them.
+#pragma once
+
+namespace quonda_ai_lib::texte {
+
+// Links
+inline constexpr char const* nur_https = "Nur https-Links erlaubt";
+
+// Data locations and their removal
+inline constexpr char const* ort_daten = "Deine Inseln, Chats, Bilder, Töne, Videos, Studio und Stimmen";
+inline constexpr char const* ort_einstellungen = "Einstellungen";
+inline constexpr char const* ort_lokale_daten = "Lokale Daten (Windows: Browser-Speicher der App)";
+inline constexpr char const* ort_zwischenspeicher = "Zwischenspeicher";
+inline constexpr char const* ort_protokolle = "Protokolle";
+inline constexpr char const* ort_browser_speicher = "Browser-Speicher der App";
+inline constexpr char const* ort_sicherung = "Sicherung einer früheren Einrichtung";
+inline constexpr char const* ort_ollama = "Sprachmodelle von Ollama — auch andere Programme können sie nutzen";
+inline constexpr char const* unbekannter_ort = "Unbekannter Ort — nichts entfernt.";
+inline constexpr char const* nicht_alles_im_papierkorb = "Nicht alles ließ sich in den Papierkorb legen: ";
+
+} // namespace quonda_ai_lib::texte
