@@ -4,6 +4,7 @@
 
 #include "platform/cursor.hpp"
 #include "platform/events.hpp"
+#include "platform/keychain.hpp"
 #include "platform/lifecycle.hpp"
 #include "platform/opener.hpp"
 #include "platform/trash.hpp"
@@ -20,6 +21,7 @@ public:
     virtual Opener& opener() = 0;
     virtual Trash& trash() = 0;
     virtual Lifecycle& lifecycle() = 0;
+    virtual Keychain& keychain() = 0;
 };
 
 } // namespace quonda_ai_lib::platform

@@ -2,6 +2,7 @@
 #include "commands.hpp"
 
 #include "vault/profil/profil.hpp"
+#include "vault/tresor/status.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -24,8 +25,8 @@ std::vector<Command> vault_commands()
         not_built("sql_select", Mode::Async, json_arg<S>("db"), json_arg<S>("query"), json_arg<std::vector<json>>("values")),
         not_built("tresor_ausschalten", Mode::Async, json_arg<S>("db"), app()),
         not_built("tresor_einschalten", Mode::Async, json_arg<S>("db"), json_arg<S>("bestaetigung"), app()),
-        not_built("tresor_status", Mode::Sync, json_arg<S>("db"), app()),
-        not_built("tresor_vorbereiten", Mode::Sync, json_arg<S>("db"), app()),
+        command("tresor_status", Mode::Sync, tresor::tresor_status, json_arg<S>("db"), app()),
+        command("tresor_vorbereiten", Mode::Sync, tresor::tresor_vorbereiten, json_arg<S>("db"), app()),
         not_built("tresor_wiederherstellen", Mode::Async, json_arg<S>("db"), json_arg<S>("text"), app()),
     };
 }

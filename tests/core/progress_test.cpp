@@ -69,6 +69,7 @@ public:
     platform::headless::HeadlessOpener& opener() override { return opener_; }
     platform::headless::HeadlessTrash& trash() override { return trash_; }
     platform::headless::HeadlessLifecycle& lifecycle() override { return lifecycle_; }
+    platform::headless::HeadlessKeychain& keychain() override { return keychain_; }
 
 private:
     RefusingEvents events_;
@@ -77,6 +78,7 @@ private:
     platform::headless::HeadlessOpener opener_;
     platform::headless::HeadlessTrash trash_;
     platform::headless::HeadlessLifecycle lifecycle_;
+    platform::headless::HeadlessKeychain keychain_;
 };
 
 TEST(Progress, EmitOnGoesOnWhenTheEmitFails)

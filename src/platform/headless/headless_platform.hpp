@@ -2,6 +2,7 @@
 // opener, trash and lifecycle that record what they are asked.
 #pragma once
 
+#include "platform/headless/headless_keychain.hpp"
 #include "platform/headless/headless_lifecycle.hpp"
 #include "platform/headless/headless_opener.hpp"
 #include "platform/headless/headless_trash.hpp"
@@ -77,6 +78,7 @@ public:
     HeadlessOpener& opener() override { return opener_; }
     HeadlessTrash& trash() override { return trash_; }
     HeadlessLifecycle& lifecycle() override { return lifecycle_; }
+    HeadlessKeychain& keychain() override { return keychain_; }
 
 private:
     HeadlessEvents events_;
@@ -85,6 +87,7 @@ private:
     HeadlessOpener opener_;
     HeadlessTrash trash_;
     HeadlessLifecycle lifecycle_;
+    HeadlessKeychain keychain_;
 };
 
 } // namespace quonda_ai_lib::platform::headless

@@ -1,0 +1,155 @@
+// Encryption marker: whole-file writing, strict reading.
+#include "markierung.hpp"
+
+#include "core/error_text.hpp"
+#include "core/file_names.hpp"
+#include "core/json.hpp"
+#include "core/utf8.hpp"
+#include "vault/tresor/schluessel_texte.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace quonda_ai_lib::tresor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Datei {
+public:
+    explicit Datei(int fd)
+        : fd_(fd)
+    {
+    }
+    Datei(Datei const&) = delete;
+    Datei& operator=(Datei const&) = delete;
+    ~Datei()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool offen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    bool schliessen()
+    {
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+std::string fehler_text()
+{
+    return io_fehler_text(last_os_error());
+}
+
+// A name beside the marker that no other writer uses at the same time: process id and a counter.
+fs::path neuer_name(fs::path const& ziel)
+{
+    static std::atomic<unsigned> zaehler = 0;
+    fs::path neu = ziel;
+    neu += ".neu-" + std::to_string(::getpid()) + "-" + std::to_string(zaehler++);
+    return neu;
+}
+
+Result<void> schreiben(fs::path const& ziel, std::string_view inhalt)
+{
+    fs::path neu = neuer_name(ziel);
+    ::unlink(neu.c_str());
+    Datei datei(::open(neu.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!datei.offen())
+        return fail(fehler_text());
+
+    auto ersetzen = [&]() -> Result<void> {
+        while (!inhalt.empty()) {
+            ssize_t n = ::write(datei.fd(), inhalt.data(), inhalt.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return fail(fehler_text());
+            inhalt.remove_prefix(static_cast<std::size_t>(n));
+        }
+        if (::fsync(datei.fd()) != 0 || !datei.schliessen())
+            return fail(fehler_text());
+        if (::rename(neu.c_str(), ziel.c_str()) != 0)
+            return fail(fehler_text());
+        return {};
+    };
+    if (auto ersetzt = ersetzen(); !ersetzt) {
+        ::unlink(neu.c_str());
+        return ersetzt;
+    }
+    // NB: the marker is in place; a folder that cannot be flushed changes nothing for the caller.
+    Datei ordner(::open(ziel.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (ordner.offen())
+        ::fsync(ordner.fd());
+    return {};
+}
+
+std::optional<std::string> lesen(fs::path const& pfad)
+{
+    Datei datei(::open(pfad.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!datei.offen())
+        return std::nullopt;
+    std::string text;
+    char puffer[4096];
+    for (;;) {
+        ssize_t n = ::read(datei.fd(), puffer, sizeof puffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return text;
+        text.append(puffer, static_cast<std::size_t>(n));
+    }
+}
+
+} // namespace
+
+fs::path markierung_pfad(fs::path const& pfad)
+{
+    fs::path datei = pfad;
+    // "a/b/" and "a/b/." name "a/b", as the extension helper reads them.
+    while (!datei.empty() && (!datei.has_filename() || datei.filename() == ".") && datei.has_relative_path())
+        datei = datei.parent_path();
+    std::string name = datei.filename().string();
+    if (auto endung = file_extension(datei))
+        name.resize(name.size() - endung->size());
+    else
+        name += '.';
+    return datei.parent_path() / (name + "tresor.json");
+}
+
+Result<void> zustand_setzen(fs::path const& pfad, bool an)
+{
+    fs::path markierung = markierung_pfad(pfad);
+    if (an)
+        return schreiben(markierung, texte::markierung_inhalt);
+    ::unlink(markierung.c_str());
+    return {};
+}
+
+bool ist_verschluesselt(fs::path const& pfad)
+{
+    auto text = lesen(markierung_pfad(pfad));
+    if (!text || utf8_lossy(*text) != *text)
+        return false;
+    // NB: the JSON parser would skip a byte-order mark; as text it is a character before the value.
+    if (text->starts_with("\xEF\xBB\xBF"))
+        return false;
+    auto wert = parse_json(*text);
+    if (!wert || !wert->is_object())
+        return false;
+    auto mitglied = wert->find("verschluesselt");
+    return mitglied != wert->end() && mitglied->is_boolean() && mitglied->get<bool>();
+}
+
+} // namespace quonda_ai_lib::tresor
