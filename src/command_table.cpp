@@ -7,8 +7,10 @@
 #include "generation/commands.hpp"
 #include "shell/commands.hpp"
 #include "shell/overlay/hit_box.hpp"
+#include "shell/schema/migrationen.hpp"
 #include "studio/commands.hpp"
 #include "vault/commands.hpp"
+#include "vault/tresor/tresor.hpp"
 
 namespace quonda_ai_lib {
 
@@ -25,6 +27,7 @@ std::vector<Command> command_table()
 
 void manage_state(App& app)
 {
+    app.state().manage<tresor::Tresor>(schema::migrationen());
     app.state().manage<HitBox>();
 }
 

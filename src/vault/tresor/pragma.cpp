@@ -1,6 +1,8 @@
 // The raw-key literal of a database key.
 #include "pragma.hpp"
 
+#include <openssl/crypto.h>
+
 namespace quonda_ai_lib::tresor {
 
 std::string pragma_wert(Schluessel const& schluessel)
@@ -14,6 +16,11 @@ std::string pragma_wert(Schluessel const& schluessel)
     }
     literal += "'\"";
     return literal;
+}
+
+GeheimerText::~GeheimerText()
+{
+    OPENSSL_cleanse(text.data(), text.size());
 }
 
 } // namespace quonda_ai_lib::tresor

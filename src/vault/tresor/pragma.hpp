@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace quonda_ai_lib::tresor {
 
@@ -13,5 +14,15 @@ using Schluessel = std::array<std::uint8_t, 32>;
 // The key as SQLCipher's raw-key literal, 69 characters: "x'<64 uppercase hex digits>'" with the double quotes.
 // It is the value of the `key` pragma and follows KEY in an ATTACH. Holds the key in the clear: never log it.
 std::string pragma_wert(Schluessel const& schluessel);
+
+// A text that holds a key, such as a statement with its literal: wiped before its memory is freed.
+struct GeheimerText {
+    std::string text;
+    GeheimerText() = default;
+    explicit GeheimerText(std::string t) : text(std::move(t)) { }
+    GeheimerText(GeheimerText const&) = delete;
+    GeheimerText& operator=(GeheimerText const&) = delete;
+    ~GeheimerText();
+};
 
 } // namespace quonda_ai_lib::tresor

@@ -1,0 +1,63 @@
+// Writing a database anew through SQLCipher (to encrypt, decrypt or back it up), verifying the copy by the
+// row counts of its tables, swapping a new file into place, and deleting a database file with its side files.
+//
+// File states during `tauschen` (new file e.g. "quonda.db.tresor-neu", rollback file "quonda.db.alt"):
+//
+//   after step                   database path      rollback path   new file
+//   before                       old database       (leftover gone) new database
+//   old file moved aside         absent             old database    new database
+//   new file moved into place    new database       old database    absent
+//   rollback file deleted        new database       absent          absent
+//   moving aside failed          old database       absent          new database
+//   moving into place failed     old database       absent          new database   (old one moved back)
+#pragma once
+
+#include "core/result.hpp"
+#include "vault/tresor/pool.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quonda_ai_lib::tresor {
+
+// One table of an inventory: its name and its number of rows.
+struct Bestandseintrag {
+    std::string name;
+    std::int64_t zeilen;
+    friend bool operator==(Bestandseintrag const&, Bestandseintrag const&) = default;
+};
+using Bestand = std::vector<Bestandseintrag>;
+
+// Writes the database of `quelle` into a new file at `ziel` (encrypted under `schluessel`, plain without),
+// then opens the copy and compares every table's row count with the source's. A file left at `ziel` is
+// deleted first; a copy that does not match is deleted again. The source is never changed.
+Result<void> umschreiben(Pool const& quelle, std::filesystem::path const& ziel,
+    std::optional<Schluessel> const& schluessel);
+
+// The same, calling `nach_export` once the export's connection is back in the source pool and before the
+// copy is opened: the moment at which a change by someone else goes unseen by the export.
+Result<void> umschreiben(Pool const& quelle, std::filesystem::path const& ziel,
+    std::optional<Schluessel> const& schluessel, std::function<void()> const& nach_export);
+
+// The tables of the database (without those whose names SQLite's LIKE 'sqlite_%' matches), by name in byte
+// order, with their row counts. Fails with SQLite's text of the first statement that fails.
+Result<Bestand> bestand(Pool const& pool);
+
+// Puts the file `neu` in place of `pfad`, keeping the old file under the rollback name until the new one
+// stands. Every pool on both files must be closed. Fails with the input/output error's text when the old
+// file cannot be moved aside or the new one cannot be moved into place (the old one is then moved back).
+Result<void> tauschen(std::filesystem::path const& pfad, std::filesystem::path const& neu);
+
+// Deletes the file and then its "-wal", "-shm" and "-journal" files; ignores every failure.
+void datei_mit_nebendateien_entfernen(std::filesystem::path const& pfad);
+
+// `pfad` with its extension (the text after the last dot of its name) replaced by `endung`, or `endung`
+// appended after a dot when the name has none: "quonda.db" → "quonda.db.alt" for "db.alt".
+std::filesystem::path mit_endung(std::filesystem::path const& pfad, std::string_view endung);
+
+} // namespace quonda_ai_lib::tresor
