@@ -3,6 +3,7 @@
 
 #include "content/commands.hpp"
 #include "desktop/commands.hpp"
+#include "desktop/mini/mini.hpp"
 #include "engines/commands.hpp"
 #include "generation/commands.hpp"
 #include "shell/commands.hpp"
@@ -29,6 +30,7 @@ void manage_state(App& app)
 {
     app.state().manage<tresor::Tresor>(schema::migrationen());
     app.state().manage<HitBox>();
+    app.state().manage<mini::Mini>();
 }
 
 } // namespace quonda_ai_lib

@@ -8,6 +8,7 @@
 #include "platform/lifecycle.hpp"
 #include "platform/opener.hpp"
 #include "platform/trash.hpp"
+#include "platform/tray.hpp"
 #include "platform/windows.hpp"
 
 namespace quonda_ai_lib::platform {
@@ -22,6 +23,7 @@ public:
     virtual Trash& trash() = 0;
     virtual Lifecycle& lifecycle() = 0;
     virtual Keychain& keychain() = 0;
+    virtual Tray& tray() = 0;
 };
 
 } // namespace quonda_ai_lib::platform

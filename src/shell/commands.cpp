@@ -7,6 +7,7 @@
 #include "shell/overlay/hit_box.hpp"
 #include "shell/protokoll.hpp"
 #include "shell/system_info.hpp"
+#include "shell/tray/vordergrund.hpp"
 
 #include <string>
 
@@ -30,8 +31,8 @@ std::vector<Command> shell_commands()
             json_arg<double>("y1"), json_arg<double>("x2"), json_arg<double>("y2")),
         command("system_info", Mode::Sync, system_info),
         command("system_ram_gb", Mode::Sync, system_ram_gb),
-        not_built("vordergrund_menue", Mode::Sync, json_arg<bool>("an"), app()),
-        not_built("vordergrund_setzen", Mode::Sync, json_arg<bool>("an"), app()),
+        command("vordergrund_menue", Mode::Sync, vordergrund_menue, json_arg<bool>("an"), app()),
+        command("vordergrund_setzen", Mode::Sync, vordergrund_setzen, json_arg<bool>("an"), app()),
         command("write_text_file", Mode::Sync, write_text_file, json_arg<S>("path"), json_arg<S>("content")),
     };
 }

@@ -18,4 +18,13 @@ inline constexpr char const* ort_ollama = "Sprachmodelle von Ollama — auch and
 inline constexpr char const* unbekannter_ort = "Unbekannter Ort — nichts entfernt.";
 inline constexpr char const* nicht_alles_im_papierkorb = "Nicht alles ließ sich in den Papierkorb legen: ";
 
+// Tray menu
+inline constexpr char const* tray_tooltip = "Quonda.ai";
+inline constexpr char const* tray_welt = "Vollbildwelt öffnen / schließen";
+inline constexpr char const* tray_toggle = "Quonda zeigen / verstecken";
+inline constexpr char const* tray_center = "Quonda zurückholen";
+inline constexpr char const* tray_mini = "Mini-Quonda am Cursor an / aus";
+inline constexpr char const* tray_vorne = "Immer im Vordergrund";
+inline constexpr char const* tray_quit = "Quonda beenden";
+
 } // namespace quonda_ai_lib::texte

@@ -70,6 +70,7 @@ public:
     platform::headless::HeadlessTrash& trash() override { return trash_; }
     platform::headless::HeadlessLifecycle& lifecycle() override { return lifecycle_; }
     platform::headless::HeadlessKeychain& keychain() override { return keychain_; }
+    platform::headless::HeadlessTray& tray() override { return tray_; }
 
 private:
     RefusingEvents events_;
@@ -79,6 +80,7 @@ private:
     platform::headless::HeadlessTrash trash_;
     platform::headless::HeadlessLifecycle lifecycle_;
     platform::headless::HeadlessKeychain keychain_;
+    platform::headless::HeadlessTray tray_;
 };
 
 TEST(Progress, EmitOnGoesOnWhenTheEmitFails)

@@ -51,33 +51,87 @@ bool HeadlessWindows::exists(std::string_view label)
     return windows_.find(label) != windows_.end();
 }
 
-Result<void> HeadlessWindows::show(std::string_view label)
+template<class Change>
+Result<void> HeadlessWindows::change(std::string_view operation, std::string_view label, std::string note, Change const& apply)
 {
     std::lock_guard lock(mutex_);
+    if (failing_.contains(operation))
+        return fail(std::string(operation) + " failed");
     auto it = windows_.find(label);
     if (it == windows_.end())
         return fail("window not found");
-    it->second.visible = true;
+    apply(it->second);
+    operations_.push_back(std::string(operation) + " " + std::string(label) + note);
     return {};
+}
+
+namespace {
+
+std::string flag(bool on)
+{
+    return on ? " true" : " false";
+}
+
+} // namespace
+
+Result<void> HeadlessWindows::show(std::string_view label)
+{
+    return change("show", label, "", [](HeadlessWindow& w) { w.visible = true; });
 }
 
 Result<void> HeadlessWindows::hide(std::string_view label)
 {
-    std::lock_guard lock(mutex_);
-    auto it = windows_.find(label);
-    if (it == windows_.end())
-        return fail("window not found");
-    it->second.visible = false;
-    return {};
+    return change("hide", label, "", [](HeadlessWindow& w) {
+        w.visible = false;
+        w.focused = false;
+    });
 }
 
 Result<void> HeadlessWindows::set_ignore_cursor_events(std::string_view label, bool ignore)
 {
+    return change("ignore_cursor_events", label, flag(ignore), [&](HeadlessWindow& w) { w.ignore_cursor_events = ignore; });
+}
+
+Result<bool> HeadlessWindows::is_visible(std::string_view label)
+{
     std::lock_guard lock(mutex_);
+    if (failing_.contains("is_visible"))
+        return fail("is_visible failed");
     auto it = windows_.find(label);
     if (it == windows_.end())
         return fail("window not found");
-    it->second.ignore_cursor_events = ignore;
+    return it->second.visible;
+}
+
+Result<void> HeadlessWindows::focus(std::string_view label)
+{
+    // One window has the focus at a time (`change` holds the lock while it applies this).
+    return change("focus", label, "", [this](HeadlessWindow& w) {
+        for (auto& [_, other] : windows_)
+            other.focused = false;
+        w.focused = true;
+    });
+}
+
+Result<void> HeadlessWindows::set_always_on_top(std::string_view label, bool on)
+{
+    return change("always_on_top", label, flag(on), [&](HeadlessWindow& w) { w.always_on_top = on; });
+}
+
+Result<void> HeadlessWindows::set_visible_on_all_workspaces(std::string_view label, bool on)
+{
+    return change("all_workspaces", label, flag(on), [&](HeadlessWindow& w) { w.on_all_workspaces = on; });
+}
+
+Result<void> HeadlessWindows::build(std::string_view label)
+{
+    std::lock_guard lock(mutex_);
+    if (failing_.contains("build"))
+        return fail("build failed");
+    auto [_, built] = windows_.try_emplace(std::string(label));
+    if (!built)
+        return fail("a window with the label " + std::string(label) + " exists already");
+    operations_.push_back("build " + std::string(label));
     return {};
 }
 
@@ -85,6 +139,25 @@ void HeadlessWindows::create(std::string label, bool visible)
 {
     std::lock_guard lock(mutex_);
     windows_[std::move(label)] = HeadlessWindow { .visible = visible, .ignore_cursor_events = std::nullopt };
+}
+
+void HeadlessWindows::remove(std::string_view label)
+{
+    std::lock_guard lock(mutex_);
+    if (auto it = windows_.find(label); it != windows_.end())
+        windows_.erase(it);
+}
+
+std::vector<std::string> HeadlessWindows::operations() const
+{
+    std::lock_guard lock(mutex_);
+    return operations_;
+}
+
+void HeadlessWindows::make_fail(std::string operation)
+{
+    std::lock_guard lock(mutex_);
+    failing_.insert(std::move(operation));
 }
 
 std::optional<HeadlessWindow> HeadlessWindows::window(std::string_view label) const

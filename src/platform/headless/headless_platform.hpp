@@ -1,16 +1,18 @@
-// The headless platform: virtual windows and cursor, events kept in a list and handed to listeners, and an
-// opener, trash and lifecycle that record what they are asked.
+// The headless platform: virtual windows, cursor and tray, events kept in a list and handed to listeners, and
+// an opener, trash and lifecycle that record what they are asked.
 #pragma once
 
 #include "platform/headless/headless_keychain.hpp"
 #include "platform/headless/headless_lifecycle.hpp"
 #include "platform/headless/headless_opener.hpp"
 #include "platform/headless/headless_trash.hpp"
+#include "platform/headless/headless_tray.hpp"
 #include "platform/platform.hpp"
 
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,9 @@ private:
 struct HeadlessWindow {
     bool visible = false;
     std::optional<bool> ignore_cursor_events;
+    bool focused = false;
+    bool always_on_top = false;
+    bool on_all_workspaces = false;
 };
 
 class HeadlessWindows final : public Windows {
@@ -50,13 +55,30 @@ public:
     Result<void> show(std::string_view label) override;
     Result<void> hide(std::string_view label) override;
     Result<void> set_ignore_cursor_events(std::string_view label, bool ignore) override;
+    Result<bool> is_visible(std::string_view label) override;
+    Result<void> focus(std::string_view label) override;
+    Result<void> set_always_on_top(std::string_view label, bool on) override;
+    Result<void> set_visible_on_all_workspaces(std::string_view label, bool on) override;
+    Result<void> build(std::string_view label) override;
 
     void create(std::string label, bool visible = true);
+    // The window goes away as if the user had closed it.
+    void remove(std::string_view label);
     std::optional<HeadlessWindow> window(std::string_view label) const;
+    // Every change that was applied, in order, as "show dancer", "always_on_top dancer true", "build mini"
+    // (queries and failed operations are not listed).
+    std::vector<std::string> operations() const;
+    // From now on the operation of that name ("is_visible", "show", ...) fails for every window.
+    void make_fail(std::string operation);
 
 private:
+    template<class Change>
+    Result<void> change(std::string_view operation, std::string_view label, std::string note, Change const& apply);
+
     mutable std::mutex mutex_;
     std::map<std::string, HeadlessWindow, std::less<>> windows_;
+    std::vector<std::string> operations_;
+    std::set<std::string, std::less<>> failing_;
 };
 
 class HeadlessCursor final : public Cursor {
@@ -79,6 +101,7 @@ public:
     HeadlessTrash& trash() override { return trash_; }
     HeadlessLifecycle& lifecycle() override { return lifecycle_; }
     HeadlessKeychain& keychain() override { return keychain_; }
+    HeadlessTray& tray() override { return tray_; }
 
 private:
     HeadlessEvents events_;
@@ -88,6 +111,7 @@ private:
     HeadlessTrash trash_;
     HeadlessLifecycle lifecycle_;
     HeadlessKeychain keychain_;
+    HeadlessTray tray_;
 };
 
 } // namespace quonda_ai_lib::platform::headless
