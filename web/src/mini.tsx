@@ -1,0 +1,17 @@
+// Entry of the companion window "mini": mounts the companion page's root.
+import { StrictMode } from "react";
+import { createRoot } from "react-dom/client";
+import "./mini.css";
+
+function MiniSeite() {
+    return <div className="mini">Quonda.ai</div>;
+}
+
+const root = document.getElementById("root");
+if (root) {
+    createRoot(root).render(
+        <StrictMode>
+            <MiniSeite />
+        </StrictMode>,
+    );
+}

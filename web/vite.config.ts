@@ -1,0 +1,56 @@
+// Builds the two pages into the repository's dist/, which the native build embeds as its asset table.
+//
+// Chunk layout (the asset table and both pages rely on it):
+//   index-<hash>.js/.css   the main window's script and style sheet (entry "index")
+//   mini-<hash>.js/.css    the companion window's script and style sheet (entry "mini")
+//   shared-<hash>.js       React, the store, the bridge, texts and everything under src/shared/, and the
+//                          module preload loader; preloaded by both pages
+//   three-<hash>.js        three.js and the program's own 3D code under src/features/figuren3d/ (except its
+//                          on-demand view in figuren3d/ansicht/); preloaded by the main page only
+//   the 3D figure view     a chunk of its own, loaded on demand
+import { defineConfig } from "vitest/config";
+
+const sharedModules = [
+    "/node_modules/react/",
+    "/node_modules/react-dom/",
+    "/node_modules/scheduler/",
+    "/node_modules/zustand/",
+    "/node_modules/use-sync-external-store/",
+    "/src/bridge/",
+    "/src/store/",
+    "/src/shared/",
+    "vite/preload-helper",
+    "vite/modulepreload-polyfill",
+    "commonjsHelpers",
+];
+
+function chunkOf(id: string): string | undefined {
+    if (id.includes("/src/features/figuren3d/ansicht/")) return undefined;
+    if (id.includes("/node_modules/three/") || id.includes("/src/features/figuren3d/")) return "three";
+    if (sharedModules.some((part) => id.includes(part))) return "shared";
+    return undefined;
+}
+
+export default defineConfig({
+    base: "/",
+    esbuild: { jsx: "automatic" },
+    server: { port: 1420, strictPort: true },
+    build: {
+        outDir: "../dist",
+        emptyOutDir: true,
+        target: "es2022",
+        rollupOptions: {
+            input: { index: "index.html", mini: "mini.html" },
+            output: {
+                entryFileNames: "assets/[name]-[hash].js",
+                chunkFileNames: "assets/[name]-[hash].js",
+                assetFileNames: "assets/[name]-[hash][extname]",
+                manualChunks: chunkOf,
+            },
+        },
+    },
+    test: {
+        environment: "node",
+        include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
+    },
+});
