@@ -7,7 +7,9 @@
 #include "engines/commands.hpp"
 #include "generation/commands.hpp"
 #include "shell/commands.hpp"
+#include "shell/geheimnis.hpp"
 #include "shell/overlay/hit_box.hpp"
+#include "shell/plugins/commands.hpp"
 #include "shell/schema/migrationen.hpp"
 #include "studio/commands.hpp"
 #include "vault/commands.hpp"
@@ -20,6 +22,16 @@ std::vector<Command> command_table()
     std::vector<Command> table;
     for (auto part : { shell_commands(), vault_commands(), studio_commands(), engines_commands(),
              generation_commands(), desktop_commands(), content_commands() }) {
+        for (auto& row : part)
+            table.push_back(std::move(row));
+    }
+    return table;
+}
+
+std::vector<Command> dispatcher_table()
+{
+    std::vector<Command> table = command_table();
+    for (auto part : { geheimnis_commands(), framework_commands() }) {
         for (auto& row : part)
             table.push_back(std::move(row));
     }

@@ -11,6 +11,10 @@ namespace quonda_ai_lib {
 // All commands, subsystem by subsystem.
 std::vector<Command> command_table();
 
+// Everything the bridge dispatches: the application's commands, the page's secrets and the framework
+// operations.
+std::vector<Command> dispatcher_table();
+
 // Registers every managed state with its start value, in start-up order.
 void manage_state(App& app);
 

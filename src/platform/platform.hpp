@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/cursor.hpp"
+#include "platform/dialogs.hpp"
 #include "platform/events.hpp"
 #include "platform/keychain.hpp"
 #include "platform/lifecycle.hpp"
@@ -24,6 +25,7 @@ public:
     virtual Lifecycle& lifecycle() = 0;
     virtual Keychain& keychain() = 0;
     virtual Tray& tray() = 0;
+    virtual Dialogs& dialogs() = 0;
 };
 
 } // namespace quonda_ai_lib::platform

@@ -7,9 +7,52 @@
 
 #include "core/result.hpp"
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace quonda_ai_lib::platform {
+
+// Logical pixels are physical pixels divided by the window's scale factor.
+enum class Units { Logical, Physical };
+
+// A size or position as the page gives it, in either unit.
+struct WindowSize {
+    Units units = Units::Physical;
+    double width = 0;
+    double height = 0;
+    bool operator==(WindowSize const&) const = default;
+};
+
+struct WindowPosition {
+    Units units = Units::Physical;
+    double x = 0;
+    double y = 0;
+    bool operator==(WindowPosition const&) const = default;
+};
+
+struct PhysicalPosition {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool operator==(PhysicalPosition const&) const = default;
+};
+
+struct PhysicalSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool operator==(PhysicalSize const&) const = default;
+};
+
+// A screen of the desktop, in physical pixels of the virtual screen.
+struct Monitor {
+    std::optional<std::string> name;
+    PhysicalPosition position;
+    PhysicalSize size;
+    double scale_factor = 1.0;
+    bool operator==(Monitor const&) const = default;
+};
 
 class Windows {
 public:
@@ -31,6 +74,26 @@ public:
     // Builds the window the application describes for this label, hidden; fails when one with the label
     // exists already or the desktop cannot build it.
     virtual Result<void> build(std::string_view label) = 0;
+
+    virtual Result<void> minimize(std::string_view label) = 0;
+    virtual Result<void> unminimize(std::string_view label) = 0;
+    virtual Result<bool> is_fullscreen(std::string_view label) = 0;
+    virtual Result<void> set_fullscreen(std::string_view label, bool on) = 0;
+    // Off keeps the user from resizing the window; the program still can.
+    virtual Result<void> set_resizable(std::string_view label, bool on) = 0;
+    // The inner size (the web view's area).
+    virtual Result<void> set_size(std::string_view label, WindowSize const& size) = 0;
+    // The outer position (the frame's top left corner) on the virtual screen.
+    virtual Result<void> set_position(std::string_view label, WindowPosition const& position) = 0;
+    virtual Result<PhysicalPosition> outer_position(std::string_view label) = 0;
+    virtual Result<PhysicalPosition> inner_position(std::string_view label) = 0;
+    virtual Result<PhysicalSize> outer_size(std::string_view label) = 0;
+    virtual Result<double> scale_factor(std::string_view label) = 0;
+    // The monitor that holds the largest part of the window; none when the window lies on no monitor.
+    virtual Result<std::optional<Monitor>> current_monitor(std::string_view label) = 0;
+    virtual Result<std::vector<Monitor>> available_monitors() = 0;
+    // The zoom factor of the window's web view (1.0 is 100 %).
+    virtual Result<void> set_zoom(std::string_view label, double factor) = 0;
 };
 
 } // namespace quonda_ai_lib::platform

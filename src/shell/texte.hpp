@@ -27,4 +27,11 @@ inline constexpr char const* tray_mini = "Mini-Quonda am Cursor an / aus";
 inline constexpr char const* tray_vorne = "Immer im Vordergrund";
 inline constexpr char const* tray_quit = "Quonda beenden";
 
+// The page's secrets; the keychain's own message fills "{}" and never holds a secret
+inline constexpr char const* geheimnis_name_ungueltig
+    = "Ungültiger Name für ein Geheimnis: erlaubt sind 1 bis 64 Zeichen aus A–Z, a–z, 0–9, „_“, „-“ und „.“";
+inline constexpr char const* geheimnis_nicht_gelesen = "Geheimnis konnte nicht gelesen werden: {}";
+inline constexpr char const* geheimnis_nicht_gespeichert = "Geheimnis konnte nicht gespeichert werden: {}";
+inline constexpr char const* geheimnis_nicht_geloescht = "Geheimnis konnte nicht gelöscht werden: {}";
+
 } // namespace quonda_ai_lib::texte

@@ -71,6 +71,7 @@ public:
     platform::headless::HeadlessLifecycle& lifecycle() override { return lifecycle_; }
     platform::headless::HeadlessKeychain& keychain() override { return keychain_; }
     platform::headless::HeadlessTray& tray() override { return tray_; }
+    platform::headless::HeadlessDialogs& dialogs() override { return dialogs_; }
 
 private:
     RefusingEvents events_;
@@ -81,6 +82,7 @@ private:
     platform::headless::HeadlessLifecycle lifecycle_;
     platform::headless::HeadlessKeychain keychain_;
     platform::headless::HeadlessTray tray_;
+    platform::headless::HeadlessDialogs dialogs_;
 };
 
 TEST(Progress, EmitOnGoesOnWhenTheEmitFails)

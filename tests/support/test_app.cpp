@@ -31,7 +31,7 @@ Paths paths_in(std::filesystem::path const& home)
 } // namespace
 
 TestApp::TestApp()
-    : TestApp(command_table())
+    : TestApp(dispatcher_table())
 {
     manage_state(*app_);
 }
@@ -77,6 +77,11 @@ std::shared_future<Answer> TestApp::start(std::string const& name, Payload args,
 Answer TestApp::call(std::string const& name, json args, std::chrono::milliseconds timeout)
 {
     return wait(start(name, std::move(args)), name, timeout);
+}
+
+Answer TestApp::call_from(std::string window, std::string const& name, json args, std::chrono::milliseconds timeout)
+{
+    return wait(start(name, std::move(args), std::move(window)), name, timeout);
 }
 
 Answer TestApp::call_bytes(std::string const& name, Bytes bytes, std::chrono::milliseconds timeout)

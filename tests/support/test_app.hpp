@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 class TestApp {
 public:
-    // The application's own table and managed state.
+    // The application's own table (with the framework operations) and managed state.
     TestApp();
     // A table of the test's own; no managed state is registered.
     explicit TestApp(std::vector<Command> table);
@@ -34,6 +34,9 @@ public:
     // within `timeout` fails the test and answers "no answer within the time-out".
     Answer call(std::string const& name, json args = json::object(), std::chrono::milliseconds timeout = 10s);
     Answer call_bytes(std::string const& name, Bytes bytes, std::chrono::milliseconds timeout = 10s);
+    // The same from the page in the window `window` (the label the transport reports).
+    Answer call_from(std::string window, std::string const& name, json args = json::object(),
+        std::chrono::milliseconds timeout = 10s);
 
     // Starts a call and returns at once; the future holds the answer.
     std::shared_future<Answer> start(std::string const& name, Payload args, std::string window = "dancer");

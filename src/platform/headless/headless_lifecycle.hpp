@@ -1,4 +1,4 @@
-// A headless lifecycle: records the requests to end the application and keeps running.
+// A headless lifecycle: records the requests to end or restart the application and keeps running.
 #pragma once
 
 #include "platform/lifecycle.hpp"
@@ -16,15 +16,28 @@ public:
         exits_.push_back(code);
     }
 
+    void restart() override
+    {
+        std::lock_guard lock(mutex_);
+        ++restarts_;
+    }
+
     std::vector<int> exits() const
     {
         std::lock_guard lock(mutex_);
         return exits_;
     }
 
+    int restarts() const
+    {
+        std::lock_guard lock(mutex_);
+        return restarts_;
+    }
+
 private:
     mutable std::mutex mutex_;
     std::vector<int> exits_;
+    int restarts_ = 0;
 };
 
 } // namespace quonda_ai_lib::platform::headless

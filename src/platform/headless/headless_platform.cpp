@@ -1,5 +1,11 @@
-// Headless events, windows and cursor.
+// Headless events, windows, monitors and cursor.
 #include "headless_platform.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <type_traits>
 
 namespace quonda_ai_lib::platform::headless {
 
@@ -60,7 +66,11 @@ Result<void> HeadlessWindows::change(std::string_view operation, std::string_vie
     auto it = windows_.find(label);
     if (it == windows_.end())
         return fail("window not found");
-    apply(it->second);
+    // A change may add what it applied to the note (the size in physical pixels).
+    if constexpr (std::is_void_v<decltype(apply(it->second))>)
+        apply(it->second);
+    else
+        note += apply(it->second);
     operations_.push_back(std::string(operation) + " " + std::string(label) + note);
     return {};
 }
@@ -70,6 +80,28 @@ namespace {
 std::string flag(bool on)
 {
     return on ? " true" : " false";
+}
+
+std::string number(double value)
+{
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+// A value in pixels of either unit as whole physical pixels, kept inside the type's range.
+template<class Int>
+Int physical(double value, Units units, double scale)
+{
+    double scaled = std::round(units == Units::Logical ? value * scale : value);
+    double low = static_cast<double>(std::numeric_limits<Int>::min());
+    double high = static_cast<double>(std::numeric_limits<Int>::max());
+    return static_cast<Int>(std::clamp(scaled, low, high));
+}
+
+std::int64_t overlap(std::int64_t a, std::int64_t a_length, std::int64_t b, std::int64_t b_length)
+{
+    return std::max<std::int64_t>(0, std::min(a + a_length, b + b_length) - std::max(a, b));
 }
 
 } // namespace
@@ -138,7 +170,9 @@ Result<void> HeadlessWindows::build(std::string_view label)
 void HeadlessWindows::create(std::string label, bool visible)
 {
     std::lock_guard lock(mutex_);
-    windows_[std::move(label)] = HeadlessWindow { .visible = visible, .ignore_cursor_events = std::nullopt };
+    HeadlessWindow window;
+    window.visible = visible;
+    windows_[std::move(label)] = window;
 }
 
 void HeadlessWindows::remove(std::string_view label)
@@ -167,6 +201,129 @@ std::optional<HeadlessWindow> HeadlessWindows::window(std::string_view label) co
     if (it == windows_.end())
         return std::nullopt;
     return it->second;
+}
+
+template<class Read>
+auto HeadlessWindows::query(std::string_view operation, std::string_view label, Read const& read)
+    -> Result<decltype(read(std::declval<HeadlessWindow const&>()))>
+{
+    std::lock_guard lock(mutex_);
+    if (failing_.contains(operation))
+        return fail(std::string(operation) + " failed");
+    auto it = windows_.find(label);
+    if (it == windows_.end())
+        return fail("window not found");
+    return read(it->second);
+}
+
+std::optional<Monitor> HeadlessWindows::monitor_of(HeadlessWindow const& window) const
+{
+    std::optional<Monitor> best;
+    std::int64_t best_area = 0;
+    for (auto const& monitor : monitors_) {
+        std::int64_t area = overlap(window.position.x, window.size.width, monitor.position.x, monitor.size.width)
+            * overlap(window.position.y, window.size.height, monitor.position.y, monitor.size.height);
+        if (area > best_area) {
+            best = monitor;
+            best_area = area;
+        }
+    }
+    return best;
+}
+
+double HeadlessWindows::scale_of(HeadlessWindow const& window) const
+{
+    auto monitor = monitor_of(window);
+    return monitor ? monitor->scale_factor : 1.0;
+}
+
+Result<void> HeadlessWindows::minimize(std::string_view label)
+{
+    return change("minimize", label, "", [](HeadlessWindow& w) { w.minimized = true; });
+}
+
+Result<void> HeadlessWindows::unminimize(std::string_view label)
+{
+    return change("unminimize", label, "", [](HeadlessWindow& w) { w.minimized = false; });
+}
+
+Result<bool> HeadlessWindows::is_fullscreen(std::string_view label)
+{
+    return query("is_fullscreen", label, [](HeadlessWindow const& w) { return w.fullscreen; });
+}
+
+Result<void> HeadlessWindows::set_fullscreen(std::string_view label, bool on)
+{
+    return change("fullscreen", label, flag(on), [&](HeadlessWindow& w) { w.fullscreen = on; });
+}
+
+Result<void> HeadlessWindows::set_resizable(std::string_view label, bool on)
+{
+    return change("resizable", label, flag(on), [&](HeadlessWindow& w) { w.resizable = on; });
+}
+
+Result<void> HeadlessWindows::set_size(std::string_view label, WindowSize const& size)
+{
+    return change("size", label, "", [&](HeadlessWindow& w) {
+        double scale = scale_of(w);
+        w.size = { physical<std::uint32_t>(size.width, size.units, scale),
+            physical<std::uint32_t>(size.height, size.units, scale) };
+        return " " + std::to_string(w.size.width) + "x" + std::to_string(w.size.height);
+    });
+}
+
+Result<void> HeadlessWindows::set_position(std::string_view label, WindowPosition const& position)
+{
+    return change("position", label, "", [&](HeadlessWindow& w) {
+        double scale = scale_of(w);
+        w.position = { physical<std::int32_t>(position.x, position.units, scale),
+            physical<std::int32_t>(position.y, position.units, scale) };
+        return " " + std::to_string(w.position.x) + "," + std::to_string(w.position.y);
+    });
+}
+
+Result<PhysicalPosition> HeadlessWindows::outer_position(std::string_view label)
+{
+    return query("outer_position", label, [](HeadlessWindow const& w) { return w.position; });
+}
+
+Result<PhysicalPosition> HeadlessWindows::inner_position(std::string_view label)
+{
+    return query("inner_position", label, [](HeadlessWindow const& w) { return w.position; });
+}
+
+Result<PhysicalSize> HeadlessWindows::outer_size(std::string_view label)
+{
+    return query("outer_size", label, [](HeadlessWindow const& w) { return w.size; });
+}
+
+Result<double> HeadlessWindows::scale_factor(std::string_view label)
+{
+    return query("scale_factor", label, [this](HeadlessWindow const& w) { return scale_of(w); });
+}
+
+Result<std::optional<Monitor>> HeadlessWindows::current_monitor(std::string_view label)
+{
+    return query("current_monitor", label, [this](HeadlessWindow const& w) { return monitor_of(w); });
+}
+
+Result<std::vector<Monitor>> HeadlessWindows::available_monitors()
+{
+    std::lock_guard lock(mutex_);
+    if (failing_.contains("available_monitors"))
+        return fail("available_monitors failed");
+    return monitors_;
+}
+
+Result<void> HeadlessWindows::set_zoom(std::string_view label, double factor)
+{
+    return change("zoom", label, " " + number(factor), [&](HeadlessWindow& w) { w.zoom = factor; });
+}
+
+void HeadlessWindows::set_monitors(std::vector<Monitor> monitors)
+{
+    std::lock_guard lock(mutex_);
+    monitors_ = std::move(monitors);
 }
 
 Result<CursorPosition> HeadlessCursor::position()

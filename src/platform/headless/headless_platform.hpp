@@ -1,7 +1,8 @@
-// The headless platform: virtual windows, cursor and tray, events kept in a list and handed to listeners, and
-// an opener, trash and lifecycle that record what they are asked.
+// The headless platform: virtual windows, monitors, cursor and tray, events kept in a list and handed to
+// listeners, scripted dialogs, and an opener, trash and lifecycle that record what they are asked.
 #pragma once
 
+#include "platform/headless/headless_dialogs.hpp"
 #include "platform/headless/headless_keychain.hpp"
 #include "platform/headless/headless_lifecycle.hpp"
 #include "platform/headless/headless_opener.hpp"
@@ -47,6 +48,13 @@ struct HeadlessWindow {
     bool focused = false;
     bool always_on_top = false;
     bool on_all_workspaces = false;
+    bool minimized = false;
+    bool fullscreen = false;
+    bool resizable = true;
+    // A window without a frame: the outer and the inner rectangle are the same.
+    PhysicalPosition position;
+    PhysicalSize size { 800, 600 };
+    double zoom = 1.0;
 };
 
 class HeadlessWindows final : public Windows {
@@ -60,6 +68,25 @@ public:
     Result<void> set_always_on_top(std::string_view label, bool on) override;
     Result<void> set_visible_on_all_workspaces(std::string_view label, bool on) override;
     Result<void> build(std::string_view label) override;
+    Result<void> minimize(std::string_view label) override;
+    Result<void> unminimize(std::string_view label) override;
+    Result<bool> is_fullscreen(std::string_view label) override;
+    Result<void> set_fullscreen(std::string_view label, bool on) override;
+    Result<void> set_resizable(std::string_view label, bool on) override;
+    // Logical values are scaled by the scale factor of the window's monitor and rounded.
+    Result<void> set_size(std::string_view label, WindowSize const& size) override;
+    Result<void> set_position(std::string_view label, WindowPosition const& position) override;
+    Result<PhysicalPosition> outer_position(std::string_view label) override;
+    Result<PhysicalPosition> inner_position(std::string_view label) override;
+    Result<PhysicalSize> outer_size(std::string_view label) override;
+    // The scale factor of the window's monitor; 1.0 when it lies on none.
+    Result<double> scale_factor(std::string_view label) override;
+    Result<std::optional<Monitor>> current_monitor(std::string_view label) override;
+    Result<std::vector<Monitor>> available_monitors() override;
+    Result<void> set_zoom(std::string_view label, double factor) override;
+
+    // The desktop's screens from now on; at first one of 1920 by 1080 pixels at scale 1.
+    void set_monitors(std::vector<Monitor> monitors);
 
     void create(std::string label, bool visible = true);
     // The window goes away as if the user had closed it.
@@ -74,11 +101,19 @@ public:
 private:
     template<class Change>
     Result<void> change(std::string_view operation, std::string_view label, std::string note, Change const& apply);
+    template<class Read>
+    auto query(std::string_view operation, std::string_view label, Read const& read)
+        -> Result<decltype(read(std::declval<HeadlessWindow const&>()))>;
+    // With the lock held.
+    std::optional<Monitor> monitor_of(HeadlessWindow const& window) const;
+    double scale_of(HeadlessWindow const& window) const;
 
     mutable std::mutex mutex_;
     std::map<std::string, HeadlessWindow, std::less<>> windows_;
     std::vector<std::string> operations_;
     std::set<std::string, std::less<>> failing_;
+    std::vector<Monitor> monitors_ { Monitor {
+        .name = "HEADLESS-1", .position = {}, .size = { 1920, 1080 }, .scale_factor = 1.0 } };
 };
 
 class HeadlessCursor final : public Cursor {
@@ -102,6 +137,7 @@ public:
     HeadlessLifecycle& lifecycle() override { return lifecycle_; }
     HeadlessKeychain& keychain() override { return keychain_; }
     HeadlessTray& tray() override { return tray_; }
+    HeadlessDialogs& dialogs() override { return dialogs_; }
 
 private:
     HeadlessEvents events_;
@@ -112,6 +148,7 @@ private:
     HeadlessLifecycle lifecycle_;
     HeadlessKeychain keychain_;
     HeadlessTray tray_;
+    HeadlessDialogs dialogs_;
 };
 
 } // namespace quonda_ai_lib::platform::headless

@@ -1,5 +1,7 @@
-// Queues calls on the command thread and answers unknown names.
+// Queues calls on the command thread, answers unknown names, and refuses what the window may not call.
 #include "bridge.hpp"
+
+#include "shell/bridge/acl.hpp"
 
 #include <memory>
 
@@ -9,8 +11,16 @@ void Bridge::submit(Call call)
 {
     auto owned = std::make_shared<Call>(std::move(call));
     app_.runtime().post_serial([this, owned] {
-        if (!dispatcher_.dispatch(app_, *owned))
+        // NB: the name first, then the window: an unknown name reads the same to every window.
+        if (dispatcher_.find(owned->name) == nullptr) {
             owned->resolve(fail(format_text("Command {} not found", { owned->name })));
+            return;
+        }
+        if (!acl::allowed(owned->name, owned->window.label)) {
+            owned->resolve(fail(acl::refused(owned->name)));
+            return;
+        }
+        (void)dispatcher_.dispatch(app_, *owned);
     });
 }
 

@@ -1,5 +1,6 @@
 // The transport-independent half of the bridge: a call from any transport is queued on the serial command
-// thread, handed to the dispatcher, and answered "Command {} not found" when no row has its name.
+// thread, answered "Command {} not found" when no row has its name and "Command {} not allowed by ACL" when
+// its window may not call it (acl.hpp), and handed to the dispatcher otherwise.
 #pragma once
 
 #include "shell/bridge/dispatcher.hpp"

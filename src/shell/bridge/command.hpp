@@ -9,7 +9,8 @@
 //      called.
 //   2. A missing required key, a value of the wrong type and a bytes payload fail with
 //      "invalid args `{key}` for command `{name}`: {inner}".
-//   3. A body returns `Result<T>`; its error text is the answer as it stands, `Result<void>` answers null.
+//   3. A body returns `Result<T>`; its error text is the answer as it stands, `Result<void>` answers null, and
+//      an empty `std::optional` answers null.
 #pragma once
 
 #include "core/app.hpp"
@@ -124,6 +125,8 @@ Answer to_answer(Result<T>&& result)
         return ordered_json(nullptr);
     else if constexpr (std::is_same_v<T, json>)
         return ordered_json(std::move(*result));
+    else if constexpr (is_optional_v<T>)
+        return *result ? ordered_json(std::move(**result)) : ordered_json(nullptr);
     else
         return ordered_json(std::move(*result));
 }
