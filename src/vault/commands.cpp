@@ -2,7 +2,10 @@
 #include "commands.hpp"
 
 #include "vault/profil/profil.hpp"
+#include "vault/tresor/laden.hpp"
+#include "vault/tresor/sql.hpp"
 #include "vault/tresor/status.hpp"
+#include "vault/tresor/tresor.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -20,9 +23,11 @@ std::vector<Command> vault_commands()
         command("profil_neu", Mode::Sync, profil::profil_neu, json_arg<S>("name"), app()),
         command("profil_umbenennen", Mode::Sync, profil::profil_umbenennen, json_arg<S>("id"), json_arg<S>("name"), app()),
         command("profil_wechseln", Mode::Sync, profil::profil_wechseln, json_arg<S>("id"), app()),
-        not_built("sql_execute", Mode::Async, json_arg<S>("db"), json_arg<S>("query"), json_arg<std::vector<json>>("values")),
-        not_built("sql_laden", Mode::Async, json_arg<S>("db"), app()),
-        not_built("sql_select", Mode::Async, json_arg<S>("db"), json_arg<S>("query"), json_arg<std::vector<json>>("values")),
+        command("sql_execute", Mode::Async, tresor::sql_execute, json_arg<S>("db"), json_arg<S>("query"),
+            json_arg<std::vector<json>>("values"), managed<tresor::Tresor>()),
+        command("sql_laden", Mode::Async, tresor::sql_laden, json_arg<S>("db"), app(), managed<tresor::Tresor>()),
+        command("sql_select", Mode::Async, tresor::sql_select, json_arg<S>("db"), json_arg<S>("query"),
+            json_arg<std::vector<json>>("values"), managed<tresor::Tresor>()),
         not_built("tresor_ausschalten", Mode::Async, json_arg<S>("db"), app()),
         not_built("tresor_einschalten", Mode::Async, json_arg<S>("db"), json_arg<S>("bestaetigung"), app()),
         command("tresor_status", Mode::Sync, tresor::tresor_status, json_arg<S>("db"), app()),

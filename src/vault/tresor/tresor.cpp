@@ -95,6 +95,20 @@ std::optional<Pool> Tresor::zurueckziehen(std::string_view url)
     return pool;
 }
 
+std::unique_lock<std::mutex> Tresor::laden_sperren(std::filesystem::path const& pfad)
+{
+    std::filesystem::path datei = kanonische_datei(pfad);
+    std::mutex* sperre = nullptr;
+    {
+        std::lock_guard lock(ladesperren_mutex_);
+        auto& eintrag = ladesperren_[std::move(datei)];
+        if (!eintrag)
+            eintrag = std::make_unique<std::mutex>();
+        sperre = eintrag.get();
+    }
+    return std::unique_lock(*sperre);
+}
+
 Result<Pool> pool_von(Tresor const& tresor, std::string_view url)
 {
     if (auto pool = tresor.nachschlagen(url))

@@ -7,6 +7,8 @@
 //   2. One file, one pool: every entry whose pool lies on the same file (by canonical path) holds the same
 //      pool. URLs stay keys as given, byte for byte: "sqlite:quonda.db" and "sqlite:./quonda.db" are two
 //      entries, and each must be loaded, but they share the pool of their file.
+//   3. One load at a time per file: `laden_sperren` holds a lock of its own for a whole load (backup,
+//      migrations, registration), never the lock around `pools`.
 #pragma once
 
 #include "core/digest.hpp"
@@ -17,6 +19,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -59,11 +63,17 @@ public:
     // close. None when the URL has no entry.
     std::optional<Pool> zurueckziehen(std::string_view url);
 
+    // Waits until no other load of the file at `pfad` runs (under any URL) and holds it off until the lock
+    // is released: two loads that overlapped would both write and prune the file's backups.
+    std::unique_lock<std::mutex> laden_sperren(std::filesystem::path const& pfad);
+
 private:
     std::vector<Migration> const migrationen_;
     mutable std::shared_mutex mutex_;
     std::map<std::string, Pool, std::less<>> pools_;
     PoolZeiten zeiten_;
+    std::mutex ladesperren_mutex_;
+    std::map<std::filesystem::path, std::unique_ptr<std::mutex>> ladesperren_; // by canonical file; never shrinks
 };
 
 // The pool of a loaded database, or "Datenbank nicht geöffnet: {url}".

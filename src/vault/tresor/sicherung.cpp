@@ -1,0 +1,97 @@
+// Backups before a migration and their pruning.
+#include "sicherung.hpp"
+
+#include "core/text_format.hpp"
+#include "core/utf8.hpp"
+#include "vault/tresor/laden_texte.hpp"
+#include "vault/tresor/umschreiben.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace quonda_ai_lib::tresor {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view sicherung_endung = ".sicherung";
+
+std::optional<std::string> dateiname(fs::path const& pfad)
+{
+    std::string name = pfad.filename().string();
+    if (name.empty() || utf8_lossy(name) != name)
+        return std::nullopt;
+    return name;
+}
+
+// A decimal integer with an optional sign that fits in 64 bits, and nothing else.
+std::optional<std::int64_t> ganzzahl(std::string_view text)
+{
+    bool const negativ = text.starts_with('-');
+    if (negativ || text.starts_with('+'))
+        text.remove_prefix(1);
+    if (text.empty() || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    std::string ziffern = negativ ? "-" : "";
+    ziffern += text;
+    std::int64_t wert = 0;
+    auto [ende, fehler] = std::from_chars(ziffern.data(), ziffern.data() + ziffern.size(), wert, 10);
+    if (fehler != std::errc {} || ende != ziffern.data() + ziffern.size())
+        return std::nullopt;
+    return wert;
+}
+
+} // namespace
+
+Result<void> sichern_vor_update(Pool const& pool, fs::path const& pfad, std::optional<Schluessel> const& schluessel,
+    std::int64_t hoechste)
+{
+    auto const name = dateiname(pfad);
+    if (!name)
+        return fail(texte::ungueltiger_dateiname);
+    fs::path const ziel = pfad.parent_path() / format_text(texte::sicherung_name, { *name, std::to_string(hoechste) });
+    if (auto kopie = umschreiben(pool, ziel, schluessel); !kopie)
+        return fail(format_text(texte::sicherung_fehlgeschlagen, { kopie.error() }));
+    alte_sicherungen_entfernen(pfad, hoechste);
+    return {};
+}
+
+void alte_sicherungen_entfernen(fs::path const& pfad, std::int64_t hoechste)
+{
+    auto const name = dateiname(pfad);
+    if (!name)
+        return;
+    std::string const praefix = *name + ".vor-";
+
+    std::vector<std::pair<std::int64_t, fs::path>> kandidaten;
+    std::error_code fehler;
+    fs::directory_iterator eintraege(pfad.parent_path(), fehler);
+    if (fehler)
+        return;
+    for (; eintraege != fs::directory_iterator(); eintraege.increment(fehler)) {
+        if (fehler)
+            break;
+        std::string const eintrag = eintraege->path().filename().string();
+        if (utf8_lossy(eintrag) != eintrag || eintrag.size() < praefix.size() + sicherung_endung.size()
+            || !eintrag.starts_with(praefix) || !eintrag.ends_with(sicherung_endung))
+            continue;
+        std::string_view const mitte = std::string_view(eintrag).substr(praefix.size(),
+            eintrag.size() - praefix.size() - sicherung_endung.size());
+        auto const nummer = ganzzahl(mitte);
+        if (!nummer || *nummer == hoechste)
+            continue;
+        kandidaten.emplace_back(*nummer, eintraege->path());
+    }
+
+    std::ranges::stable_sort(kandidaten, std::greater {}, &std::pair<std::int64_t, fs::path>::first);
+    for (std::size_t i = 1; i < kandidaten.size(); ++i)
+        datei_mit_nebendateien_entfernen(kandidaten[i].second);
+}
+
+} // namespace quonda_ai_lib::tresor

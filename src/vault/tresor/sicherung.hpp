@@ -1,0 +1,26 @@
+// The backup of a database before its schema changes: a complete copy written through the database itself
+// into "{name}.vor-{version}.sicherung" beside it, encrypted when the database is, and the pruning of older
+// backups so that only the newest older one stays.
+#pragma once
+
+#include "core/result.hpp"
+#include "vault/tresor/pool.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace quonda_ai_lib::tresor {
+
+// Writes and verifies the backup of the database at `pfad` (open in `pool`) for the update to `hoechste`,
+// then deletes the older backups but the one with the highest number. Fails with "Ungültiger Dateiname" when
+// the file name is not UTF-8, or with the backup text around the rewrite's error; the database is unchanged.
+Result<void> sichern_vor_update(Pool const& pool, std::filesystem::path const& pfad,
+    std::optional<Schluessel> const& schluessel, std::int64_t hoechste);
+
+// Deletes, with their side files, the backups of the database at `pfad` whose number is not `hoechste`,
+// except the one with the highest number. Names that are not exactly "{name}.vor-{integer}.sicherung" are
+// never touched. Never fails.
+void alte_sicherungen_entfernen(std::filesystem::path const& pfad, std::int64_t hoechste);
+
+} // namespace quonda_ai_lib::tresor
