@@ -111,8 +111,12 @@ struct JsonReader<std::uint64_t> {
     {
         if (value.is_number_unsigned())
             return value.get<std::uint64_t>();
-        if (value.is_number_integer())
+        // NB: a value built in C++ from a signed int is stored signed even when it is not negative.
+        if (value.is_number_integer()) {
+            if (value.get<std::int64_t>() >= 0)
+                return static_cast<std::uint64_t>(value.get<std::int64_t>());
             return detail::invalid_value(value, name);
+        }
         return detail::invalid_type(value, name);
     }
 };

@@ -146,6 +146,10 @@ TEST(Dispatcher, ArgumentsAreCoercedStrictly)
         else
             EXPECT_EQ(answer.error(), std::string("invalid args `v` for command `") + c.command + "`: " + c.answer);
     }
+    // A value built in C++ from a signed int is stored signed; it is still a valid u64 when not negative.
+    auto built = t.call("u64", { { "v", 5 } });
+    ASSERT_TRUE(built.has_value()) << built.error();
+    EXPECT_EQ(built->dump(), "5");
 }
 
 TEST(Dispatcher, AnswersNullForNothingAndPassesErrorTextsOn)
