@@ -6,6 +6,7 @@
 #include "desktop/mini/mini.hpp"
 #include "engines/commands.hpp"
 #include "generation/commands.hpp"
+#include "shell/assets/asset_scope.hpp"
 #include "shell/commands.hpp"
 #include "shell/geheimnis.hpp"
 #include "shell/overlay/hit_box.hpp"
@@ -43,6 +44,8 @@ void manage_state(App& app)
     app.state().manage<tresor::Tresor>(schema::migrationen());
     app.state().manage<HitBox>();
     app.state().manage<mini::Mini>();
+    // The pages' file access: the start scope below the data folder, widened later by the folder map.
+    app.state().manage<assets::AssetScope>(app.paths().data_dir().value_or(std::filesystem::path {}));
 }
 
 } // namespace quonda_ai_lib

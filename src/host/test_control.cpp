@@ -1,0 +1,94 @@
+// The test-control actions on the headless platform.
+#include "test_control.hpp"
+
+namespace quonda_ai_lib::host {
+
+namespace {
+
+TestAnswer bad(std::string why)
+{
+    return { 400, std::move(why) };
+}
+
+platform::Monitor monitor_from(json const& value)
+{
+    platform::Monitor monitor;
+    if (value.contains("name") && !value["name"].is_null())
+        monitor.name = value["name"].get<std::string>();
+    monitor.position = { value.at("position").at("x").get<std::int32_t>(), value.at("position").at("y").get<std::int32_t>() };
+    monitor.size = { value.at("size").at("width").get<std::uint32_t>(), value.at("size").at("height").get<std::uint32_t>() };
+    monitor.scale_factor = value.at("scaleFactor").get<double>();
+    return monitor;
+}
+
+} // namespace
+
+TestAnswer TestControl::run(std::string_view action, std::string_view body)
+{
+    json const args = json::parse(body.empty() ? std::string_view("{}") : body, nullptr, false);
+    if (args.is_discarded() || !args.is_object())
+        return bad("the body is not a JSON object");
+
+    // NB: nlohmann throws on a missing key or a wrong type; this is the one place its throws are caught.
+    try {
+        if (action == "cursor") {
+            platform_.cursor().move_to(args.at("x").get<double>(), args.at("y").get<double>());
+            return {};
+        }
+        if (action == "tray") {
+            platform_.tray().click(args.at("id").get<std::string>());
+            return {};
+        }
+        if (action == "emit") {
+            auto const event = args.at("event").get<std::string>();
+            ordered_json const payload = args.contains("payload") ? ordered_json(args["payload"]) : ordered_json(nullptr);
+            auto const sent = args.contains("target") && !args["target"].is_null()
+                ? app_.emit_to(args["target"].get<std::string>(), event, payload)
+                : app_.emit(event, payload);
+            if (!sent)
+                return bad(sent.error());
+            return {};
+        }
+        if (action == "monitors") {
+            std::vector<platform::Monitor> monitors;
+            for (auto const& value : args.at("monitors"))
+                monitors.push_back(monitor_from(value));
+            platform_.windows().set_monitors(std::move(monitors));
+            return {};
+        }
+        if (action == "dialog") {
+            auto const kind = args.at("kind").get<std::string>();
+            if (kind == "open") {
+                std::vector<std::filesystem::path> paths;
+                for (auto const& path : args.at("paths"))
+                    paths.emplace_back(path.get<std::string>());
+                platform_.dialogs().answer_open(std::move(paths));
+                return {};
+            }
+            if (kind == "save") {
+                auto const& path = args.at("path");
+                platform_.dialogs().answer_save(path.is_null() ? std::nullopt
+                                                               : std::optional<std::filesystem::path>(path.get<std::string>()));
+                return {};
+            }
+            if (kind == "message") {
+                auto const answer = args.at("answer").get<std::string>();
+                if (answer == "ok")
+                    platform_.dialogs().answer_message(platform::MessageAnswer::Ok);
+                else if (answer == "cancel")
+                    platform_.dialogs().answer_message(platform::MessageAnswer::Cancel);
+                else if (answer == "closed")
+                    platform_.dialogs().answer_message(platform::MessageAnswer::Closed);
+                else
+                    return bad("a message box answers ok, cancel or closed");
+                return {};
+            }
+            return bad("the dialog kinds are open, save and message");
+        }
+    } catch (json::exception const& error) {
+        return bad(std::string("arguments of ") + std::string(action) + ": " + error.what());
+    }
+    return { 404, "unknown test action: " + std::string(action) };
+}
+
+} // namespace quonda_ai_lib::host

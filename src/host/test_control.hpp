@@ -1,0 +1,45 @@
+// quonda_host's test control (only with --test-control): actions that script the headless desktop as a user
+// or the native side would, posted as POST /test/<action> with a JSON body.
+//
+//   action    body                                  effect
+//   cursor    {x, y}                                the virtual cursor moves there (physical pixels)
+//   tray      {id}                                  a click on the tray menu's item
+//   emit      {event, payload, target?}             the native side sends the event (to `target` only)
+//   monitors  {monitors: [{name, position: {x, y},  the desktop's screens from now on (physical pixels)
+//              size: {width, height}, scaleFactor}]}
+//   dialog    {kind: "open", paths: [..]}           the answer of the next dialog of that kind; an empty
+//             {kind: "save", path: text or null}    list or null is a cancel, a message box answers "ok",
+//             {kind: "message", answer: "ok" |      "cancel" or "closed"
+//              "cancel" | "closed"}
+#pragma once
+
+#include "core/app.hpp"
+#include "core/json.hpp"
+#include "platform/headless/headless_platform.hpp"
+
+#include <string_view>
+
+namespace quonda_ai_lib::host {
+
+// The outcome of an action: done, an unknown action, or arguments that do not fit (with why).
+struct TestAnswer {
+    int status = 200;
+    std::string text = "null";
+};
+
+class TestControl {
+public:
+    TestControl(App& app, platform::headless::HeadlessPlatform& platform)
+        : app_(app)
+        , platform_(platform)
+    {
+    }
+
+    TestAnswer run(std::string_view action, std::string_view body);
+
+private:
+    App& app_;
+    platform::headless::HeadlessPlatform& platform_;
+};
+
+} // namespace quonda_ai_lib::host

@@ -1,0 +1,61 @@
+// Lookup in the embedded asset table: one hash map from key to compressed bytes, built at first use.
+#include "asset_table.hpp"
+
+#include "embedded/dist_files.hpp"
+#include "shell/assets/brotli.hpp"
+
+#include <unordered_map>
+
+namespace quonda_ai_lib::assets {
+
+namespace {
+
+struct Table {
+    std::vector<std::string> keys;
+    std::unordered_map<std::string_view, std::string_view> values;
+};
+
+Table const& table()
+{
+    static Table const built = [] {
+        Table made;
+        auto const files = dist_files();
+        made.keys.reserve(files.size());
+        for (auto const& file : files)
+            made.keys.push_back("/" + std::string(file.name));
+        for (std::size_t i = 0; i < files.size(); ++i)
+            made.values.emplace(made.keys[i], files[i].bytes);
+        return made;
+    }();
+    return built;
+}
+
+} // namespace
+
+std::string asset_key(std::string_view path)
+{
+    std::string key;
+    key.reserve(path.size() + 1);
+    if (!path.starts_with('/') && !path.starts_with('\\'))
+        key += '/';
+    for (char c : path)
+        key += c == '\\' ? '/' : c;
+    return key;
+}
+
+std::optional<std::string> get(std::string_view path)
+{
+    auto const& values = table().values;
+    auto it = values.find(asset_key(path));
+    if (it == values.end())
+        return std::nullopt;
+    return brotli_decode(it->second);
+}
+
+std::vector<std::string_view> asset_keys()
+{
+    auto const& keys = table().keys;
+    return { keys.begin(), keys.end() };
+}
+
+} // namespace quonda_ai_lib::assets

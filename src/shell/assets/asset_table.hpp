@@ -1,0 +1,22 @@
+// The embedded asset table: every file of the built web interface under its URL path ("/index.html",
+// "/assets/brand/logo.png"), stored as one Brotli stream each and decompressed on every lookup.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quonda_ai_lib::assets {
+
+// A path as a table key: backslashes become slashes, and a "/" goes in front when it does not begin with one.
+std::string asset_key(std::string_view path);
+
+// The decompressed bytes of the file at `path`; none when no key equals it byte for byte, or when its stream
+// does not decompress.
+std::optional<std::string> get(std::string_view path);
+
+// Every key of the table.
+std::vector<std::string_view> asset_keys();
+
+} // namespace quonda_ai_lib::assets

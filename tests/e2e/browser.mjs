@@ -1,0 +1,34 @@
+// The system's Chromium under Playwright, with the flags that let it run headless as root in CI and give
+// WebGL through SwiftShader. Playwright makes a fresh profile folder for every launch.
+import { chromium } from "playwright-core";
+
+export const chromiumPath = "/usr/bin/chromium";
+
+export const chromiumFlags = [
+    "--no-sandbox",
+    "--disable-gpu",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--enable-unsafe-swiftshader",
+];
+
+export function launchChromium() {
+    return chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumFlags });
+}
+
+/** The page addresses quonda_host printed, with their origin and token. */
+export function hostPages() {
+    const page = (name) => {
+        const url = new URL(process.env[name] ?? "");
+        return { url: url.href, origin: url.origin, token: url.searchParams.get("token") };
+    };
+    return {
+        dancer: page("QUONDA_E2E_DANCER"),
+        mini: page("QUONDA_E2E_MINI"),
+        out: process.env.QUONDA_E2E_OUT,
+        // The host's data folder in its temporary home.
+        data: process.env.QUONDA_E2E_DATA,
+    };
+}

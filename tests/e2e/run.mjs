@@ -1,0 +1,79 @@
+// Runs the end-to-end specs: starts quonda_host with test control in a temporary home, hands its page
+// addresses to the specs (node's own test runner, Playwright driving the system's Chromium), then stops it.
+//
+//   node run.mjs <path of quonda_host> [folder for screenshots]
+import { spawn } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { createInterface } from "node:readline";
+import { fileURLToPath } from "node:url";
+import { chromiumPath } from "./browser.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const [hostPath, outArg] = process.argv.slice(2);
+
+function stop(message) {
+    console.error(`e2e: ${message}`);
+    process.exit(1);
+}
+
+// A machine without what the rig needs fails loudly rather than skipping.
+if (!hostPath || !existsSync(hostPath)) stop(`quonda_host not found at ${hostPath ?? "(no path given)"}`);
+if (!existsSync(chromiumPath)) stop(`${chromiumPath} is missing: install Debian's chromium (scripts/setup does)`);
+if (!existsSync(join(here, "node_modules", "playwright-core")))
+    stop("playwright-core is missing: run `npm ci` in tests/e2e (scripts/setup does)");
+
+const out = outArg ?? mkdtempSync(join(tmpdir(), "quonda-e2e-out-"));
+mkdirSync(out, { recursive: true });
+const home = mkdtempSync(join(tmpdir(), "quonda-e2e-home-"));
+const hostEnv = { ...process.env, HOME: home };
+for (const name of ["XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"]) delete hostEnv[name];
+
+const host = spawn(hostPath, ["--test-control"], { env: hostEnv, stdio: ["ignore", "pipe", "inherit"] });
+const hostExited = new Promise((resolve) => host.once("exit", resolve));
+
+function pageAddresses() {
+    return new Promise((resolve, reject) => {
+        const urls = [];
+        const timer = setTimeout(() => reject(new Error("quonda_host printed no page addresses within 30 s")), 30_000);
+        host.once("exit", (code) => reject(new Error(`quonda_host ended early with ${code}`)));
+        createInterface({ input: host.stdout }).on("line", (line) => {
+            if (!line.startsWith("http://")) return;
+            urls.push(line.trim());
+            if (urls.length === 2) {
+                clearTimeout(timer);
+                resolve(urls);
+            }
+        });
+    });
+}
+
+let code = 1;
+try {
+    const [dancer, mini] = await pageAddresses();
+    const specs = readdirSync(join(here, "specs"))
+        .filter((name) => name.endsWith(".test.mjs"))
+        .map((name) => join(here, "specs", name));
+    const run = spawn(process.execPath, ["--test", "--test-concurrency=1", ...specs], {
+        env: {
+            ...process.env,
+            QUONDA_E2E_DANCER: dancer,
+            QUONDA_E2E_MINI: mini,
+            QUONDA_E2E_OUT: out,
+            QUONDA_E2E_DATA: join(home, ".local", "share", "ai.quonda.desktop"),
+        },
+        stdio: "inherit",
+    });
+    code = await new Promise((resolve) => run.once("exit", (status) => resolve(status ?? 1)));
+} catch (error) {
+    console.error(`e2e: ${error.message}`);
+} finally {
+    host.kill("SIGTERM");
+    const killer = setTimeout(() => host.kill("SIGKILL"), 10_000);
+    await hostExited;
+    clearTimeout(killer);
+    rmSync(home, { recursive: true, force: true });
+}
+console.log(`e2e: screenshots in ${out}`);
+process.exit(code);
