@@ -9,6 +9,8 @@
 #include "shell/assets/asset_scope.hpp"
 #include "shell/commands.hpp"
 #include "shell/geheimnis.hpp"
+#include "shell/http/commands.hpp"
+#include "shell/http/request_table.hpp"
 #include "shell/overlay/hit_box.hpp"
 #include "shell/plugins/commands.hpp"
 #include "shell/schema/migrationen.hpp"
@@ -32,7 +34,7 @@ std::vector<Command> command_table()
 std::vector<Command> dispatcher_table()
 {
     std::vector<Command> table = command_table();
-    for (auto part : { geheimnis_commands(), framework_commands() }) {
+    for (auto part : { geheimnis_commands(), framework_commands(), http_commands() }) {
         for (auto& row : part)
             table.push_back(std::move(row));
     }
@@ -44,6 +46,7 @@ void manage_state(App& app)
     app.state().manage<tresor::Tresor>(schema::migrationen());
     app.state().manage<HitBox>();
     app.state().manage<mini::Mini>();
+    app.state().manage<http_plugin::RequestTable>();
     // The pages' file access: the start scope below the data folder, widened later by the folder map.
     app.state().manage<assets::AssetScope>(app.paths().data_dir().value_or(std::filesystem::path {}));
 }
