@@ -1,6 +1,11 @@
 // The command-table rows of the local language and speech engines.
 #include "commands.hpp"
 
+#include "engines/ollama/installation.hpp"
+#include "engines/ollama/pull.hpp"
+#include "engines/ollama/start.hpp"
+#include "engines/ollama/status.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,11 +16,12 @@ std::vector<Command> engines_commands()
 {
     using S = std::string;
     return {
-        not_built("ollama_aktualisieren", Mode::Sync, app(), window()),
-        not_built("ollama_install", Mode::Sync, app(), window()),
-        not_built("ollama_pull", Mode::Async, json_arg<S>("model"), window()),
-        not_built("ollama_start", Mode::Sync, app()),
-        not_built("ollama_status", Mode::Sync, app()),
+        command("ollama_aktualisieren", Mode::Sync, ollama_aktualisieren, app(), window()),
+        command("ollama_install", Mode::Sync, ollama_install, app(), window()),
+        // The window's events go out through the application handle.
+        command("ollama_pull", Mode::Async, ollama_pull, json_arg<S>("model"), window(), app()),
+        command("ollama_start", Mode::Sync, ollama_start, app()),
+        command("ollama_status", Mode::Sync, ollama_status, app()),
         not_built("speak_text", Mode::Async, json_arg<S>("text"), json_arg<std::optional<S>>("stimme"), json_arg<std::optional<S>>("sprecher"), app()),
         not_built("transcribe_audio", Mode::Async, json_arg<S>("pcmBase64"), json_arg<std::optional<S>>("lang"), app()),
         not_built("voice_download", Mode::Sync, json_arg<std::optional<S>>("stimme"), app(), window()),
