@@ -1,0 +1,169 @@
+// The active profile's database: SQL text with "$n" parameters through the native SQL commands, opened once
+// per page, and the settings accessors. Every data function of the interface lives in this module.
+import { invoke } from "../../bridge";
+import type { Json, SqlErgebnis } from "../../bridge/commands";
+import { LOKAL } from "../../shared/keys";
+import { lokalLesen, lokalSchreiben } from "../../shared/lokal";
+import type { ChatMessage, OrbitNode } from "../../store/types";
+
+/** Marker in an error text: the vault's key is missing. */
+export const TRESOR_SCHLUESSEL_FEHLT = "TRESOR_SCHLUESSEL_FEHLT";
+
+export function schluesselFehlt(error: unknown): boolean {
+    return String(error).includes(TRESOR_SCHLUESSEL_FEHLT);
+}
+
+/** A value as the native binding takes it: flags go as 1 and 0. */
+export type SqlWert = null | number | string | boolean;
+
+function alsJson(values: SqlWert[]): Json[] {
+    return values.map((v) => (typeof v === "boolean" ? (v ? 1 : 0) : v));
+}
+
+export class Database {
+    private constructor(readonly url: string) {}
+
+    /** Opens the database (migrations run natively) and keeps the URL the native side answers with. */
+    static async load(url: string): Promise<Database> {
+        return new Database(await invoke("sql_laden", { db: url }));
+    }
+
+    execute(query: string, values: SqlWert[] = []): Promise<SqlErgebnis> {
+        return invoke("sql_execute", { db: this.url, query, values: alsJson(values) });
+    }
+
+    select<T = Record<string, Json>>(query: string, values: SqlWert[] = []): Promise<T[]> {
+        return invoke("sql_select", { db: this.url, query, values: alsJson(values) }) as Promise<T[]>;
+    }
+}
+
+let offen: Database | null = null;
+let laeuft: Promise<Database> | null = null;
+
+/** The active profile's database; concurrent callers share one opening, a failed one is tried again later. */
+export function getDb(): Promise<Database> {
+    if (offen) return Promise.resolve(offen);
+    if (!laeuft) {
+        laeuft = (async () => {
+            try {
+                const url = await invoke("profil_db_url");
+                offen = await Database.load(url);
+                return offen;
+            } finally {
+                laeuft = null;
+            }
+        })();
+    }
+    return laeuft;
+}
+
+/** Forgets the opened database (tests only; a profile switch reloads the page). */
+export function vergissDb(): void {
+    offen = null;
+    laeuft = null;
+}
+
+/** "$from", "$from+1", … for the elements of an IN list, numbered on after the other parameters. */
+export function platzhalter(anzahl: number, from = 1): string {
+    return Array.from({ length: anzahl }, (_, i) => `$${from + i}`).join(", ");
+}
+
+// Settings
+
+export async function getSetting(key: string): Promise<string | null> {
+    const db = await getDb();
+    const rows = await db.select<{ value: string }>("SELECT value FROM app_settings WHERE key = $1", [key]);
+    return rows[0]?.value ?? null;
+}
+
+export async function setSetting(key: string, value: string): Promise<void> {
+    if (typeof value !== "string") throw `Einstellung ${key}: nur Text kann gespeichert werden`;
+    const db = await getDb();
+    await db.execute(
+        "INSERT INTO app_settings (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = $2",
+        [key, value],
+    );
+}
+
+/** The onboarding flag: the database's value wins; only when it is missing does this machine's copy decide. */
+export function onboardingErledigt(value: string | null): boolean {
+    if (value === "1") return true;
+    if (value !== null) return false;
+    return lokalLesen(LOKAL.onboardingFertig) === "1";
+}
+
+export function onboardingMerken(done: boolean): void {
+    lokalSchreiben(LOKAL.onboardingFertig, done ? "1" : "0");
+}
+
+// Data functions of the frame: the main conversation, its messages and the navigation tree
+
+type Zeile = Record<string, Json>;
+const text = (v: Json | undefined): string | null => (typeof v === "string" ? v : null);
+
+function alsNachricht(z: Zeile): ChatMessage {
+    const role = z.role === "user" || z.role === "system" ? z.role : "assistant";
+    return {
+        id: String(z.id),
+        role,
+        content: text(z.content) ?? "",
+        createdAt: text(z.created_at) ?? "",
+        speaker: text(z.speaker),
+        audioPath: text(z.audio_path),
+        audioTitle: text(z.audio_title),
+        videoPath: text(z.video_path),
+        videoTitle: text(z.video_title),
+    };
+}
+
+function alsKnoten(z: Zeile): OrbitNode {
+    return {
+        id: String(z.id),
+        parentId: text(z.parent_id),
+        label: text(z.label) ?? "",
+        type: text(z.type) ?? "",
+        icon: text(z.icon) ?? "●",
+        color: text(z.color) ?? "blue",
+        position: typeof z.position === "number" ? z.position : 0,
+        world: text(z.world),
+        conversationId: text(z.conversation_id),
+        coverPath: text(z.cover_path),
+        favorite: z.favorite === 1,
+        tag: text(z.tag),
+    };
+}
+
+/** The id of the oldest conversation, made first when there is none. */
+export async function ensureConversation(): Promise<string> {
+    const db = await getDb();
+    const rows = await db.select<{ id: string }>("SELECT id FROM conversations ORDER BY created_at LIMIT 1");
+    if (rows[0]) return rows[0].id;
+    const id = crypto.randomUUID();
+    await db.execute("INSERT INTO conversations (id, title) VALUES ($1, $2)", [id, "Erstes Gespräch"]);
+    return id;
+}
+
+/** The last `limit` messages of a conversation, oldest first. */
+export async function loadMessages(conversationId: string, limit = 50): Promise<ChatMessage[]> {
+    const db = await getDb();
+    const rows = await db.select(
+        "SELECT * FROM messages WHERE conversation_id = $1 ORDER BY created_at DESC LIMIT $2",
+        [conversationId, limit],
+    );
+    return rows.map(alsNachricht).reverse();
+}
+
+export async function loadOrbitNodes(): Promise<OrbitNode[]> {
+    const db = await getDb();
+    const rows = await db.select("SELECT * FROM orbit_nodes ORDER BY position");
+    return rows.map(alsKnoten);
+}
+
+/** Deletes the nodes and their island objects; an empty list asks nothing. */
+export async function deleteOrbitNodes(ids: string[]): Promise<void> {
+    if (ids.length === 0) return;
+    const db = await getDb();
+    const liste = platzhalter(ids.length);
+    await db.execute(`DELETE FROM orbit_nodes WHERE id IN (${liste})`, ids);
+    await db.execute(`DELETE FROM island_objects WHERE node_id IN (${liste})`, ids);
+}

@@ -1,0 +1,49 @@
+// Navigation nodes, the opened path, search and the area's pictures.
+import type { StateCreator } from "zustand";
+import type { OrbitNode } from "../types";
+
+export interface OrbitSlice {
+    orbitNodes: OrbitNode[];
+    orbitPath: string[];
+    orbitTidyTick: number;
+    searchOpen: boolean;
+    searchHighlight: string[];
+    areaImages: unknown[];
+    bildAnsicht: { bilder: unknown[]; index: number } | null;
+    setOrbitNodes: (nodes: OrbitNode[]) => void;
+    setOrbitPath: (path: string[]) => void;
+    tidyOrbitNow: () => void;
+    setSearchOpen: (open: boolean) => void;
+    setSearchHighlight: (ids: string[]) => void;
+    setAreaImages: (images: unknown[]) => void;
+    setBildAnsicht: (ansicht: { bilder: unknown[]; index: number } | null) => void;
+    oeffneBild: (bilder: unknown[], index: number) => void;
+    schliesseBild: () => void;
+    blaettereBild: (step: number) => void;
+}
+
+export const orbitSlice: StateCreator<OrbitSlice, [], [], OrbitSlice> = (set) => ({
+    orbitNodes: [],
+    orbitPath: [],
+    orbitTidyTick: 0,
+    searchOpen: false,
+    searchHighlight: [],
+    areaImages: [],
+    bildAnsicht: null,
+    setOrbitNodes: (orbitNodes) => set({ orbitNodes }),
+    setOrbitPath: (orbitPath) => set({ orbitPath }),
+    tidyOrbitNow: () => set((s) => ({ orbitTidyTick: s.orbitTidyTick + 1 })),
+    setSearchOpen: (searchOpen) => set({ searchOpen }),
+    setSearchHighlight: (searchHighlight) => set({ searchHighlight }),
+    setAreaImages: (areaImages) => set({ areaImages }),
+    setBildAnsicht: (bildAnsicht) => set({ bildAnsicht }),
+    oeffneBild: (bilder, index) => set({ bildAnsicht: { bilder, index } }),
+    schliesseBild: () => set({ bildAnsicht: null }),
+    blaettereBild: (step) =>
+        set((s) => {
+            const a = s.bildAnsicht;
+            if (!a || a.bilder.length === 0) return {};
+            const n = a.bilder.length;
+            return { bildAnsicht: { ...a, index: (((a.index + step) % n) + n) % n } };
+        }),
+});
