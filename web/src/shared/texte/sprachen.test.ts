@@ -1,0 +1,106 @@
+import { describe, expect, it } from "vitest";
+import { de } from "./de";
+import { en } from "./en";
+import { anteil, browserSprache, dokumentSprache, promptName, slug, TABELLEN, translate, translateListItem } from "./sprachen";
+
+describe("translate", () => {
+    it.each([
+        { what: "French has its own save", lang: "fr", key: "common.save", vars: undefined, text: "Enregistrer" },
+        { what: "French falls back to English", lang: "fr", key: "common.cancel", vars: undefined, text: "Cancel" },
+        { what: "an unknown language falls back to English", lang: "xx", key: "common.close", vars: undefined, text: "Close" },
+        { what: "a key no table has is the key", lang: "de", key: "gibt.esNicht", vars: undefined, text: "gibt.esNicht" },
+        {
+            what: "both placeholders filled",
+            lang: "de",
+            key: "umzug.frage",
+            vars: { was: "A", wohin: "B" },
+            text: "„A“ nach „B“ umziehen?",
+        },
+        {
+            what: "a value with $& goes in literally, every occurrence",
+            lang: "de",
+            key: "dancer.greets",
+            vars: { name: "$&$1" },
+            text: "$&$1 grüßt dich",
+        },
+        { what: "a missing placeholder stays", lang: "de", key: "umzug.frage", vars: { was: "A" }, text: "„A“ nach „{wohin}“ umziehen?" },
+    ])("$what", ({ lang, key, vars, text }) => {
+        expect(translate(lang, key, vars as Record<string, string> | undefined)).toBe(text);
+    });
+
+    it("falls back to German when English lacks a key", () => {
+        expect(translate("fr", "x.y", undefined, { de: { "x.y": "nur deutsch" }, en: {} })).toBe("nur deutsch");
+    });
+
+    it.each([
+        { what: "looks up the slug in English", lang: "en", list: "sup", label: "Ideen entwickeln", text: "Developing ideas" },
+        { what: "umlauts and ß become letters", lang: "en", list: "ws", label: "Schritt für Schritt", text: "Step by step" },
+        { what: "a language without the list falls back to English", lang: "ar", list: "int", label: "Kunst", text: "Art" },
+        { what: "an unknown label comes back unchanged", lang: "en", list: "sup", label: "Etwas Eigenes", text: "Etwas Eigenes" },
+    ])("list item: $what", ({ lang, list, label, text }) => {
+        expect(translateListItem(lang, list, label)).toBe(text);
+    });
+
+    it("slugs as the list keys are made", () => {
+        expect(slug("  XR / 3D! ")).toBe("xr-3d");
+        expect(slug("Straße & Größe")).toBe("strasse-groesse");
+    });
+});
+
+describe("languages", () => {
+    it("shares against the German keys: 15 of 1070 is 1 %", () => {
+        const keys = Array.from({ length: 1070 }, (_, i) => `k.${i}`);
+        const voll = Object.fromEntries(keys.map((k) => [k, k]));
+        const tabellen = { de: voll, en: voll, ar: Object.fromEntries(keys.slice(0, 15).map((k) => [k, k])) };
+        expect([anteil("ar", tabellen), anteil("en", tabellen), anteil("xx", tabellen)]).toEqual([1, 100, 0]);
+    });
+
+    it("the further tables hold 23 or 15 keys, all known in English", () => {
+        const zahlen = Object.fromEntries(Object.entries(TABELLEN).map(([k, v]) => [k, Object.keys(v).length]));
+        expect(zahlen).toMatchObject({ fr: 23, es: 23, it: 15, pt: 15, nl: 15, ru: 15, zh: 15, ar: 15 });
+        for (const tabelle of Object.values(TABELLEN)) for (const k of Object.keys(tabelle)) expect(en[k], k).toBeDefined();
+    });
+
+    it("German and English have the same keys", () => {
+        expect(Object.keys(en).sort()).toEqual(Object.keys(de).sort());
+    });
+
+    it("sets lang and dir, right to left only for Arabic", () => {
+        const doc = { documentElement: { lang: "de", dir: "ltr" } };
+        dokumentSprache("ar", doc);
+        expect(doc.documentElement).toEqual({ lang: "ar", dir: "rtl" });
+        dokumentSprache("en", doc);
+        expect(doc.documentElement).toEqual({ lang: "en", dir: "ltr" });
+    });
+
+    it.each([
+        { what: "a supported browser language", nav: "fr-CA", code: "fr" },
+        { what: "upper case", nav: "EN", code: "en" },
+        { what: "an unsupported one", nav: "ja-JP", code: "de" },
+        { what: "none", nav: undefined, code: "de" },
+    ])("browser language: $what", ({ nav, code }) => {
+        expect(browserSprache(nav)).toBe(code);
+    });
+
+    it("prompt names, German for an unknown code", () => {
+        expect([promptName("ar"), promptName("xx")]).toEqual(["Arabisch", "Deutsch"]);
+    });
+});
+
+const QUELLEN = import.meta.glob<string>(["../../**/*.ts", "../../**/*.tsx", "!../../**/*.test.ts", "!../../**/*.test.tsx"], {
+    query: "?raw",
+    import: "default",
+    eager: true,
+});
+
+it("every literal t(…) key of the sources is in both German and English", () => {
+    const fehlend: string[] = [];
+    expect(Object.keys(QUELLEN).length).toBeGreaterThan(10);
+    for (const [datei, text] of Object.entries(QUELLEN)) {
+        for (const m of text.matchAll(/\bt\(\s*"([a-zA-Z0-9]+\.[^"]+)"/g)) {
+            const key = m[1]!;
+            if (!(key in de) || !(key in en)) fehlend.push(`${datei}: ${key}`);
+        }
+    }
+    expect(fehlend).toEqual([]);
+});
