@@ -6,6 +6,8 @@
 #include "vault/tresor/sql.hpp"
 #include "vault/tresor/status.hpp"
 #include "vault/tresor/tresor.hpp"
+#include "vault/tresor/umschalten.hpp"
+#include "vault/tresor/wiederherstellen.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -28,11 +30,14 @@ std::vector<Command> vault_commands()
         command("sql_laden", Mode::Async, tresor::sql_laden, json_arg<S>("db"), app(), managed<tresor::Tresor>()),
         command("sql_select", Mode::Async, tresor::sql_select, json_arg<S>("db"), json_arg<S>("query"),
             json_arg<std::vector<json>>("values"), managed<tresor::Tresor>()),
-        not_built("tresor_ausschalten", Mode::Async, json_arg<S>("db"), app()),
-        not_built("tresor_einschalten", Mode::Async, json_arg<S>("db"), json_arg<S>("bestaetigung"), app()),
+        command("tresor_ausschalten", Mode::Async, tresor::tresor_ausschalten, json_arg<S>("db"), app(),
+            managed<tresor::Tresor>()),
+        command("tresor_einschalten", Mode::Async, tresor::tresor_einschalten, json_arg<S>("db"),
+            json_arg<S>("bestaetigung"), app(), managed<tresor::Tresor>()),
         command("tresor_status", Mode::Sync, tresor::tresor_status, json_arg<S>("db"), app()),
         command("tresor_vorbereiten", Mode::Sync, tresor::tresor_vorbereiten, json_arg<S>("db"), app()),
-        not_built("tresor_wiederherstellen", Mode::Async, json_arg<S>("db"), json_arg<S>("text"), app()),
+        command("tresor_wiederherstellen", Mode::Async, tresor::tresor_wiederherstellen, json_arg<S>("db"),
+            json_arg<S>("text"), app()),
     };
 }
 

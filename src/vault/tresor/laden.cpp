@@ -6,6 +6,7 @@
 #include "vault/tresor/laden_texte.hpp"
 #include "vault/tresor/markierung.hpp"
 #include "vault/tresor/migrator.hpp"
+#include "vault/tresor/nach_absturz.hpp"
 #include "vault/tresor/oeffnen.hpp"
 #include "vault/tresor/schluessel.hpp"
 #include "vault/tresor/sicherung.hpp"
@@ -43,6 +44,11 @@ Result<std::string> sql_laden(std::string const& db, App& app, Tresor& tresor)
     // A load of the same URL that ran meanwhile has done the work.
     if (tresor.nachschlagen(db))
         return db;
+
+    // A switch of encryption that was cut short may have left the data under the rollback name, or a marker
+    // that says otherwise than the file.
+    TRY(alte_datei_zurueckholen(pfad));
+    TRY(markierung_richten(app.platform().keychain(), db, pfad, tresor.zeiten()));
 
     bool const markiert = ist_verschluesselt(pfad);
     Rohschluessel schluessel;

@@ -7,6 +7,8 @@
 //   URL registered already                 Tresor::nachschlagen    (answers the URL at once)
 //   database path                          db_pfad                 its text
 //   one load per file from here on         Tresor::laden_sperren
+//   data back from a cut-short swap        alte_datei_zurueckholen "Die Datenbank liegt … zurückholen: …"
+//   marker to match the file               markierung_richten      the marker's input/output text
 //   marked encrypted: key from keychain    schluessel_lesen        "TRESOR_SCHLUESSEL_FEHLT"
 //   open and probe, at most 8 connections  oeffnen                 its text; "TRESOR_SCHLUESSEL_FEHLT: …" if marked
 //   current version                        stand                   SQLite's text

@@ -262,6 +262,11 @@ PoolZeiten const& Pool::zeiten() const
     return kern_->zeiten;
 }
 
+std::optional<Schluessel> const& Pool::schluessel() const
+{
+    return kern_->schluessel;
+}
+
 std::size_t Pool::offen() const
 {
     std::lock_guard lock(kern_->mutex);

@@ -84,6 +84,9 @@ public:
     // `kanonische_datei` of the path when the pool was created: one file, one name.
     std::filesystem::path const& datei() const;
     PoolZeiten const& zeiten() const;
+    // The key every connection is opened with; none for a plain file. Another pool on the same file opens
+    // with it (a switch of encryption reads the old file through a pool of its own).
+    std::optional<Schluessel> const& schluessel() const;
 
     // For tests: connections open or being opened, and callers waiting in line.
     std::size_t offen() const;

@@ -62,18 +62,18 @@ Result<void> sichern_vor_update(Pool const& pool, fs::path const& pfad, std::opt
     return {};
 }
 
-void alte_sicherungen_entfernen(fs::path const& pfad, std::int64_t hoechste)
+std::vector<std::pair<std::int64_t, fs::path>> sicherungen(fs::path const& pfad)
 {
+    std::vector<std::pair<std::int64_t, fs::path>> gefunden;
     auto const name = dateiname(pfad);
     if (!name)
-        return;
+        return gefunden;
     std::string const praefix = *name + ".vor-";
 
-    std::vector<std::pair<std::int64_t, fs::path>> kandidaten;
     std::error_code fehler;
     fs::directory_iterator eintraege(pfad.parent_path(), fehler);
     if (fehler)
-        return;
+        return gefunden;
     for (; eintraege != fs::directory_iterator(); eintraege.increment(fehler)) {
         if (fehler)
             break;
@@ -83,12 +83,16 @@ void alte_sicherungen_entfernen(fs::path const& pfad, std::int64_t hoechste)
             continue;
         std::string_view const mitte = std::string_view(eintrag).substr(praefix.size(),
             eintrag.size() - praefix.size() - sicherung_endung.size());
-        auto const nummer = ganzzahl(mitte);
-        if (!nummer || *nummer == hoechste)
-            continue;
-        kandidaten.emplace_back(*nummer, eintraege->path());
+        if (auto const nummer = ganzzahl(mitte))
+            gefunden.emplace_back(*nummer, eintraege->path());
     }
+    return gefunden;
+}
 
+void alte_sicherungen_entfernen(fs::path const& pfad, std::int64_t hoechste)
+{
+    auto kandidaten = sicherungen(pfad);
+    std::erase_if(kandidaten, [&](auto const& sicherung) { return sicherung.first == hoechste; });
     std::ranges::stable_sort(kandidaten, std::greater {}, &std::pair<std::int64_t, fs::path>::first);
     for (std::size_t i = 1; i < kandidaten.size(); ++i)
         datei_mit_nebendateien_entfernen(kandidaten[i].second);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace quonda_ai_lib::tresor {
 
@@ -17,6 +19,11 @@ namespace quonda_ai_lib::tresor {
 // the file name is not UTF-8, or with the backup text around the rewrite's error; the database is unchanged.
 Result<void> sichern_vor_update(Pool const& pool, std::filesystem::path const& pfad,
     std::optional<Schluessel> const& schluessel, std::int64_t hoechste);
+
+// The backups beside the database at `pfad`, with their numbers, in listing order: exactly the names
+// "{name}.vor-{integer}.sicherung" (a signed decimal that fits in 64 bits). Empty when the folder cannot be
+// listed or the file name is not UTF-8.
+std::vector<std::pair<std::int64_t, std::filesystem::path>> sicherungen(std::filesystem::path const& pfad);
 
 // Deletes, with their side files, the backups of the database at `pfad` whose number is not `hoechste`,
 // except the one with the highest number. Names that are not exactly "{name}.vor-{integer}.sicherung" are

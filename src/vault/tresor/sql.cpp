@@ -4,6 +4,7 @@
 #include "core/text_format.hpp"
 #include "core/utf8.hpp"
 #include "vault/tresor/laden_texte.hpp"
+#include "vault/tresor/texte.hpp"
 
 #include <sqlite3.h>
 
@@ -253,7 +254,11 @@ Result<SqlErgebnis> durchlaufen(Tresor const& tresor, std::string const& db, std
     std::span<json const> werte, JeZeile&& je_zeile)
 {
     Pool const pool = TRY(pool_von(tresor, db));
-    PoolVerbindung verbindung = TRY(pool.holen());
+    auto geholt = pool.holen();
+    // NB: a pool closed after the lookup was withdrawn by a switch of encryption: the database is not open.
+    if (!geholt && geholt.error() == texte::pool_geschlossen)
+        return fail(format_text(texte::nicht_geoeffnet, { db }));
+    PoolVerbindung verbindung = TRY(std::move(geholt));
     sqlite3* const roh = verbindung->roh();
     // NB: declared after the connection: its statements go back to the connection's cache, reset and with
     // their bindings cleared, before the connection goes back to the pool.

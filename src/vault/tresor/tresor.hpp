@@ -7,8 +7,8 @@
 //   2. One file, one pool: every entry whose pool lies on the same file (by canonical path) holds the same
 //      pool. URLs stay keys as given, byte for byte: "sqlite:quonda.db" and "sqlite:./quonda.db" are two
 //      entries, and each must be loaded, but they share the pool of their file.
-//   3. One load at a time per file: `laden_sperren` holds a lock of its own for a whole load (backup,
-//      migrations, registration), never the lock around `pools`.
+//   3. One load or switch of encryption at a time per file: `laden_sperren` holds a lock of its own for a
+//      whole load (backup, migrations, registration) or switch, never the lock around `pools`.
 #pragma once
 
 #include "core/digest.hpp"

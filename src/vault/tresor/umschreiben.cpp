@@ -63,16 +63,6 @@ Result<void> sync(fs::path const& pfad, int art)
     return {};
 }
 
-Result<void> datei_sichern(fs::path const& pfad)
-{
-    return sync(pfad, 0);
-}
-
-void ordner_sichern(fs::path const& pfad)
-{
-    (void)sync(pfad.parent_path(), O_DIRECTORY);
-}
-
 Result<void> umbenennen(fs::path const& von, fs::path const& nach)
 {
     std::error_code fehler;
@@ -171,6 +161,16 @@ Result<void> tauschen(fs::path const& pfad, fs::path const& neu)
     ordner_sichern(pfad);
     datei_mit_nebendateien_entfernen(zurueck);
     return {};
+}
+
+Result<void> datei_sichern(fs::path const& pfad)
+{
+    return sync(pfad, 0);
+}
+
+void ordner_sichern(fs::path const& pfad)
+{
+    (void)sync(pfad.parent_path(), O_DIRECTORY);
 }
 
 void datei_mit_nebendateien_entfernen(fs::path const& pfad)

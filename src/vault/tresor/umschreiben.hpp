@@ -56,6 +56,13 @@ Result<void> tauschen(std::filesystem::path const& pfad, std::filesystem::path c
 // Deletes the file and then its "-wal", "-shm" and "-journal" files; ignores every failure.
 void datei_mit_nebendateien_entfernen(std::filesystem::path const& pfad);
 
+// Flushes the file's contents to the disk; fails with the input/output error's text. A file that cannot be
+// opened is left to the step that uses it.
+Result<void> datei_sichern(std::filesystem::path const& pfad);
+
+// Flushes the folder that holds `pfad`, so that a rename in it lasts; failures are ignored.
+void ordner_sichern(std::filesystem::path const& pfad);
+
 // `pfad` with its extension (the text after the last dot of its name) replaced by `endung`, or `endung`
 // appended after a dot when the name has none: "quonda.db" → "quonda.db.alt" for "db.alt".
 std::filesystem::path mit_endung(std::filesystem::path const& pfad, std::string_view endung);

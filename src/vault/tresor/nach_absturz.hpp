@@ -1,0 +1,47 @@
+// Putting a database in order after a switch of encryption that was cut short (a crash, a power cut): the file
+// back from its rollback name, and a marker that says what the file really is. `sql_laden` runs both, in this
+// order, under the file's load lock and before it opens the file.
+//
+// What a cut-short switch can leave, and what puts it right:
+//
+//   database path       rollback file ".db.alt"  marker   keychain           repair
+//   missing or empty    a regular file           any      any                alte_datei_zurueckholen: renamed back
+//   encrypted           any                      missing  a key that opens   markierung_richten: marker written
+//   plain               any                      written  any                markierung_richten: marker deleted
+//
+// Invariants:
+//   1. Nothing here creates a database: a missing or empty file never stands in for the data under the
+//      rollback name, and a rollback file that cannot be put back fails the load instead.
+//   2. The marker is changed only to match a file that has just opened the other way: an encrypted file with
+//      the stored key, a plain file without a key. A file that opens neither way keeps its marker.
+#pragma once
+
+#include "core/result.hpp"
+#include "platform/keychain.hpp"
+#include "vault/tresor/pool.hpp"
+
+#include <filesystem>
+#include <string_view>
+
+namespace quonda_ai_lib::tresor {
+
+// What the first 16 bytes of a database file say.
+enum class Kopf {
+    unbekannt, // missing, empty, shorter than the header, or unreadable
+    klartext, // "SQLite format 3" and a NUL: a plain database
+    verschluesselt, // anything else: SQLCipher encrypts the header too
+};
+Kopf datei_kopf(std::filesystem::path const& pfad);
+
+// When the file at `pfad` is missing or empty and its rollback file (extension "db.alt") is a regular file,
+// deletes the side files of `pfad` and renames the rollback file to `pfad`. Fails with
+// "Die Datenbank liegt nach einem abgebrochenen Umschreiben noch unter {} …" when that rename fails.
+Result<void> alte_datei_zurueckholen(std::filesystem::path const& pfad);
+
+// Writes the marker of an encrypted, unmarked file that the key stored for `db` opens, and deletes the marker
+// of a plain, marked file that opens without a key. Fails only with the input/output error's text of writing
+// the marker.
+Result<void> markierung_richten(platform::Keychain& schluesselbund, std::string_view db,
+    std::filesystem::path const& pfad, PoolZeiten const& zeiten);
+
+} // namespace quonda_ai_lib::tresor
