@@ -1,0 +1,92 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { TestStorage } from "../../shared/testStorage";
+import { erzeugeAppStore } from "../../store/appStore";
+import { behandleTaste, klemmeOffset, type Taste, type Umgebung } from "./tastatur";
+
+const taste = (key: string, extra: Partial<Taste> = {}): Taste => ({
+    key,
+    code: "",
+    ctrlKey: false,
+    metaKey: false,
+    shiftKey: false,
+    altKey: false,
+    defaultPrevented: false,
+    ...extra,
+});
+const umgebung: Umgebung = { textFokus: false, auswahlOderEditierbar: false, fensterBreite: 1200, fensterHoehe: 800 };
+
+beforeEach(() => vi.stubGlobal("localStorage", new TestStorage()));
+afterEach(() => {
+    vi.useRealTimers();
+    vi.unstubAllGlobals();
+});
+
+describe("keyboard", () => {
+    it("zooms with Ctrl and plus, minus and 0, also with a text field focused", () => {
+        const store = erzeugeAppStore();
+        const u = { ...umgebung, textFokus: true };
+        behandleTaste(taste("+", { ctrlKey: true }), store, u);
+        behandleTaste(taste("", { ctrlKey: true, code: "NumpadAdd" }), store, u);
+        expect(store.getState().zoom).toBe(1.2);
+        behandleTaste(taste("_", { metaKey: true }), store, u);
+        expect(store.getState().zoom).toBe(1.1);
+        behandleTaste(taste("0", { ctrlKey: true }), store, u);
+        expect(store.getState().zoom).toBe(1);
+    });
+
+    it("Escape goes back a panel, then closes it, then shortens the path, then idles", () => {
+        const store = erzeugeAppStore();
+        const s = () => store.getState();
+        s().setMode("open");
+        s().setOrbitPath(["a", "b"]);
+        s().setPanel({ kind: "legal" });
+        s().setPanel({ kind: "sync" });
+        const esc = () => behandleTaste(taste("Escape"), store, umgebung);
+        esc();
+        expect(s().panel).toEqual({ kind: "legal" });
+        esc();
+        expect(s().panel).toBeNull();
+        esc();
+        expect(s().orbitPath).toEqual(["a"]);
+        esc();
+        esc();
+        expect([s().orbitPath, s().mode]).toEqual([[], "idle"]);
+    });
+
+    it("the left arrow goes back only outside editable elements and without modifiers", () => {
+        const store = erzeugeAppStore();
+        store.getState().setPanel({ kind: "legal" });
+        store.getState().setPanel({ kind: "sync" });
+        behandleTaste(taste("ArrowLeft", { shiftKey: true }), store, umgebung);
+        behandleTaste(taste("ArrowLeft"), store, { ...umgebung, auswahlOderEditierbar: true });
+        expect(store.getState().panel).toEqual({ kind: "sync" });
+        behandleTaste(taste("ArrowLeft"), store, umgebung);
+        expect(store.getState().panel).toEqual({ kind: "legal" });
+    });
+
+    it("moves the figure in the world view, clamped, and stops dragging 260 ms later", () => {
+        vi.useFakeTimers();
+        const store = erzeugeAppStore();
+        store.getState().setView("board");
+        for (let i = 0; i < 12; i++) behandleTaste(taste("d"), store, umgebung);
+        expect(store.getState().boardOffset).toEqual({ x: 510, y: 0 });
+        expect(store.getState().dragging).toBe(true);
+        vi.advanceTimersByTime(260);
+        expect(store.getState().dragging).toBe(false);
+    });
+
+    it("moves the window in the dancer view, not while the Spielwiese is open", () => {
+        const store = erzeugeAppStore();
+        const fensterBewegen = vi.fn();
+        behandleTaste(taste("ArrowUp"), store, { ...umgebung, fensterBewegen });
+        store.getState().setSpieleOffen(true);
+        behandleTaste(taste("a"), store, { ...umgebung, fensterBewegen });
+        expect(fensterBewegen.mock.calls).toEqual([[0, -40]]);
+    });
+
+    it("clamps the figure's offset by the window size", () => {
+        expect(klemmeOffset(-2000, -2000, 1000, 600)).toEqual({ x: -410, y: -300 });
+        expect(klemmeOffset(0, 500, 400, 1000)).toEqual({ x: 0, y: 260 });
+        expect(klemmeOffset(0, -900, 400, 1000)).toEqual({ x: 0, y: -580 });
+    });
+});

@@ -1,0 +1,107 @@
+// The main page's keyboard map.
+import type { useAppStore } from "../../store/appStore";
+
+type Store = typeof useAppStore;
+
+export interface Taste {
+    key: string;
+    code: string;
+    ctrlKey: boolean;
+    metaKey: boolean;
+    shiftKey: boolean;
+    altKey: boolean;
+    defaultPrevented: boolean;
+}
+
+export interface Umgebung {
+    /** A text input or text area has the focus. */
+    textFokus: boolean;
+    /** The focus is in a selection list or an editable element. */
+    auswahlOderEditierbar: boolean;
+    fensterBreite: number;
+    fensterHoehe: number;
+    /** Moves the overlay window by physical pixels (dancer view). */
+    fensterBewegen?: (dx: number, dy: number) => void;
+    /** Leaves the world view for the overlay. */
+    weltVerlassen?: () => void;
+}
+
+export const FIGUR_SCHRITT = 50;
+export const FENSTER_SCHRITT = 40;
+export const ZIEHEN_NACHLAUF_MS = 260;
+
+const RICHTUNG: Record<string, [number, number]> = {
+    w: [0, -1],
+    a: [-1, 0],
+    s: [0, 1],
+    d: [1, 0],
+    ArrowUp: [0, -1],
+    ArrowLeft: [-1, 0],
+    ArrowDown: [0, 1],
+    ArrowRight: [1, 0],
+};
+
+/** Keeps the figure's offset in the world view on screen. */
+export function klemmeOffset(x: number, y: number, breite: number, hoehe: number): { x: number; y: number } {
+    const bx = Math.max(260, breite / 2 - 90);
+    const oben = -Math.max(300, hoehe - 420);
+    return { x: Math.min(bx, Math.max(-bx, x)), y: Math.min(260, Math.max(oben, y)) };
+}
+
+let ziehenEnde: ReturnType<typeof setTimeout> | null = null;
+
+/** Handles one key press; true when the key was taken. */
+export function behandleTaste(e: Taste, store: Store, u: Umgebung): boolean {
+    const s = store.getState();
+    const mod = e.ctrlKey || e.metaKey;
+    if (mod && e.key.toLowerCase() === "k") {
+        s.setSearchOpen(!s.searchOpen);
+        s.setSearchHighlight([]);
+        return true;
+    }
+    if (mod && (e.key === "+" || e.key === "=" || e.code === "NumpadAdd")) {
+        s.setZoom(s.zoom + 0.1);
+        return true;
+    }
+    if (mod && (e.key === "-" || e.key === "_" || e.code === "NumpadSubtract")) {
+        s.setZoom(s.zoom - 0.1);
+        return true;
+    }
+    if (mod && e.key === "0") {
+        s.setZoom(1);
+        return true;
+    }
+    if (u.textFokus) return false;
+    const ohneMod = !mod && !e.shiftKey && !e.altKey;
+    if (s.panel && s.panelVerlauf.length > 0) {
+        if (e.key === "Escape" || (e.key === "ArrowLeft" && ohneMod && !u.auswahlOderEditierbar)) {
+            s.panelZurueck();
+            return true;
+        }
+    }
+    if (e.key === "Escape") {
+        if (s.panel) s.setPanel(null);
+        else if (s.view === "board") {
+            if (u.weltVerlassen) u.weltVerlassen();
+            else s.setView("dancer");
+        } else if (s.orbitPath.length > 0) s.setOrbitPath(s.orbitPath.slice(0, -1));
+        else s.setMode("idle");
+        return true;
+    }
+    const richtung = RICHTUNG[e.key.length === 1 ? e.key.toLowerCase() : e.key];
+    if (!richtung || mod || e.altKey || e.defaultPrevented || s.spieleOffen) return false;
+    const [dx, dy] = richtung;
+    if (s.view === "dancer") {
+        u.fensterBewegen?.(dx * FENSTER_SCHRITT, dy * FENSTER_SCHRITT);
+        return true;
+    }
+    if (s.view === "board") {
+        const o = s.boardOffset;
+        s.setBoardOffset(klemmeOffset(o.x + dx * FIGUR_SCHRITT, o.y + dy * FIGUR_SCHRITT, u.fensterBreite, u.fensterHoehe));
+        s.setDragging(true);
+        if (ziehenEnde) clearTimeout(ziehenEnde);
+        ziehenEnde = setTimeout(() => store.getState().setDragging(false), ZIEHEN_NACHLAUF_MS);
+        return true;
+    }
+    return false;
+}
