@@ -1,20 +1,28 @@
-// Entry of the main window "dancer": mounts the application root.
+// Entry of the main window "dancer": logging first, then the page's wiring, then the application root.
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { installHostHook } from "./bridge/hostHook";
+import { App } from "./features/rahmen/App";
+import { ErrorBoundary } from "./features/rahmen/ErrorBoundary";
+import { installLinkHandler } from "./features/rahmen/linkHandler";
+import { installWindowLog } from "./features/rahmen/windowLog";
+import { LogWindow } from "./features/protokoll/LogWindow";
+import { installiereFehlerHoerer } from "./shared/protokoll/protokoll";
 import "./main.css";
 
-function App() {
-    return <div className="app">Quonda.ai</div>;
-}
-
+installiereFehlerHoerer();
 installHostHook();
+installWindowLog();
+installLinkHandler();
 
 const root = document.getElementById("root");
 if (root) {
     createRoot(root).render(
         <StrictMode>
-            <App />
+            <ErrorBoundary>
+                <App />
+                <LogWindow />
+            </ErrorBoundary>
         </StrictMode>,
     );
 }

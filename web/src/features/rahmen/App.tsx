@@ -1,0 +1,148 @@
+// The main window's application: one of three trees by the view, and the page-wide effects.
+import { useEffect } from "react";
+import { useShallow } from "zustand/react/shallow";
+import { getCurrentWebview } from "../../bridge";
+import { Icon } from "../../shared/icons/Icon";
+import { SprachAuswahl } from "../../shared/texte/SprachAuswahl";
+import { dokumentSprache } from "../../shared/texte/sprachen";
+import { useTranslate } from "../../shared/texte/useTranslate";
+import { useAppStore } from "../../store/appStore";
+import { appStart, starteTimer } from "./appStart";
+import { spracheWaehlen } from "./sprache";
+import { behandleTaste } from "./tastatur";
+
+let timerLaufen = false;
+
+function istTextFeld(el: Element | null): boolean {
+    return el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement;
+}
+
+function useSeitenEffekte() {
+    const language = useAppStore((s) => s.language);
+    const zoom = useAppStore((s) => s.zoom);
+
+    useEffect(() => {
+        void appStart();
+        if (!timerLaufen) {
+            timerLaufen = true;
+            starteTimer();
+        }
+    }, []);
+
+    useEffect(() => dokumentSprache(language), [language]);
+
+    useEffect(() => {
+        getCurrentWebview()
+            .setZoom(zoom)
+            .catch((e: unknown) => console.error("Zoomstufe konnte nicht gesetzt werden:", e));
+    }, [zoom]);
+
+    useEffect(() => {
+        const menue = (e: MouseEvent) => {
+            if (!istTextFeld(e.target as Element | null)) e.preventDefault();
+        };
+        const taste = (e: KeyboardEvent) => {
+            const aktiv = document.activeElement;
+            const genommen = behandleTaste(e, useAppStore, {
+                textFokus: istTextFeld(aktiv),
+                auswahlOderEditierbar:
+                    aktiv instanceof HTMLSelectElement || (aktiv instanceof HTMLElement && aktiv.isContentEditable),
+                fensterBreite: window.innerWidth,
+                fensterHoehe: window.innerHeight,
+            });
+            if (genommen) e.preventDefault();
+        };
+        const fokusWeg = () => {
+            const s = useAppStore.getState();
+            if (s.view !== "dancer") return;
+            if (s.mode !== "idle" && s.activity !== "thinking" && s.activity !== "speaking") {
+                s.setPanel(null);
+                s.setMode("idle");
+            }
+            const n = useAppStore.getState();
+            if (!n.panel && !n.searchOpen) n.setMode("idle");
+        };
+        document.addEventListener("contextmenu", menue);
+        window.addEventListener("keydown", taste);
+        window.addEventListener("blur", fokusWeg);
+        return () => {
+            document.removeEventListener("contextmenu", menue);
+            window.removeEventListener("keydown", taste);
+            window.removeEventListener("blur", fokusWeg);
+        };
+    }, []);
+}
+
+function Onboarding() {
+    const t = useTranslate();
+    return (
+        <main className="onboarding">
+            <h1>Quonda.ai</h1>
+            <p>{t("profile.intro")}</p>
+            <h2>{t("profile.language")}</h2>
+            <SprachAuswahl waehlen={spracheWaehlen} />
+        </main>
+    );
+}
+
+function Welt() {
+    const t = useTranslate();
+    const setView = useAppStore((s) => s.setView);
+    return (
+        <main className="welt">
+            <button onClick={() => setView("dancer")}>{t("board.exit")}</button>
+        </main>
+    );
+}
+
+function Taenzer() {
+    const t = useTranslate();
+    const s = useAppStore(
+        useShallow((x) => ({
+            mode: x.mode,
+            orbitPath: x.orbitPath,
+            navHidden: x.navHidden,
+            chatFull: x.chatFull,
+            liftY: x.liftY,
+            companion: x.companion,
+            setMode: x.setMode,
+            setView: x.setView,
+            toggleNav: x.toggleNav,
+        })),
+    );
+    const klassen = [
+        "app",
+        s.mode,
+        s.orbitPath.length > 0 ? "expanded" : "",
+        s.navHidden ? "nav-off" : "",
+        s.chatFull ? "chat-voll" : "",
+    ]
+        .filter(Boolean)
+        .join(" ");
+    return (
+        <div
+            className={klassen}
+            style={{ transform: s.liftY ? `translateY(${-s.liftY}px)` : undefined }}
+            onPointerEnter={() => s.mode === "idle" && s.setMode("hover")}
+            onPointerLeave={() => s.mode === "hover" && s.setMode("idle")}
+        >
+            <div className="figur" aria-label={s.companion} />
+            <div className="kontroll-reihe">
+                <button title={t("kachel.welt.d")} onClick={() => s.setView("board")}>
+                    <Icon name="welt" /> {t("kachel.welt")}
+                </button>
+                <button title={s.navHidden ? t("kachel.navOn.d") : t("kachel.navOff.d")} onClick={s.toggleNav}>
+                    <Icon name="kompass" /> {s.navHidden ? t("kachel.navOn") : t("kachel.navOff")}
+                </button>
+            </div>
+        </div>
+    );
+}
+
+export function App() {
+    useSeitenEffekte();
+    const view = useAppStore((s) => s.view);
+    if (view === "onboarding") return <Onboarding />;
+    if (view === "board") return <Welt />;
+    return <Taenzer />;
+}
