@@ -1,6 +1,9 @@
 // The command-table rows of the desktop companion, the selection shortcut and the phone sync.
 #include "commands.hpp"
 
+#include "desktop/sync/adressen.hpp"
+#include "desktop/sync/server.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,11 +24,11 @@ std::vector<Command> desktop_commands()
         not_built("mini_werte", Mode::Sync, app()),
         not_built("mini_ziehen", Mode::Sync, app()),
         not_built("strahl_an", Mode::Sync, json_arg<bool>("an"), app()),
-        not_built("sync_antwort", Mode::Sync, json_arg<std::uint64_t>("id"), json_arg<S>("body")),
-        not_built("sync_ip", Mode::Sync),
-        not_built("sync_kabel_ip", Mode::Sync),
-        not_built("sync_start", Mode::Sync, json_arg<S>("tokenNeu"), json_arg<bool>("nurKabel"), app()),
-        not_built("sync_stop", Mode::Sync),
+        command("sync_antwort", Mode::Sync, sync::sync_antwort, json_arg<std::uint64_t>("id"), json_arg<S>("body"), app()),
+        command("sync_ip", Mode::Sync, [] { return Result<S>(sync::sync_ip()); }),
+        command("sync_kabel_ip", Mode::Sync, [] { return Result<std::optional<S>>(sync::kabel_ip_finden()); }),
+        command("sync_start", Mode::Sync, sync::sync_start, json_arg<S>("tokenNeu"), json_arg<bool>("nurKabel"), app()),
+        command("sync_stop", Mode::Sync, sync::sync_stop, app()),
     };
 }
 

@@ -1,0 +1,400 @@
+// The phone sync server over real sockets on 127.0.0.1: protocol answers, limits, the wait for the
+// interface's answer, concurrency, start and stop.
+#include "desktop/sync/adressen.hpp"
+#include "desktop/sync/einstellungen.hpp"
+#include "desktop/sync/server.hpp"
+#include "support/test_app.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+using namespace quonda_ai_lib;
+using namespace quonda_ai_lib::testing;
+
+namespace {
+
+std::string const token = "geheim-token-123";
+
+int verbinden(std::string const& host, std::uint16_t port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in ort {};
+    ort.sin_family = AF_INET;
+    ort.sin_port = htons(port);
+    inet_pton(AF_INET, host.c_str(), &ort.sin_addr);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&ort), sizeof ort) != 0) {
+        close(fd);
+        return -1;
+    }
+    timeval zeit { .tv_sec = 20, .tv_usec = 0 };
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &zeit, sizeof zeit);
+    return fd;
+}
+
+void senden(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        auto n = send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// Everything the server sends until it closes; empty when it closes without an answer.
+std::string bis_zum_ende(int fd)
+{
+    std::string alles;
+    char block[65536];
+    while (true) {
+        auto n = recv(fd, block, sizeof block, 0);
+        if (n <= 0)
+            break;
+        alles.append(block, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return alles;
+}
+
+std::string anfragen(std::uint16_t port, std::string_view anfrage, std::string const& host = "127.0.0.1")
+{
+    int fd = verbinden(host, port);
+    if (fd < 0)
+        return "refused";
+    senden(fd, anfrage);
+    return bis_zum_ende(fd);
+}
+
+std::string post(std::string_view body, std::string const& tok = token)
+{
+    return "POST /sync HTTP/1.1\r\nAuthorization: Bearer " + tok + "\r\nContent-Length: " + std::to_string(body.size())
+        + "\r\n\r\n" + std::string(body);
+}
+
+struct Antwort {
+    int status = 0;
+    std::string body;
+};
+
+Antwort zerlegen(std::string const& roh)
+{
+    if (!roh.starts_with("HTTP/1.1 "))
+        return {};
+    auto kopf = roh.find("\r\n\r\n");
+    return { std::stoi(roh.substr(9, 3)), kopf == std::string::npos ? "" : roh.substr(kopf + 4) };
+}
+
+std::uint16_t port_aus(std::string const& adresse)
+{
+    return static_cast<std::uint16_t>(std::stoi(adresse.substr(adresse.rfind(':') + 1)));
+}
+
+std::size_t faeden()
+{
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+        std::filesystem::directory_iterator {}));
+}
+
+class SyncServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sync::SyncEinstellungen e;
+        e.port = 0;
+        e.lese_zeit = 2s;
+        e.sende_zeit = 2s;
+        e.antwort_zeit = 5s;
+        einstellen(e);
+    }
+    void TearDown() override { sync::einstellungen_setzen({}); }
+
+    void einstellen(sync::SyncEinstellungen const& e) { sync::einstellungen_setzen(e); }
+
+    // Answers every request at once: short bodies come back as they are, long ones as their size.
+    void echo()
+    {
+        t.platform().events().add_listener([this](platform::headless::SentEvent const& e) {
+            if (e.event != "sync-anfrage")
+                return;
+            auto body = e.payload["body"].get<std::string>();
+            auto antwort = body.size() < 100 ? "echo:" + body : "groesse:" + std::to_string(body.size());
+            (void)sync::sync_antwort(e.payload["id"].get<std::uint64_t>(), antwort, t.app());
+        });
+    }
+
+    std::uint16_t starten(std::string const& tok = token)
+    {
+        auto adresse = t.call("sync_start", { { "tokenNeu", tok }, { "nurKabel", false } });
+        EXPECT_TRUE(adresse) << adresse.error();
+        return adresse ? port_aus(adresse->get<std::string>()) : 0;
+    }
+
+    TestApp t;
+};
+
+} // namespace
+
+TEST_F(SyncServer, AnswersEachRequestByPathTokenAndSize)
+{
+    echo();
+    auto port = starten();
+    auto const ok = "POST /sync HTTP/1.1\r\nAuthorization: Bearer " + token + "\r\n";
+    struct Case {
+        char const* what;
+        std::string anfrage;
+        int status;
+        std::string body;
+    };
+    Case const cases[] = {
+        { "a GET is not the sync route", "GET /sync HTTP/1.1\r\nAuthorization: Bearer " + token + "\r\n\r\n", 404, "{}" },
+        { "another path is not the sync route", "POST /other HTTP/1.1\r\n\r\n", 404, "{}" },
+        { "a query after the route is served", "POST /sync?x=1 HTTP/1.1\r\nAuthorization: Bearer " + token
+                + "\r\nContent-Length: 2\r\n\r\nab", 200, "echo:ab" },
+        { "a longer path is served", "POST /sync/voll HTTP/1.1\r\nAuthorization: Bearer " + token + "\r\n\r\n", 200, "echo:" },
+        { "no Authorization header", "POST /sync HTTP/1.1\r\nContent-Length: 2\r\n\r\nab", 401, R"({"fehler":"Token"})" },
+        { "no Authorization header with an oversized length is still 401",
+            "POST /sync HTTP/1.1\r\nContent-Length: 33554433\r\n\r\n", 401, R"({"fehler":"Token"})" },
+        { "a lower-case bearer prefix is compared whole", "POST /sync HTTP/1.1\r\nAuthorization: bearer " + token + "\r\n\r\n",
+            401, R"({"fehler":"Token"})" },
+        { "a wrong token", post("x", "geheim-token-124"), 401, R"({"fehler":"Token"})" },
+        { "a token one byte short", post("x", token.substr(1)), 401, R"({"fehler":"Token"})" },
+        { "the bare token is accepted", "POST /sync HTTP/1.1\r\nAuthorization: " + token + "\r\n\r\n", 200, "echo:" },
+        { "repeated Bearer prefixes are all removed", "POST /sync HTTP/1.1\r\nAuthorization:  Bearer Bearer  " + token
+                + " \r\n\r\n", 200, "echo:" },
+        { "the last Authorization header counts", "POST /sync HTTP/1.1\r\nAuthorization: Bearer falsch-falsch-1\r\n"
+                "Authorization: Bearer " + token + "\r\n\r\n", 200, "echo:" },
+        { "one byte above the body limit is refused before the body", ok + "Content-Length: 33554433\r\n\r\n", 413, "{}" },
+        { "exactly the body limit is accepted", ok + "Content-Length: 33554432\r\n\r\n" + std::string(33554432, 'x'), 200,
+            "groesse:33554432" },
+        { "without Content-Length the body is empty", ok + "\r\nwird-ignoriert", 200, "echo:" },
+        { "bytes beyond Content-Length are ignored", ok + "Content-Length: 3\r\n\r\nabcdef", 200, "echo:abc" },
+        { "a Content-Length that is not a number counts as 0", ok + "Content-Length: -3\r\n\r\nabc", 200, "echo:" },
+        { "a Content-Length beyond 64 bits counts as 0", ok + "Content-Length: 99999999999999999999\r\n\r\nabc", 200, "echo:" },
+        { "header names in any case", "POST /sync HTTP/1.1\r\naUtHoRiZaTiOn: Bearer " + token
+                + "\r\nCONTENT-LENGTH: +5\r\n\r\nhallo", 200, "echo:hallo" },
+        { "invalid UTF-8 in the body is replaced", ok + "Content-Length: 2\r\n\r\na\xff", 200, "echo:a\xef\xbf\xbd" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto antwort = zerlegen(anfragen(port, c.anfrage));
+        EXPECT_EQ(antwort.status, c.status);
+        EXPECT_EQ(antwort.body, c.body);
+    }
+    EXPECT_EQ(anfragen(port, post("{\"a\":1}")),
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: 12\r\n"
+        "Connection: close\r\n\r\necho:{\"a\":1}");
+}
+
+TEST_F(SyncServer, AnOversizedHeadOrAStalledPeerIsClosedWithoutAnswer)
+{
+    auto e = sync::einstellungen();
+    e.kopf_grenze = 1024;
+    e.lese_block = 256;
+    e.lese_zeit = 200ms;
+    einstellen(e);
+    echo();
+    auto port = starten();
+    struct Case {
+        char const* what;
+        std::string anfrage;
+    };
+    Case const cases[] = {
+        { "a head above the limit without a blank line", "POST /sync HTTP/1.1\r\nX: " + std::string(2000, 'a') },
+        { "a head that stops half way", "POST /sync HTTP/1.1\r\nAuthorization: Bearer " + token + "\r\n" },
+        { "a body that stops half way", "POST /sync HTTP/1.1\r\nAuthorization: Bearer " + token
+                + "\r\nContent-Length: 10\r\n\r\nabc" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(anfragen(port, c.anfrage), "");
+    }
+    EXPECT_TRUE(t.events("sync-anfrage").empty());
+}
+
+TEST_F(SyncServer, WithoutAnAnswerInTimeThePhoneGets504AndALateAnswerIsDropped)
+{
+    auto e = sync::einstellungen();
+    e.antwort_zeit = 200ms;
+    einstellen(e);
+    auto port = starten();
+
+    auto erste = zerlegen(anfragen(port, post("eins")));
+    EXPECT_EQ(erste.status, 504);
+    EXPECT_EQ(erste.body, R"({"fehler":"Zeit"})");
+    auto ereignisse = t.events("sync-anfrage");
+    ASSERT_EQ(ereignisse.size(), 1u);
+    EXPECT_EQ(ereignisse[0].payload.dump(), R"({"body":"eins","id":0})");
+    EXPECT_EQ(ereignisse[0].target, platform::EventTarget::all());
+
+    auto spaet = t.call("sync_antwort", { { "id", 0 }, { "body", "spaet" } });
+    ASSERT_TRUE(spaet);
+    EXPECT_TRUE(spaet->is_null());
+    EXPECT_TRUE(t.call("sync_antwort", { { "id", 77 }, { "body", "nie vergeben" } }));
+
+    EXPECT_EQ(zerlegen(anfragen(port, post("zwei"))).status, 504);
+    EXPECT_EQ(t.events("sync-anfrage").back().payload["id"], 1);
+}
+
+TEST_F(SyncServer, ConcurrentRequestsGetTheirOwnAnswers)
+{
+    auto port = starten();
+    std::string a, b;
+    std::thread erster([&] { a = anfragen(port, post("A")); });
+    std::thread zweiter([&] { b = anfragen(port, post("B")); });
+    for (int i = 0; i < 500 && t.events("sync-anfrage").size() < 2; ++i)
+        std::this_thread::sleep_for(10ms);
+    auto ereignisse = t.events("sync-anfrage");
+    ASSERT_EQ(ereignisse.size(), 2u);
+    EXPECT_NE(ereignisse[0].payload["id"], ereignisse[1].payload["id"]);
+    // Answered in the reverse order of arrival.
+    for (auto it = ereignisse.rbegin(); it != ereignisse.rend(); ++it) {
+        auto body = it->payload["body"].get<std::string>();
+        ASSERT_TRUE(t.call("sync_antwort", { { "id", it->payload["id"] }, { "body", "an " + body } }));
+    }
+    erster.join();
+    zweiter.join();
+    EXPECT_EQ(zerlegen(a).body, "an A");
+    EXPECT_EQ(zerlegen(b).body, "an B");
+}
+
+TEST_F(SyncServer, TwoThousandRequestsOver32ConnectionsLoseNoneAndLeaveNoThreads)
+{
+    echo();
+    auto port = starten();
+    auto const grundlinie = faeden();
+    std::atomic<int> richtig = 0;
+    std::vector<std::thread> kunden;
+    for (int k = 0; k < 32; ++k) {
+        kunden.emplace_back([&, k] {
+            for (int i = k; i < 2000; i += 32) {
+                auto body = "r" + std::to_string(i);
+                if (zerlegen(anfragen(port, post(body))).body == "echo:" + body)
+                    ++richtig;
+            }
+        });
+    }
+    for (auto& k : kunden)
+        k.join();
+    EXPECT_EQ(richtig, 2000);
+    for (int i = 0; i < 500 && faeden() > grundlinie; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(faeden(), grundlinie);
+}
+
+TEST_F(SyncServer, StartingTwiceKeepsOneListenerAndReplacesTheToken)
+{
+    echo();
+    auto erste = t.call("sync_start", { { "tokenNeu", token }, { "nurKabel", false } });
+    ASSERT_TRUE(erste);
+    auto schleife = sync::server(t.app()).schleife.get_id();
+    auto const neu = std::string("ein-neues-token-456");
+    auto zweite = t.call("sync_start", { { "tokenNeu", neu }, { "nurKabel", false } });
+    ASSERT_TRUE(zweite);
+    EXPECT_EQ(*erste, *zweite);
+    EXPECT_EQ(sync::server(t.app()).schleife.get_id(), schleife);
+    auto port = port_aus(zweite->get<std::string>());
+    EXPECT_EQ(zerlegen(anfragen(port, post("x", token))).status, 401);
+    EXPECT_EQ(zerlegen(anfragen(port, post("x", neu))).status, 200);
+}
+
+TEST_F(SyncServer, ATokenOfElevenBytesIsRefusedAndTwelveStart)
+{
+    auto kurz = t.call("sync_start", { { "tokenNeu", "12345678901" }, { "nurKabel", false } });
+    ASSERT_FALSE(kurz);
+    EXPECT_EQ(kurz.error(), "Token zu kurz");
+    EXPECT_FALSE(sync::server(t.app()).laeuft);
+    auto genug = t.call("sync_start", { { "tokenNeu", "123456789012" }, { "nurKabel", false } });
+    ASSERT_TRUE(genug) << genug.error();
+    EXPECT_EQ(genug->get<std::string>(), sync::sync_ip() + ":" + std::to_string(sync::server(t.app()).gebundener_port));
+}
+
+TEST_F(SyncServer, StopAndStartInQuickSuccessionAlwaysFindTheFixedPortFree)
+{
+    auto e = sync::einstellungen();
+    {
+        // A free port, found by binding to port 0 once.
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in ort {};
+        ort.sin_family = AF_INET;
+        socklen_t laenge = sizeof ort;
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&ort), sizeof ort), 0);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&ort), &laenge);
+        e.port = ntohs(ort.sin_port);
+        close(fd);
+    }
+    einstellen(e);
+    echo();
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(starten(), e.port);
+        EXPECT_EQ(zerlegen(anfragen(e.port, post("x"))).status, 200);
+        ASSERT_TRUE(t.call("sync_stop"));
+    }
+    EXPECT_EQ(anfragen(e.port, post("x")), "refused");
+}
+
+TEST_F(SyncServer, ARequestStillBeingReadWhenTheServerStopsGets401)
+{
+    echo();
+    auto port = starten();
+    int fd = verbinden("127.0.0.1", port);
+    ASSERT_GE(fd, 0);
+    senden(fd, "POST /sync HTTP/1.1\r\nAuthorization: Bearer " + token + "\r\n");
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(t.call("sync_stop"));
+    senden(fd, "\r\n");
+    EXPECT_EQ(zerlegen(bis_zum_ende(fd)).status, 401);
+}
+
+TEST_F(SyncServer, CableOnlyRebindsToTheTetheringAddressOrRefuses)
+{
+    echo();
+    auto e = sync::einstellungen();
+    e.kabel_suche = [] { return std::optional<std::string>(); };
+    einstellen(e);
+    auto kein = t.call("sync_start", { { "tokenNeu", token }, { "nurKabel", true } });
+    ASSERT_FALSE(kein);
+    EXPECT_EQ(kein.error(),
+        "Kein Kabel gefunden: Handy per USB anschließen und am Handy „USB-Tethering“ einschalten (Einstellungen → "
+        "Hotspot & Tethering).");
+    EXPECT_TRUE(t.call("sync_kabel_ip")->is_null());
+
+    auto alle = starten();
+    e.kabel_suche = [] { return std::optional<std::string>("127.0.0.2"); };
+    einstellen(e);
+    EXPECT_EQ(*t.call("sync_kabel_ip"), "127.0.0.2");
+    auto kabel = t.call("sync_start", { { "tokenNeu", token }, { "nurKabel", true } });
+    ASSERT_TRUE(kabel) << kabel.error();
+    auto text = kabel->get<std::string>();
+    EXPECT_TRUE(text.starts_with("127.0.0.2:")) << text;
+    EXPECT_EQ(sync::server(t.app()).bindung, "127.0.0.2");
+    EXPECT_EQ(zerlegen(anfragen(port_aus(text), post("k"), "127.0.0.2")).body, "echo:k");
+    EXPECT_EQ(anfragen(alle, post("k")), "refused");
+}
+
+TEST_F(SyncServer, APortInUseIsReportedAndTheServerStaysOff)
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in ort {};
+    ort.sin_family = AF_INET;
+    socklen_t laenge = sizeof ort;
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&ort), sizeof ort), 0);
+    ASSERT_EQ(listen(fd, 1), 0);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&ort), &laenge);
+    auto e = sync::einstellungen();
+    e.port = ntohs(ort.sin_port);
+    einstellen(e);
+    auto belegt = t.call("sync_start", { { "tokenNeu", token }, { "nurKabel", false } });
+    close(fd);
+    ASSERT_FALSE(belegt);
+    EXPECT_EQ(belegt.error(), "Port " + std::to_string(e.port) + " nicht frei: Address already in use (os error 98)");
+    EXPECT_FALSE(sync::server(t.app()).laeuft);
+}
