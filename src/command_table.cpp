@@ -15,6 +15,7 @@
 #include "shell/plugins/commands.hpp"
 #include "shell/schema/migrationen.hpp"
 #include "studio/commands.hpp"
+#include "studio/studio_proc.hpp"
 #include "vault/commands.hpp"
 #include "vault/tresor/tresor.hpp"
 
@@ -44,6 +45,7 @@ std::vector<Command> dispatcher_table()
 void manage_state(App& app)
 {
     app.state().manage<tresor::Tresor>(schema::migrationen());
+    app.state().manage<StudioProc>();
     app.state().manage<HitBox>();
     app.state().manage<mini::Mini>();
     app.state().manage<http_plugin::RequestTable>();

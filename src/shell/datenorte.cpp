@@ -113,7 +113,7 @@ Result<void> quonda_entfernen(std::vector<std::string> pfade, App& app)
             return fail(texte::unbekannter_ort);
     }
 
-    studio_backend_stoppen_platzhalter();
+    studio_backend_stoppen(app);
 
     std::vector<std::string> fehlgeschlagen;
     for (auto const& pfad : pfade) {

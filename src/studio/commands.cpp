@@ -1,6 +1,9 @@
 // The command-table rows of the Studio runtime and the model store.
 #include "commands.hpp"
 
+#include "backend.hpp"
+#include "studio_proc.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,10 +32,12 @@ std::vector<Command> studio_commands()
         not_built("studio_gguf_knoten", Mode::Async, app(), window()),
         not_built("studio_install", Mode::Sync, app(), window()),
         not_built("studio_reparieren", Mode::Sync, app(), window()),
-        not_built("studio_sofort_stoppen", Mode::Async, app()),
-        not_built("studio_start", Mode::Sync, app()),
-        not_built("studio_status", Mode::Sync, app()),
-        not_built("studio_stop", Mode::Sync),
+        command("studio_sofort_stoppen", Mode::Async, studio::studio_neustart_intern, app(), managed<StudioProc>()),
+        command("studio_start", Mode::Sync, studio::studio_start, app(), managed<StudioProc>()),
+        command("studio_status", Mode::Sync, [](App& app) -> Result<ordered_json> {
+            return TRY(studio::studio_status(app)).to_json();
+        }, app()),
+        command("studio_stop", Mode::Sync, studio::studio_stop, managed<StudioProc>()),
         not_built("video22_fp16_status", Mode::Sync, app()),
         not_built("video22_gguf_status", Mode::Sync, json_arg<S>("stufe"), app()),
         not_built("video22_status", Mode::Sync, app()),
