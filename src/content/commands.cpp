@@ -1,6 +1,8 @@
 // The command-table rows of the content tools.
 #include "commands.hpp"
 
+#include "content/ordner/inseln.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,7 +27,7 @@ std::vector<Command> content_commands()
         not_built("import_image_bytes", Mode::Sync, json_arg<S>("nodeId"), json_arg<S>("base64Png"), app()),
         not_built("import_media", Mode::Sync, json_arg<S>("nodeId"), json_arg<S>("src"), app()),
         not_built("keep_screenshot", Mode::Sync, json_arg<S>("path"), app()),
-        not_built("ordner_inseln", Mode::Async, json_arg<S>("pfad"), app()),
+        command("ordner_inseln", Mode::Async, ordner::ordner_inseln, json_arg<S>("pfad"), app()),
         not_built("read_image_base64", Mode::Sync, json_arg<S>("path")),
         not_built("read_pdf_text", Mode::Sync, json_arg<S>("path")),
         not_built("web_suche", Mode::Async, json_arg<S>("anbieter"), json_arg<S>("begriff"), json_arg<std::optional<S>>("instanz"), json_arg<std::optional<S>>("schluessel")),
