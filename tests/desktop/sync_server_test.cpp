@@ -398,3 +398,53 @@ TEST_F(SyncServer, APortInUseIsReportedAndTheServerStaysOff)
     EXPECT_EQ(belegt.error(), "Port " + std::to_string(e.port) + " nicht frei: Address already in use (os error 98)");
     EXPECT_FALSE(sync::server(t.app()).laeuft);
 }
+
+TEST_F(SyncServer, PeersBeyondTheConnectionCapWaitUntilAConnectionEnds)
+{
+    auto e = sync::einstellungen();
+    e.max_verbindungen = 1;
+    einstellen(e);
+    auto port = starten();
+    std::string a, b;
+    std::thread erster([&] { a = anfragen(port, post("A")); });
+    for (int i = 0; i < 500 && t.events("sync-anfrage").empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    std::thread zweiter([&] { b = anfragen(port, post("B")); });
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(t.events("sync-anfrage").size(), 1u);
+
+    ASSERT_TRUE(t.call("sync_antwort", { { "id", 0 }, { "body", "an A" } }));
+    erster.join();
+    for (int i = 0; i < 500 && t.events("sync-anfrage").size() < 2; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(t.events("sync-anfrage").size(), 2u);
+    ASSERT_TRUE(t.call("sync_antwort", { { "id", 1 }, { "body", "an B" } }));
+    zweiter.join();
+    EXPECT_EQ(zerlegen(a).body, "an A");
+    EXPECT_EQ(zerlegen(b).body, "an B");
+}
+
+TEST_F(SyncServer, APeerThatDoesNotReadItsAnswerDoesNotHoldItsThread)
+{
+    auto e = sync::einstellungen();
+    e.sende_zeit = 200ms;
+    einstellen(e);
+    t.platform().events().add_listener([this](platform::headless::SentEvent const& ev) {
+        if (ev.event == "sync-anfrage")
+            (void)sync::sync_antwort(ev.payload["id"].get<std::uint64_t>(), std::string(64 << 20, 'x'), t.app());
+    });
+    auto port = starten();
+    auto const grundlinie = faeden();
+    int fd = verbinden("127.0.0.1", port);
+    ASSERT_GE(fd, 0);
+    int klein = 4096;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &klein, sizeof klein);
+    senden(fd, post("x"));
+    for (int i = 0; i < 100 && t.events("sync-anfrage").empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(t.events("sync-anfrage").size(), 1u);
+    for (int i = 0; i < 500 && faeden() > grundlinie; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(faeden(), grundlinie);
+    close(fd);
+}
