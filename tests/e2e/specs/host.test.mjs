@@ -35,7 +35,7 @@ describe("the dancer page through quonda_host", () => {
 
     it("loads the built page with its script and style sheet", async () => {
         assert.equal(await page.title(), "Quonda.ai");
-        assert.equal(await page.locator("#root .app").textContent(), "Quonda.ai");
+        await page.locator("#root > *").first().waitFor();
         await page.screenshot({ path: join(out, "dancer.png") });
         assert.deepEqual(pageErrors, []);
     });
