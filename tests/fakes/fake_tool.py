@@ -4,11 +4,13 @@ the UV_* variables of its environment, then acts by its name.
 
   FAKE_TOOL_FAIL    a word; a call whose arguments contain it exits with 1 ("venv", "torch", "-r", "gguf" …)
   FAKE_TOOL_STDOUT  printed by every call (a version probe's answer)
+  FAKE_TOOL_SLEEP   seconds every call waits before it ends (a build that is still running)
 As uv, "venv … PATH" makes PATH/bin/python, a link to the Python that runs this script.
 """
 import json
 import os
 import sys
+import time
 
 name = os.path.basename(sys.argv[0])
 args = sys.argv[1:]
@@ -18,6 +20,8 @@ if os.environ.get("FAKE_TOOL_LOG"):
         f.write(json.dumps({"name": name, "argv": args, "env": env}) + "\n")
 if "FAKE_TOOL_STDOUT" in os.environ:
     print(os.environ["FAKE_TOOL_STDOUT"])
+if os.environ.get("FAKE_TOOL_SLEEP"):
+    time.sleep(float(os.environ["FAKE_TOOL_SLEEP"]))
 fail = os.environ.get("FAKE_TOOL_FAIL")
 if fail and fail in args:
     sys.exit(1)

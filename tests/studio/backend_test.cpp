@@ -2,6 +2,7 @@
 #include "studio/einstellungen.hpp"
 #include "studio/umgebung.hpp"
 
+#include "core/http_client.hpp"
 #include "fakes/fakes.hpp"
 #include "support/test_app.hpp"
 
@@ -235,6 +236,28 @@ TEST_F(BackendTest, TheVersionProbeIsMadeOnceAndCached)
     ::setenv("FAKE_TOOL_STDOUT", "3 9", 1);
     PYTHON_ALT.setzen(std::nullopt);
     EXPECT_TRUE(studio_status(test->app())->reparatur_noetig);
+}
+
+TEST_F(BackendTest, TheFakeBackendAnswersItsScenarioAndLogsTheRequests)
+{
+    auto const szenario = test->home() / "szenario.json";
+    std::ofstream(szenario) << R"({"http": {"GET /history/1": {"status": 200, "body": {"1": {"status": {}}}}}})";
+    auto const anfragen = test->home() / "anfragen.log";
+    ::setenv("FAKE_COMFY_SCENARIO", szenario.c_str(), 1);
+    ::setenv("FAKE_COMFY_LOG", anfragen.c_str(), 1);
+    ASSERT_TRUE(studio_start(test->app(), proc()));
+    ::unsetenv("FAKE_COMFY_SCENARIO");
+    ::unsetenv("FAKE_COMFY_LOG");
+    ASSERT_TRUE(testing::warte_auf_port(einstellungen.port));
+
+    auto client = http::Client::create();
+    auto const basis = "http://127.0.0.1:" + std::to_string(einstellungen.port);
+    auto history = client->fetch({ .url = basis + "/history/1" });
+    ASSERT_TRUE(history) << history.error();
+    EXPECT_EQ(history->status, 200);
+    EXPECT_EQ(json::parse(history->body), json::parse(R"({"1": {"status": {}}})"));
+    EXPECT_EQ(client->fetch({ .url = basis + "/gibt-es-nicht" })->status, 404);
+    EXPECT_EQ(testing::datei_inhalt(anfragen), "GET /history/1\nGET /gibt-es-nicht\n");
 }
 
 TEST(PythonZuAlt, ReadsMajorAndMinorFromTheProbesOutput)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
 
 namespace quonda_ai_lib::studio {
 namespace {
@@ -21,7 +22,7 @@ struct Umgebungsvariablen {
     ~Umgebungsvariablen() { aufraeumen(); }
     static void aufraeumen()
     {
-        for (auto name : { "FAKE_TOOL_LOG", "FAKE_TOOL_FAIL", "FAKE_TOOL_STDOUT" })
+        for (auto name : { "FAKE_TOOL_LOG", "FAKE_TOOL_FAIL", "FAKE_TOOL_STDOUT", "FAKE_TOOL_SLEEP" })
             ::unsetenv(name);
     }
 };
@@ -182,6 +183,19 @@ TEST_F(UmgebungTest, QuondaVenvMakesABareEnvironmentAtAnyFolder)
     EXPECT_EQ(aufrufe[1]["argv"].get<std::vector<std::string>>(),
         (std::vector<std::string> { "venv", "--seed", "--python", "3.12", ziel.string() }));
     EXPECT_TRUE(fs::exists(ziel / "bin" / "python"));
+}
+
+TEST_F(UmgebungTest, ASecondBuildWhileOneRunsIsRefused)
+{
+    ::setenv("FAKE_TOOL_SLEEP", "1", 1);
+    auto erster = std::async(std::launch::async, [&] { return studio_umgebung(studio, [](auto, auto) {}); });
+    while (!fs::exists(log))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    auto zweiter = quonda_venv(studio, test.home() / "stimme");
+    ASSERT_FALSE(zweiter);
+    EXPECT_EQ(zweiter.error(), "Eine Python-Umgebung wird gerade schon eingerichtet — bitte warten.");
+    ::unsetenv("FAKE_TOOL_SLEEP");
+    EXPECT_TRUE(erster.get());
 }
 
 // uv from a release server on 127.0.0.1.
