@@ -448,3 +448,21 @@ TEST_F(SyncServer, APeerThatDoesNotReadItsAnswerDoesNotHoldItsThread)
     EXPECT_EQ(faeden(), grundlinie);
     close(fd);
 }
+
+TEST_F(SyncServer, APeerThatVanishesBeforeItsAnswerLeavesTheServerRunning)
+{
+    auto port = starten();
+    int fd = verbinden("127.0.0.1", port);
+    ASSERT_GE(fd, 0);
+    senden(fd, post("weg"));
+    for (int i = 0; i < 100 && t.events("sync-anfrage").empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(t.events("sync-anfrage").size(), 1u);
+    close(fd);
+    std::this_thread::sleep_for(50ms);
+    // Larger than the socket buffers: the write runs into the peer's reset, which must not raise SIGPIPE.
+    ASSERT_TRUE(t.call("sync_antwort", { { "id", 0 }, { "body", std::string(16 << 20, 'x') } }));
+    std::this_thread::sleep_for(200ms);
+    echo();
+    EXPECT_EQ(zerlegen(anfragen(port, post("da"))).body, "echo:da");
+}
