@@ -1,4 +1,6 @@
 // German texts: the interface's own language. Keys are grouped by namespace.
+import { uiDe } from "./ui";
+
 export const de: Record<string, string> = {
     "common.save": "Speichern",
     "common.saved": "Gespeichert",
@@ -128,27 +130,8 @@ export const de: Record<string, string> = {
     "list.ws.strukturiert": "Strukturiert",
     "list.ws.spieler": "Spieler",
 
-    "ui.oops": "Hoppla – da ist etwas schiefgegangen.",
-    "ui.useSystemLang": "Sprache des Systems verwenden",
-    "ui.language": "Sprache",
-    "ui.close": "Schließen",
-    "ui.cancel": "Abbrechen",
-    "ui.save": "Speichern",
-    "ui.saved": "Gespeichert",
-    "ui.delete": "Löschen",
-    "ui.loading": "Lädt …",
-    "ui.greeting": "Hallo! Schön, dass du da bist.",
-    "ui.minimize": "Minimieren",
-    "ui.restore": "Wiederherstellen",
-    "ui.search": "Suchen",
-    "ui.send": "Senden",
-    "ui.zoomIn": "Vergrößern",
-    "ui.zoomOut": "Verkleinern",
-    "ui.zoomHint": "Strg+Plus und Strg+Minus ändern die Größe, Strg+0 setzt sie zurück",
-    "ui.showInFinder": "Im Dateimanager zeigen",
-    "ui.goMini": "Zum Begleiter werden",
-    "ui.an": "an",
-    "ui.aus": "aus",
+
+    ...uiDe,
 
     "msg.gallery": "sie liegen jetzt in der Galerie dieses Bereichs.",
     "msg.onBoard": "sie liegen jetzt auf dem Whiteboard.",

@@ -1,4 +1,6 @@
 // English texts: a complete translation of the German table.
+import { uiEn } from "./ui";
+
 export const en: Record<string, string> = {
     "common.save": "Save",
     "common.saved": "Saved",
@@ -128,27 +130,8 @@ export const en: Record<string, string> = {
     "list.ws.strukturiert": "Structured",
     "list.ws.spieler": "Playful",
 
-    "ui.oops": "Oops – something went wrong.",
-    "ui.useSystemLang": "Use the system's language",
-    "ui.language": "Language",
-    "ui.close": "Close",
-    "ui.cancel": "Cancel",
-    "ui.save": "Save",
-    "ui.saved": "Saved",
-    "ui.delete": "Delete",
-    "ui.loading": "Loading …",
-    "ui.greeting": "Hello! Nice to have you here.",
-    "ui.minimize": "Minimise",
-    "ui.restore": "Restore",
-    "ui.search": "Search",
-    "ui.send": "Send",
-    "ui.zoomIn": "Zoom in",
-    "ui.zoomOut": "Zoom out",
-    "ui.zoomHint": "Ctrl+Plus and Ctrl+Minus change the size, Ctrl+0 resets it",
-    "ui.showInFinder": "Show in the file manager",
-    "ui.goMini": "Become the companion",
-    "ui.an": "on",
-    "ui.aus": "off",
+
+    ...uiEn,
 
     "msg.gallery": "they are now in this area's gallery.",
     "msg.onBoard": "they are now on the whiteboard.",
