@@ -219,6 +219,14 @@ TEST(OrdnerInseln, KeepsTwelveBiggestSubfoldersByNameAndSumsTheRest)
     EXPECT_EQ(r.typen.at("text"), 13u);
     EXPECT_TRUE(r.direkt.empty());
 
+    // Lower-casing is not only ASCII: "Ärger" sorts as "ärger", after "äpfel".
+    auto const u = t.home() / "umlaute";
+    put(u / "Ärger/a.txt", 1);
+    put(u / "äpfel/a.txt", 1);
+    put(u / "Zebra/a.txt", 1);
+    EXPECT_EQ(namen(ordner::kartieren(u.string()).wurzel.kinder),
+        (std::vector<std::string> { "Zebra", "äpfel", "Ärger" }));
+
     // Ties in size go to the folder with more files.
     auto const v = t.home() / "gleich";
     for (std::size_t i = 0; i < 12; ++i)

@@ -13,9 +13,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <locale.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wctype.h>
 #include <utility>
 
 namespace quonda_ai_lib::ordner {
@@ -116,13 +118,43 @@ std::uint64_t millis_seit_1970(struct stat const& status)
         + static_cast<std::uint64_t>(status.st_mtim.tv_nsec) / 1'000'000;
 }
 
-// NB: ASCII lower-casing; names that differ only in non-ASCII case keep their byte order.
+// Island names lower-cased by Unicode's simple case mapping, for the name order of the kept islands. Names
+// are valid UTF-8 here (others became "/").
 std::string klein(std::string_view text)
 {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    static locale_t const utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t {});
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto const b = static_cast<unsigned char>(text[i]);
+        std::size_t const laenge = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        if (laenge == 1 || utf8 == locale_t {} || i + laenge > text.size()) {
+            out += b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        char32_t c = b & (0x7F >> laenge);
+        for (std::size_t k = 1; k < laenge; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        auto const l = static_cast<char32_t>(::towlower_l(static_cast<wint_t>(c), utf8));
+        if (l < 0x80) {
+            out += static_cast<char>(l);
+        } else if (l < 0x800) {
+            out += static_cast<char>(0xC0 | (l >> 6));
+            out += static_cast<char>(0x80 | (l & 0x3F));
+        } else if (l < 0x10000) {
+            out += static_cast<char>(0xE0 | (l >> 12));
+            out += static_cast<char>(0x80 | ((l >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (l & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (l >> 18));
+            out += static_cast<char>(0x80 | ((l >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((l >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (l & 0x3F));
+        }
+        i += laenge;
+    }
     return out;
 }
 
