@@ -181,7 +181,8 @@ Result<fs::path> uv_holen(fs::path const& studio, UvRelease const& release)
 
     auto const archiv = werkzeuge / release.archiv;
     auto const url = studio_einstellungen().uv_repository + "/releases/download/" + uv_version + "/" + release.archiv;
-    if (!laufen_lassen({ .argv = { "curl", "-L", "--fail", "-s", "-o", archiv.string(), url } }))
+    // A redirect may not leave https: the archive is an executable we are about to run.
+    if (!laufen_lassen({ .argv = { "curl", "-L", "--proto-redir", "=https", "--fail", "-s", "-o", archiv.string(), url } }))
         return fail(texte::uv_nicht_geladen);
 
     auto const bytes = TRY(datei_lesen(archiv));

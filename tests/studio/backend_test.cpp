@@ -260,6 +260,36 @@ TEST_F(BackendTest, TheFakeBackendAnswersItsScenarioAndLogsTheRequests)
     EXPECT_EQ(testing::datei_inhalt(anfragen), "GET /history/1\nGET /gibt-es-nicht\n");
 }
 
+TEST_F(BackendTest, TheFakeBackendSpeaksWebSocketOnTheSamePort)
+{
+    auto const szenario = test->home() / "szenario.json";
+    std::ofstream(szenario) << R"({"ws": [{"type": "status"}]})";
+    ::setenv("FAKE_COMFY_SCENARIO", szenario.c_str(), 1);
+    ASSERT_TRUE(studio_start(test->app(), proc()));
+    ::unsetenv("FAKE_COMFY_SCENARIO");
+    ASSERT_TRUE(testing::warte_auf_port(einstellungen.port));
+
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(einstellungen.port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::string const anfrage = "GET /ws?clientId=x HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                                "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                                "Sec-WebSocket-Version: 13\r\n\r\n";
+    ASSERT_EQ(::write(fd, anfrage.data(), anfrage.size()), static_cast<ssize_t>(anfrage.size()));
+    std::string antwort;
+    char puffer[4096];
+    for (ssize_t n; (n = ::read(fd, puffer, sizeof puffer)) > 0;)
+        antwort.append(puffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    EXPECT_TRUE(antwort.starts_with("HTTP/1.1 101"));
+    EXPECT_NE(antwort.find("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n"), std::string::npos);
+    std::string const nachricht = R"({"type": "status"})";
+    EXPECT_TRUE(antwort.ends_with(std::string("\x81") + static_cast<char>(nachricht.size()) + nachricht));
+}
+
 TEST(PythonZuAlt, ReadsMajorAndMinorFromTheProbesOutput)
 {
     struct Case {
