@@ -1,5 +1,5 @@
 // The main window's application: one of three trees by the view, and the page-wide effects.
-import { useEffect } from "react";
+import { useEffect, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { getCurrentWebview } from "../../bridge";
 import { Icon } from "../../shared/icons/Icon";
@@ -8,6 +8,7 @@ import { dokumentSprache } from "../../shared/texte/sprachen";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { appStart, starteTimer } from "./appStart";
+import { begleiterFolgen, seitenEreignisse, zumBegleiter } from "./begleiter";
 import { spracheWaehlen } from "./sprache";
 import { behandleTaste } from "./tastatur";
 
@@ -30,6 +31,15 @@ function useSeitenEffekte() {
     }, []);
 
     useEffect(() => dokumentSprache(language), [language]);
+
+    useEffect(() => {
+        const a = begleiterFolgen();
+        const b = seitenEreignisse();
+        return () => {
+            a();
+            b();
+        };
+    }, []);
 
     useEffect(() => {
         getCurrentWebview()
@@ -97,6 +107,7 @@ function Welt() {
 
 function Taenzer() {
     const t = useTranslate();
+    const [wirdKlein, setWirdKlein] = useState(false);
     const s = useAppStore(
         useShallow((x) => ({
             mode: x.mode,
@@ -116,6 +127,7 @@ function Taenzer() {
         s.orbitPath.length > 0 ? "expanded" : "",
         s.navHidden ? "nav-off" : "",
         s.chatFull ? "chat-voll" : "",
+        wirdKlein ? "wird-klein" : "",
     ]
         .filter(Boolean)
         .join(" ");
@@ -133,6 +145,9 @@ function Taenzer() {
                 </button>
                 <button title={s.navHidden ? t("kachel.navOn.d") : t("kachel.navOff.d")} onClick={s.toggleNav}>
                     <Icon name="kompass" /> {s.navHidden ? t("kachel.navOn") : t("kachel.navOff")}
+                </button>
+                <button title={t("ui.goMini")} aria-label={t("ui.goMini")} onClick={() => zumBegleiter(setWirdKlein)}>
+                    <Icon name="minimieren" />
                 </button>
             </div>
         </div>
