@@ -11,6 +11,7 @@ import { appStart, starteTimer } from "./appStart";
 import { begleiterFolgen, seitenEreignisse, zumBegleiter } from "./begleiter";
 import { spracheWaehlen } from "./sprache";
 import { behandleTaste } from "./tastatur";
+import { weltUmschalten } from "./weltWechsel";
 
 let timerLaufen = false;
 
@@ -59,6 +60,7 @@ function useSeitenEffekte() {
                     aktiv instanceof HTMLSelectElement || (aktiv instanceof HTMLElement && aktiv.isContentEditable),
                 fensterBreite: window.innerWidth,
                 fensterHoehe: window.innerHeight,
+                weltVerlassen: () => weltUmschalten(false),
             });
             if (genommen) e.preventDefault();
         };
@@ -97,10 +99,9 @@ function Onboarding() {
 
 function Welt() {
     const t = useTranslate();
-    const setView = useAppStore((s) => s.setView);
     return (
         <main className="welt">
-            <button onClick={() => setView("dancer")}>{t("board.exit")}</button>
+            <button onClick={() => weltUmschalten(false)}>{t("board.exit")}</button>
         </main>
     );
 }
@@ -117,7 +118,6 @@ function Taenzer() {
             liftY: x.liftY,
             companion: x.companion,
             setMode: x.setMode,
-            setView: x.setView,
             toggleNav: x.toggleNav,
         })),
     );
@@ -140,7 +140,7 @@ function Taenzer() {
         >
             <div className="figur" aria-label={s.companion} />
             <div className="kontroll-reihe">
-                <button title={t("kachel.welt.d")} onClick={() => s.setView("board")}>
+                <button title={t("kachel.welt.d")} onClick={() => weltUmschalten(true)}>
                     <Icon name="welt" /> {t("kachel.welt")}
                 </button>
                 <button title={s.navHidden ? t("kachel.navOn.d") : t("kachel.navOff.d")} onClick={s.toggleNav}>

@@ -90,3 +90,18 @@ describe("keyboard", () => {
         expect(klemmeOffset(0, -900, 400, 1000)).toEqual({ x: 0, y: -580 });
     });
 });
+
+describe("world switch", () => {
+    it("closes the panel, drops the lift, and comes back idle", async () => {
+        const { weltUmschalten } = await import("./weltWechsel");
+        const store = erzeugeAppStore();
+        const s = () => store.getState();
+        s().setPanel({ kind: "legal" });
+        s().setLiftY(40);
+        s().setMode("open");
+        weltUmschalten(true, store);
+        expect([s().view, s().panel, s().liftY]).toEqual(["board", null, 0]);
+        behandleTaste(taste("Escape"), store, { ...umgebung, weltVerlassen: () => weltUmschalten(false, store) });
+        expect([s().view, s().mode]).toEqual(["dancer", "idle"]);
+    });
+});
