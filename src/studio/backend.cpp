@@ -6,6 +6,7 @@
 #include "umgebung.hpp"
 
 #include "core/error_text.hpp"
+#include "core/unique_fd.hpp"
 #include "core/numbers.hpp"
 #include "core/text_format.hpp"
 #include "core/utf8.hpp"
@@ -28,15 +29,6 @@ namespace quonda_ai_lib::studio {
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Fd {
-    int fd = -1;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 std::string datei_text(fs::path const& path)
 {
@@ -129,24 +121,24 @@ process::Command backend_befehl(fs::path const& studio)
 bool studio_running()
 {
     auto const einstellungen = studio_einstellungen();
-    Fd socket { ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0) };
-    if (socket.fd < 0)
+    UniqueFd socket { ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0) };
+    if (!socket)
         return false;
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(einstellungen.port);
     if (::inet_pton(AF_INET, einstellungen.host.c_str(), &address.sin_addr) != 1)
         return false;
-    if (::connect(socket.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+    if (::connect(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
         return true;
     if (errno != EINPROGRESS)
         return false;
-    pollfd warten { .fd = socket.fd, .events = POLLOUT, .revents = 0 };
+    pollfd warten { .fd = socket.get(), .events = POLLOUT, .revents = 0 };
     if (::poll(&warten, 1, static_cast<int>(einstellungen.verbindung_limit.count())) != 1)
         return false;
     int fehler = 0;
     socklen_t laenge = sizeof fehler;
-    return ::getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &fehler, &laenge) == 0 && fehler == 0;
+    return ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &fehler, &laenge) == 0 && fehler == 0;
 }
 
 Result<void> studio_start(App& app, StudioProc& proc)
@@ -163,11 +155,11 @@ Result<void> studio_start(App& app, StudioProc& proc)
         proc.child.reset();
     }
 
-    Fd log { ::open((studio / "comfyui.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) };
-    if (log.fd < 0)
+    UniqueFd log { ::open((studio / "comfyui.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) };
+    if (!log)
         return fail(io_fehler_text(last_os_error()));
     auto child = process::Child::spawn(backend_befehl(studio),
-        { .in = process::Stdio::inherit(), .out = process::Stdio::file(log.fd), .err = process::Stdio::file(log.fd) });
+        { .in = process::Stdio::inherit(), .out = process::Stdio::file(log.get()), .err = process::Stdio::file(log.get()) });
     if (!child)
         return fail(format_text(texte::start_fehlgeschlagen, { child.error() }));
     proc.child = std::move(*child);

@@ -2,6 +2,7 @@
 #include "markierung.hpp"
 
 #include "core/error_text.hpp"
+#include "core/unique_fd.hpp"
 #include "core/file_names.hpp"
 #include "core/json.hpp"
 #include "core/utf8.hpp"
@@ -19,31 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Datei {
-public:
-    explicit Datei(int fd)
-        : fd_(fd)
-    {
-    }
-    Datei(Datei const&) = delete;
-    Datei& operator=(Datei const&) = delete;
-    ~Datei()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool offen() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
-    bool schliessen()
-    {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
+using Datei = UniqueFd;
 
 std::string fehler_text()
 {
@@ -64,19 +41,19 @@ Result<void> schreiben(fs::path const& ziel, std::string_view inhalt)
     fs::path neu = neuer_name(ziel);
     ::unlink(neu.c_str());
     Datei datei(::open(neu.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!datei.offen())
+    if (!datei)
         return fail(fehler_text());
 
     auto ersetzen = [&]() -> Result<void> {
         while (!inhalt.empty()) {
-            ssize_t n = ::write(datei.fd(), inhalt.data(), inhalt.size());
+            ssize_t n = ::write(datei.get(), inhalt.data(), inhalt.size());
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
                 return fail(fehler_text());
             inhalt.remove_prefix(static_cast<std::size_t>(n));
         }
-        if (::fsync(datei.fd()) != 0 || !datei.schliessen())
+        if (::fsync(datei.get()) != 0 || !datei.close())
             return fail(fehler_text());
         if (::rename(neu.c_str(), ziel.c_str()) != 0)
             return fail(fehler_text());
@@ -88,20 +65,20 @@ Result<void> schreiben(fs::path const& ziel, std::string_view inhalt)
     }
     // NB: the marker is in place; a folder that cannot be flushed changes nothing for the caller.
     Datei ordner(::open(ziel.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (ordner.offen())
-        ::fsync(ordner.fd());
+    if (ordner)
+        ::fsync(ordner.get());
     return {};
 }
 
 std::optional<std::string> lesen(fs::path const& pfad)
 {
     Datei datei(::open(pfad.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!datei.offen())
+    if (!datei)
         return std::nullopt;
     std::string text;
     char puffer[4096];
     for (;;) {
-        ssize_t n = ::read(datei.fd(), puffer, sizeof puffer);
+        ssize_t n = ::read(datei.get(), puffer, sizeof puffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
