@@ -1,5 +1,5 @@
-// Runs the end-to-end specs: starts quonda_host with test control in a temporary home, hands its page
-// addresses to the specs (node's own test runner, Playwright driving the system's Chromium), then stops it.
+// Runs the end-to-end cases: starts quonda_host with test control in a temporary home, hands its page
+// addresses to the cases (node's own test runner, Playwright driving the system's Chromium), then stops it.
 //
 //   node run.mjs <path of quonda_host> [folder for screenshots]
 import { spawn } from "node:child_process";
@@ -52,10 +52,10 @@ function pageAddresses() {
 let code = 1;
 try {
     const [dancer, mini] = await pageAddresses();
-    const specs = readdirSync(join(here, "specs"))
+    const cases = readdirSync(join(here, "cases"))
         .filter((name) => name.endsWith(".test.mjs"))
-        .map((name) => join(here, "specs", name));
-    const run = spawn(process.execPath, ["--test", "--test-concurrency=1", ...specs], {
+        .map((name) => join(here, "cases", name));
+    const run = spawn(process.execPath, ["--test", "--test-concurrency=1", ...cases], {
         env: {
             ...process.env,
             QUONDA_E2E_DANCER: dancer,

@@ -26,14 +26,14 @@ RangeChoice choose_range(std::optional<std::string_view> header, std::uint64_t s
     auto const equals = header->find('=');
     if (equals == std::string_view::npos || !unit_is_bytes(header->substr(0, equals)))
         return WholeFile {};
-    std::string_view spec = header->substr(equals + 1);
-    if (spec.find(',') != std::string_view::npos)
+    std::string_view wanted = header->substr(equals + 1);
+    if (wanted.find(',') != std::string_view::npos)
         return WholeFile {};
-    auto const dash = spec.find('-');
+    auto const dash = wanted.find('-');
     if (dash == std::string_view::npos)
         return WholeFile {};
-    std::string_view const first_text = spec.substr(0, dash);
-    std::string_view const last_text = spec.substr(dash + 1);
+    std::string_view const first_text = wanted.substr(0, dash);
+    std::string_view const last_text = wanted.substr(dash + 1);
     // NB: the sign that parse_unsigned accepts has no place in a range.
     if (first_text.starts_with('+') || last_text.starts_with('+'))
         return WholeFile {};
