@@ -1,0 +1,167 @@
+// The shared web context and its two schemes.
+#include "web_context.hpp"
+
+#include "platform/gtk/main_thread.hpp"
+#include "shell/assets/asset_protocol.hpp"
+#include "shell/assets/page_protocol.hpp"
+
+#include <libsoup/soup.h>
+
+namespace quonda_ai_lib::platform::gtk {
+
+namespace {
+
+GQuark fehler_bereich()
+{
+    return g_quark_from_static_string("quonda-scheme");
+}
+
+struct Antwort {
+    int status = 200;
+    std::string body;
+    std::string mime;
+    std::vector<std::pair<std::string, std::string>> kopfzeilen;
+};
+
+// On the main thread: hands the answer to WebKit. None fails the request, as a missing page does.
+void beenden(WebKitURISchemeRequest* request, std::optional<Antwort> antwort)
+{
+    if (!antwort) {
+        GErrorPtr fehler(g_error_new_literal(fehler_bereich(), 404, "not found"));
+        webkit_uri_scheme_request_finish_error(request, fehler.get());
+        return;
+    }
+    auto const laenge = static_cast<gint64>(antwort->body.size());
+    auto* bytes = new std::string(std::move(antwort->body));
+    GBytes* daten = g_bytes_new_with_free_func(bytes->data(), bytes->size(),
+        [](gpointer data) { delete static_cast<std::string*>(data); }, bytes);
+    GObjectPtr<GInputStream> strom(g_memory_input_stream_new_from_bytes(daten));
+    g_bytes_unref(daten);
+    GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(strom.get(), laenge));
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(antwort->status), nullptr);
+    if (!antwort->mime.empty())
+        webkit_uri_scheme_response_set_content_type(response.get(), antwort->mime.c_str());
+    SoupMessageHeaders* kopf = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (auto const& [name, wert] : antwort->kopfzeilen)
+        soup_message_headers_append(kopf, name.c_str(), wert.c_str());
+    webkit_uri_scheme_response_set_http_headers(response.get(), kopf);
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// Runs `antworten` on the pool, then finishes the request on the main thread.
+void beantworten(SchemePool& pool, WebKitURISchemeRequest* request, std::function<std::optional<Antwort>()> antworten)
+{
+    g_object_ref(request);
+    pool.run([request, antworten = std::move(antworten)] {
+        auto antwort = antworten();
+        main_thread::post([request, antwort = std::move(antwort)]() mutable {
+            beenden(request, std::move(antwort));
+            g_object_unref(request);
+        });
+    });
+}
+
+} // namespace
+
+std::string ursprung_von(std::string_view uri)
+{
+    auto const schema_ende = uri.find("://");
+    if (schema_ende == std::string_view::npos)
+        return {};
+    auto const ende = uri.find_first_of("/?#", schema_ende + 3);
+    return std::string(uri.substr(0, ende));
+}
+
+WebContext::WebContext(WebContextOptions options)
+    : options_(std::move(options))
+    , ursprung_(ursprung_von(options_.seiten_basis))
+{
+}
+
+WebContext::~WebContext() = default;
+
+Result<std::unique_ptr<WebContext>> WebContext::make(WebContextOptions options)
+{
+    std::unique_ptr<WebContext> self(new WebContext(std::move(options)));
+    auto const daten = self->options_.data_dir.string();
+    auto const cache = self->options_.cache_dir.string();
+    self->data_.reset(webkit_website_data_manager_new(
+        "base-data-directory", daten.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    self->context_.reset(webkit_web_context_new_with_website_data_manager(self->data_.get()));
+    if (!self->context_)
+        return fail("the web context cannot be made");
+    auto* context = self->context_.get();
+    webkit_web_context_set_sandbox_enabled(context, self->options_.sandbox ? TRUE : FALSE);
+    webkit_web_context_register_uri_scheme(context, "quonda", &WebContext::seite_anfragen, self.get(), nullptr);
+    webkit_web_context_register_uri_scheme(context, "asset", &WebContext::datei_anfragen, self.get(), nullptr);
+    auto* sicherheit = webkit_web_context_get_security_manager(context);
+    for (char const* schema : { "quonda", "asset" }) {
+        webkit_security_manager_register_uri_scheme_as_secure(sicherheit, schema);
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(sicherheit, schema);
+    }
+    return self;
+}
+
+std::string WebContext::seite(std::string_view page) const
+{
+    return options_.seiten_basis + std::string(page);
+}
+
+bool WebContext::eigene_seite(std::string_view uri) const
+{
+    return !ursprung_.empty() && ursprung_von(uri) == ursprung_;
+}
+
+void WebContext::seite_anfragen(WebKitURISchemeRequest* request, gpointer data)
+{
+    auto* self = static_cast<WebContext*>(data);
+    std::string const uri = webkit_uri_scheme_request_get_uri(request);
+    if (ursprung_von(uri) != eigener_ursprung) {
+        beenden(request, std::nullopt);
+        return;
+    }
+    std::string const pfad = webkit_uri_scheme_request_get_path(request);
+    beantworten(self->pool_, request, [pfad, seiten = self->options_.seiten]() -> std::optional<Antwort> {
+        auto seite = assets::resolve_page(pfad, seiten);
+        if (!seite)
+            return std::nullopt;
+        return Antwort {
+            .status = 200, .body = std::move(seite->bytes), .mime = std::string(seite->mime), .kopfzeilen = {}
+        };
+    });
+}
+
+void WebContext::datei_anfragen(WebKitURISchemeRequest* request, gpointer data)
+{
+    auto* self = static_cast<WebContext*>(data);
+    std::string const uri = webkit_uri_scheme_request_get_uri(request);
+    std::string pfad = webkit_uri_scheme_request_get_path(request);
+    // NB: only the application's own pages get files; a foreign page in some web view (the Studio's) does not.
+    auto* view = webkit_uri_scheme_request_get_web_view(request);
+    char const* seite = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
+    bool const von_eigener_seite = seite != nullptr && self->eigene_seite(seite);
+    if (ursprung_von(uri) != "asset://localhost" || pfad.empty() || self->options_.scope == nullptr
+        || !von_eigener_seite) {
+        beenden(request, Antwort { .status = 403, .body = {}, .mime = {}, .kopfzeilen = {} });
+        return;
+    }
+    std::optional<std::string> bereich;
+    if (auto* kopf = webkit_uri_scheme_request_get_http_headers(request)) {
+        if (char const* range = soup_message_headers_get_one(kopf, "Range"))
+            bereich = range;
+    }
+    auto const* scope = self->options_.scope;
+    std::string const erlaubt = self->ursprung_;
+    beantworten(self->pool_, request, [scope, pfad = pfad.substr(1), bereich, erlaubt]() -> std::optional<Antwort> {
+        auto gefunden = assets::asset_response(*scope, pfad, bereich);
+        Antwort antwort { .status = gefunden.status, .body = std::move(gefunden.body), .mime = gefunden.mime,
+            .kopfzeilen = { { "Access-Control-Allow-Origin", erlaubt } } };
+        if (gefunden.status == 200 || gefunden.status == 206)
+            antwort.kopfzeilen.emplace_back("Accept-Ranges", "bytes");
+        if (gefunden.content_range)
+            antwort.kopfzeilen.emplace_back("Content-Range", *gefunden.content_range);
+        return antwort;
+    });
+}
+
+} // namespace quonda_ai_lib::platform::gtk

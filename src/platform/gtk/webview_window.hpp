@@ -1,0 +1,123 @@
+// One window of the application: a GTK window holding one web view of the shared web context.
+//
+// Invariants:
+//   1. Only the application's own pages reach the bridge: a request is answered by the dispatcher only while
+//      the web view shows a page of the own origin (`WebContext::eigene_seite`); any other page's request is
+//      refused, and only own pages get the event object `window.__QUONDA__` and the events.
+//   2. The web view never leaves the own origin: every navigation elsewhere (links, scripts, frames, new
+//      windows) is refused; an https link the user follows opens in the default browser instead.
+//   3. Events keep their order. Until an own page has committed they wait in the window (at most
+//      `wartende_grenze`, the oldest dropped first); a page that is not the own drops them.
+//   4. Everything here runs on the main thread.
+//
+//   what happens                         function              effect
+//   page posts a request                 on_request            Hooks::anfrage, or refused
+//   page navigates                       on_decide_policy      allowed, refused, or handed to the browser
+//   own page commits                     on_load_changed       waiting events delivered
+//   native side sends                    deliver               evaluated in the page, or kept waiting
+//   focus, move, resize                  on_focus, on_configure  "window://focus|moved|resized" to the window
+//   window destroyed                     on_destroy            Hooks::zerstoert
+#pragma once
+
+#include "core/json.hpp"
+#include "platform/gtk/compat.hpp"
+#include "platform/gtk/drag_drop.hpp"
+#include "platform/gtk/web_context.hpp"
+#include "platform/windows.hpp"
+#include "shell/start/konfiguration.hpp"
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quonda_ai_lib::platform::gtk {
+
+// Where a page's request is answered: the reply of WebKit's script message handler. Copies share it; the
+// first answer counts.
+class Antwortweg {
+public:
+    Antwortweg(WebKitScriptMessageReply* reply, JSCContext* context);
+    // On the main thread: resolves the page's promise with the reply text.
+    void senden(std::string const& text) const;
+    // On the main thread: rejects the page's promise with `text`.
+    void ablehnen(std::string const& text) const;
+
+private:
+    struct Griff;
+    std::shared_ptr<Griff> griff_;
+};
+
+class WebviewWindow {
+public:
+    static constexpr std::size_t wartende_grenze = 1000;
+
+    class Hooks {
+    public:
+        virtual ~Hooks() = default;
+        virtual void anfrage(WebviewWindow& fenster, std::string text, Antwortweg antwort) = 0;
+        // An event about this window, to its own page.
+        virtual void fenster_ereignis(std::string const& label, std::string_view event, ordered_json payload) = 0;
+        // An https link the user followed.
+        virtual void link_oeffnen(std::string uri) = 0;
+        // The window is gone; the object may be deleted once this returns.
+        virtual void zerstoert(std::string const& label) = 0;
+    };
+
+    // Builds the window hidden, starts loading its page and shows it when the configuration says so.
+    static Result<std::unique_ptr<WebviewWindow>> bauen(WebContext& context, Hooks& hooks,
+        start::WindowConfig const& config);
+    ~WebviewWindow();
+    WebviewWindow(WebviewWindow const&) = delete;
+    WebviewWindow& operator=(WebviewWindow const&) = delete;
+
+    std::string const& label() const { return label_; }
+    GtkWindow* window() const { return window_; }
+    WebKitWebView* view() const { return view_; }
+    int scale() const;
+
+    bool eigene_seite() const;
+    // Sends a message (the JSON text of an event or channel message) to the page's `window.__QUONDA__`.
+    void deliver(std::string message);
+
+    bool fullscreen() const { return fullscreen_; }
+    bool resizable() const;
+
+    // Lets clicks pass through the whole window (on), or makes all of it take clicks again (off), through
+    // the window's input shape.
+    void klicks_durchlassen(bool an);
+
+private:
+    WebviewWindow(WebContext& context, Hooks& hooks, start::WindowConfig const& config);
+
+    static gboolean on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+        gpointer self);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+        gpointer self);
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+    static gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer self);
+    static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
+    static gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
+    static gboolean on_draw(GtkWidget*, cairo_t* cr, gpointer self);
+    static void on_destroy(GtkWidget*, gpointer self);
+
+    bool erlaubt(std::string_view uri) const;
+    void evaluate(std::string const& message);
+
+    WebContext& context_;
+    Hooks& hooks_;
+    std::string label_;
+    GtkWindow* window_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    GObjectPtr<WebKitUserContentManager> inhalte_;
+    std::unique_ptr<DateiAblage> ablage_;
+
+    bool bereit_ = false;
+    std::deque<std::string> wartend_;
+    bool fullscreen_ = false;
+    std::optional<PhysicalPosition> position_;
+    std::optional<PhysicalSize> groesse_;
+};
+
+} // namespace quonda_ai_lib::platform::gtk

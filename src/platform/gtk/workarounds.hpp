@@ -1,0 +1,58 @@
+// Workarounds for the desktop libraries, each in a namespace of its own with its trigger and when it can go.
+#pragma once
+
+#include "platform/gtk/compat.hpp"
+
+#include <cstdlib>
+#include <utility>
+
+namespace quonda_ai_lib::platform::gtk {
+
+// Trigger: the overlay needs a global cursor position, input shapes and keep-above windows, which GTK's
+// Wayland backend cannot give. On a Wayland session the application runs through XWayland.
+// Remove when the overlay has a Wayland path (layer shell, pointer constraints).
+namespace x11_backend {
+
+inline void erzwingen()
+{
+    ::setenv("GDK_BACKEND", "x11", 1);
+}
+
+} // namespace x11_backend
+
+// Trigger: GTK 3's `gtk_check_menu_item_set_active` activates the item, so a mark set by the program
+// reaches the "activate" handler as if the user had clicked. The handler is blocked while the program sets
+// the mark. Remove when the tray moves to a toolkit whose setter does not activate.
+namespace check_item_set {
+
+inline void setzen(GtkCheckMenuItem* item, gulong handler, bool on)
+{
+    g_signal_handler_block(item, handler);
+    gtk_check_menu_item_set_active(item, on ? TRUE : FALSE);
+    g_signal_handler_unblock(item, handler);
+}
+
+} // namespace check_item_set
+
+// Trigger: GTK 3 sends "drag-leave" to the drop target right before "drag-drop", so a leave cannot be
+// reported when it arrives. It is reported from an idle callback unless a drop came first. Remove with GTK 3.
+namespace drag_leave_before_drop {
+
+// Runs `melden` from the main loop once the current drag signal is over; answers the source's id, which
+// the drop removes.
+template<class Melden>
+guint spaeter(Melden melden)
+{
+    auto* owned = new Melden(std::move(melden));
+    return g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<Melden*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        owned, [](gpointer data) { delete static_cast<Melden*>(data); });
+}
+
+} // namespace drag_leave_before_drop
+
+} // namespace quonda_ai_lib::platform::gtk
