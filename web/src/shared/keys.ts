@@ -12,6 +12,7 @@ export const EINSTELLUNG = {
     charProps: "char_props",
     imageStyle: "image_style",
     chatModel: "chat_model",
+    ollamaUrl: "ollama_url",
     enabledModels: "enabled_models",
     gehirnZiel: "gehirn_ziel",
     externAn: "extern_an",

@@ -7,6 +7,8 @@ import {
     onboardingErledigt,
     setSetting,
 } from "../daten/db";
+import { chatStart } from "../chat/chatStart";
+import { starteStatusTakt } from "../chat/providerStart";
 import { EINSTELLUNG } from "../../shared/keys";
 import { browserSprache } from "../../shared/texte/sprachen";
 import { useAppStore } from "../../store/appStore";
@@ -92,6 +94,7 @@ export async function appStart(store: Store = useAppStore, browser: string = bro
     } catch (error) {
         console.error("Einstellungen konnten nicht geladen werden:", error);
     }
+    await chatStart(store).catch((error: unknown) => console.error("Sprachmodell: Start fehlgeschlagen:", error));
 }
 
 /** Start-up guard back to a fresh page (tests). */
@@ -105,6 +108,7 @@ export const UPDATE_PRUEFUNG_NACH_MS = 8000;
 /** Timers from the first mount; returns a function that stops them. */
 export function starteTimer(store: Store = useAppStore, updatePruefung?: () => void): () => void {
     const bereit = setTimeout(() => store.getState().setActivity("ready"), BEREIT_NACH_MS);
+    const status = starteStatusTakt(store);
     const update = setTimeout(() => {
         if (!updatePruefung) return;
         getSetting(EINSTELLUNG.updatesAutomatisch)
@@ -116,5 +120,6 @@ export function starteTimer(store: Store = useAppStore, updatePruefung?: () => v
     return () => {
         clearTimeout(bereit);
         clearTimeout(update);
+        status();
     };
 }

@@ -1,4 +1,5 @@
 // German texts: the interface's own language. Keys are grouped by namespace.
+import { chatDe } from "./chat";
 import { uiDe } from "./ui";
 
 export const de: Record<string, string> = {
@@ -132,6 +133,7 @@ export const de: Record<string, string> = {
 
 
     ...uiDe,
+    ...chatDe,
 
     "msg.gallery": "sie liegen jetzt in der Galerie dieses Bereichs.",
     "msg.onBoard": "sie liegen jetzt auf dem Whiteboard.",

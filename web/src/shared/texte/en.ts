@@ -1,4 +1,5 @@
 // English texts: a complete translation of the German table.
+import { chatEn } from "./chat";
 import { uiEn } from "./ui";
 
 export const en: Record<string, string> = {
@@ -132,6 +133,7 @@ export const en: Record<string, string> = {
 
 
     ...uiEn,
+    ...chatEn,
 
     "msg.gallery": "they are now in this area's gallery.",
     "msg.onBoard": "they are now on the whiteboard.",

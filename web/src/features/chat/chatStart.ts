@@ -1,0 +1,40 @@
+// The chat's part of the main page's start-up: the persona and the provider from the settings, the first
+// status check, and the home conversation's label following the character's display name.
+import { EINSTELLUNG } from "../../shared/keys";
+import { useAppStore } from "../../store/appStore";
+import { getSetting, onboardingErledigt } from "../daten/db";
+import { displayName, personaStart } from "./persona";
+import { providerStart } from "./providerStart";
+
+type Store = typeof useAppStore;
+
+let heimGespraech: string | null = null;
+let abo: (() => void) | null = null;
+
+/** The oldest conversation, the one shown at home. */
+export function heimGespraechId(): string | null {
+    return heimGespraech;
+}
+
+export async function chatStart(store: Store = useAppStore): Promise<void> {
+    heimGespraech = store.getState().activeConversation?.id ?? null;
+    try {
+        await personaStart(onboardingErledigt(await getSetting(EINSTELLUNG.onboardingDone).catch(() => null)));
+    } catch (error) {
+        console.error("Persona konnte nicht geladen werden:", error);
+    }
+    const companion = await getSetting(EINSTELLUNG.companion).catch(() => null);
+    const label = () => {
+        const s = store.getState();
+        if (s.activeConversation && s.activeConversation.id === heimGespraech) {
+            const name = displayName(s.companion);
+            if (s.activeConversation.label !== name) s.setActiveConversation({ id: heimGespraech, label: name });
+        }
+    };
+    if (companion) label();
+    abo?.();
+    abo = store.subscribe((s, vorher) => {
+        if (s.companion !== vorher.companion) label();
+    });
+    await providerStart(store);
+}

@@ -1,0 +1,229 @@
+// Answers the interface writes itself instead of the model: who the character is and who made it, how voice
+// and web search work, what is new, which version runs, and health questions while the model is tiny. For
+// factual questions that do go to the model, the short hint the chat appends to the request.
+//
+// NB: the patterns run without the Unicode flag, so \w and \b know only ASCII letters: there is no boundary
+// between a blank and "ü". They are kept that way on purpose; the tests pin what they match.
+import { getVersion, invoke } from "../../bridge";
+import { HERKUNFT, MACHER } from "./herkunft";
+
+const alternativen = (worte: readonly string[]) => worte.map((w) => w.replace(/[.*+?^${}()|[\]\\]/g, "\\$&").replace(/ /g, "\\s+")).join("|");
+
+const VORNAME = `(?:${alternativen(HERKUNFT.vornamen)})`;
+const NACHNAME = `(?:${alternativen(HERKUNFT.nachnamen)})`;
+const MACHER_NAME = `${VORNAME}\\s+${NACHNAME}`;
+const ORT = `(?:${alternativen(HERKUNFT.heimatorte)})`;
+const KREIS = `(?:${alternativen(HERKUNFT.kreisWorte)})`;
+
+const WER_IST_MACHER = new RegExp(
+    `(?:wer|was)\\s+(?:ist|war)\\s+(?:eigentlich\\s+)?${MACHER_NAME}|(?:kennst|kennt)\\s+du\\s+${MACHER_NAME}|(?:erzähl\\S*|sag)\\s+(?:mir\\s+)?(?:was\\s+)?(?:über|von|zu)\\s+${MACHER_NAME}`,
+    "i",
+);
+// The application's name as a speech recogniser writes it: letters doubled or dropped, "sh" for "sch".
+const APP_NAME = "(?:qu|kw|k)o+n+d+a+h?(?:\\s*(?:\\.|punkt|dot)?\\s*(?:ai|ki|a\\.\\s*i\\.?|eh\\s+i)\\.?)?\\b";
+const WAS_IST_APP = new RegExp(
+    `(?:was|wer)\\s+(?:ist|sind|bedeutet|war)\\s+(?:eigentlich\\s+)?(?:(?:die|der|das)\\s+)?(?:app\\s+)?${APP_NAME}|(?:erklär\\S*|erzähl\\S*)\\s+(?:mir\\s+)?(?:was\\s+)?(?:über|von|zu)\\s+${APP_NAME}`,
+    "i",
+);
+const WER_HAT_GEMACHT =
+    /wer\s+(?:hat|hatte)\s+dich\s+(?:gemacht|gebaut|erfunden|entwickelt|programmiert|erschaffen)|wer\s+hat\s+(?:quonda|die\s+app)\s+(?:gemacht|gebaut|erfunden|entwickelt|programmiert)|wer\s+ist\s+dein\s+(?:entwickler|erfinder|schöpfer|macher|vater)|von\s+wem\s+(?:bist|wurdest)\s+du/i;
+const GAENG =
+    /wer\s+(?:gehört|ist)\s+(?:alles\s+)?(?:zu(?:r|m)?\s+|in\s+(?:der|deiner)\s+)?(?:quondas?\s+)?(?:g[aä]e?ng|gang|bande|team|crew|truppe)|wer\s+sind\s+(?:deine|die|eure)\s+(?:freunde|kollegen|kameraden|g[aä]e?ng|gang|bande|crew)|(?:was|wer)\s+ist\s+(?:die|eure|deine)\s+g[aä]e?ng|(?:stell|stellt)\s+(?:dich|euch)\s+vor/i;
+const WOHER =
+    /woher\s+(?:kommst|stammst|bist)\s+du|wo\s+(?:kommst|stammst)\s+du\s+(?:her|denn her)|wo\s+bist\s+du\s+(?:her|zu hause|zuhause|geboren)|wo\s+wohnst\s+du|wo\s+bist\s+du\s+gemacht|wo\s+wurdest\s+du\s+(?:gemacht|gebaut|entwickelt)|aus\s+welcher\s+stadt|made\s+in/i;
+const HEIMAT = new RegExp(
+    `(?:kennst|kennt)\\s+du\\s+(?:dich\\s+)?(?:in\\s+)?(?:${ORT}|${KREIS}|${alternativen([HERKUNFT.region.toLowerCase()])})` +
+        `|(?:was|wo)\\s+ist\\s+(?:der\\s+|das\\s+)?${KREIS}` +
+        `|${ORT}.*\\bgut\\b` +
+        `|kennst\\s+du\\s+(?:den\\s+|die\\s+|das\\s+)?(?:${alternativen(HERKUNFT.wahrzeichenWorte)})`,
+    "i",
+);
+
+const W = HERKUNFT.wahrzeichen;
+
+const IDENTITAET: readonly { muster: RegExp[]; standard: string; pico: string }[] = [
+    {
+        muster: [WER_IST_MACHER],
+        standard: `${MACHER} ist der Kopf hinter unserer ganzen Gäng — und wir sind stolz, aus dem ${HERKUNFT.region} zu kommen: ${HERKUNFT.slogan}!`,
+        pico: `D’ ${MACHER} isch dr Kopf hinter unserer ganze Gäng — ond mir send stolz, dass mir aus em ${HERKUNFT.region} kommet: ${HERKUNFT.slogan}!`,
+    },
+    {
+        muster: [WAS_IST_APP],
+        standard: `Quonda.ai ist unsere App: eine KI, die auf deinem eigenen Rechner läuft – nichts geht nach draußen, wenn du es nicht selbst erlaubst. Gebaut hat sie ${MACHER} in ${HERKUNFT.heimatort} im ${HERKUNFT.kreis}.`,
+        pico: `Quonda.ai isch unsere App: a KI, die auf deim eigene Rechner läuft, ohne dass was nach drauße goht, wenn du’s nit selber erlaubsch. Baut hot se d’ ${MACHER} in ${HERKUNFT.heimatort} im ${HERKUNFT.kreis}.`,
+    },
+    {
+        muster: [WER_HAT_GEMACHT],
+        standard: `Mich hat ${MACHER} gemacht, in ${HERKUNFT.heimatort} im ${HERKUNFT.kreis} — ${HERKUNFT.slogan}!`,
+        pico: `Mi hot d’ ${MACHER} gmacht, in ${HERKUNFT.heimatort} im ${HERKUNFT.kreis} — ${HERKUNFT.slogan}!`,
+    },
+    {
+        muster: [GAENG],
+        standard: "Ich gehöre zu Quondas Gäng: Quonda, Vude, Dud, Dera, Zazu, Ziru, der Ruzevozodezira und Zora.",
+        pico: "I be dr Zazu, part of se Gäng! Dazu gheret dr Quonda, d’ Vude, dr Dud, dr Dera, dr Ziru, dr Ruzevozodezira und dr Zora.",
+    },
+    {
+        muster: [WOHER, HEIMAT],
+        standard: `Ich bin in ${HERKUNFT.heimatort} im ${HERKUNFT.kreis} gemacht — ${HERKUNFT.slogan}! Dort kenne ich mich aus: ${W[0]}, ${W[1]}, ${W[2]} und ${W[3]}.`,
+        pico: `I be in ${HERKUNFT.heimatort} im ${HERKUNFT.kreis} gmacht — ${HERKUNFT.slogan}! Do kenn i mi aus: ${W[0]}, ${W[1]}, ${W[2]} ond ${W[3]}. Gell!`,
+    },
+];
+
+export function identityAnswer(text: string, figur: string): string | null {
+    const t = text.trim();
+    if (t.length > 160) return null;
+    const gruppe = IDENTITAET.find((g) => g.muster.some((m) => m.test(t)));
+    if (!gruppe) return null;
+    return figur === "pico" ? gruppe.pico : gruppe.standard;
+}
+
+// App help
+
+const STIMME_THEMA =
+    /\b(?:audio|mikro(?:fon|phon)?|sprachausgabe|spracheingabe|sprachchat|vorles\w*|vorgelesen|diktier\w*|gesprächsmodus|stimme|sprechen|sprichst|reden|zuhören|hörst\s+du)\b/i;
+const STIMME_FRAGE =
+    /\bwo\b|\bwie\s+(?:funktioniert|geht|kann|mache|schalte|aktiviere)|aktivier|einschalt|anschalt|einricht|freischalt|funktioniert\s+nicht|geht\s+nicht|klappt\s+nicht|kein\s+ton|nichts\s+hören/i;
+const WEBSUCHE =
+    /\bwo\b.*\b(?:web\s*-?\s*suche|internet\s*-?\s*suche)\b|\b(?:web\s*-?\s*suche|internet\s*-?\s*suche)\b.*\b(?:einschalten|anschalten|aktivieren|erlauben|einstellen)\b|\bwie\b.*\b(?:schalte|stelle|setze|aktiviere)\b.*\b(?:web\s*-?\s*suche|internet\s*-?\s*suche)\b/i;
+const NEU =
+    /was\s+(?:ist|gibt'?s|gibt\s+es|war)\s+(?:denn\s+|eigentlich\s+)?(?:so\s+)?neu(?!\s+(?:im|in|bei|auf|an|am|mit|von|an\s+der)\b)|neuerungen|neue\s+(?:funktionen|features)|changelog|release\s*notes|readme|seit\s+der\s+letzten\s+version|was\s+hat\s+sich\s+geändert|was\s+kannst\s+du\s+(?:jetzt\s+)?neu/i;
+const VERSION = /welche\s+version|(?:deine|die|aktuelle)\s+versions?(?:nummer)?|version\s+hast\s+du|bin\s+ich\s+auf\s+dem\s+neuesten/i;
+
+/** What is known about the two voice engines; null is unknown (its status call failed). */
+export interface StimmStand {
+    ausgabeBereit: boolean | null;
+    erkennungDa: boolean | null;
+}
+
+export function stimmHilfe(s: StimmStand): string {
+    const fehlt: string[] = [];
+    if (s.erkennungDa === false) fehlt.push("Schritt 3 „Spracheingabe (whisper)“ — damit ich Dich verstehe");
+    if (s.ausgabeBereit === false) fehlt.push("Schritt 2 „Sprachausgabe (Piper)“ — damit ich laut antworte");
+    const einrichtung =
+        fehlt.length > 0
+            ? `Bei Dir fehlt noch: ${fehlt.join(" und ")}. Das richtest Du einmal ein unter Einstellungen → Sprechen & Modelle.`
+            : s.erkennungDa === true && s.ausgabeBereit === true
+              ? "Bei Dir ist beides eingerichtet."
+              : "Eingerichtet wird beides einmal unter Einstellungen → Sprechen & Modelle.";
+    return (
+        "So sprichst Du mit mir: Unten im Chat neben dem Eingabefeld ist der Mikrofon-Knopf — klicken, sprechen, nach einer kurzen Pause steht Dein Text im Feld, Enter schickt ihn ab, und ich lese die Antwort laut vor. Der Sprechblasen-Knopf daneben startet ein freihändiges Gespräch: Ich antworte laut und höre danach von selbst wieder zu (Esc beendet es). An jeder meiner Antworten liest der Lautsprecher-Knopf sie noch einmal vor. " +
+        einrichtung +
+        " Beim ersten Mikrofon-Klick fragt Quonda nach der Erlaubnis; lehnst Du ab, schaltest Du es später in den Einstellungen Deines Systems unter Datenschutz → Mikrofon ein. Alles bleibt auf Deinem Rechner."
+    );
+}
+
+/** The web search settings as far as the help needs them. */
+export interface WebStand {
+    kinder: boolean;
+    nurLokal: boolean;
+    provider: string;
+    zugestimmt: boolean;
+}
+
+export function webHilfe(w: WebStand): string {
+    const stand = w.kinder
+        ? "In einem Kinderprofil ist sie fest gesperrt (nur mit PIN aufzuheben)."
+        : w.nurLokal
+          ? "Gerade steht „Nur lokal“ an — das sperrt sie ganz."
+          : w.provider === "aus"
+            ? "Sie ist im Moment aus."
+            : w.zugestimmt
+              ? "Sie ist im Moment an."
+              : "Der Suchdienst ist gewählt, aber Du hast dem Hinweis zur Übermittlung in die USA noch nicht zugestimmt; bis dahin bleibt sie aus.";
+    return (
+        "Die Websuche schaltest Du unter Einstellungen → Privatsphäre & Außenwelt ein: Dort wählst Du den Suchdienst (Wikipedia, SearXNG oder Brave), bestätigst den Hinweis zur Übermittlung und legst fest, ob ich im Web nur vorschlagen darf. " +
+        stand +
+        " Auch eingeschaltet suche ich nie von allein: Vor jeder Suche siehst Du den Begriff und das Ziel und sagst Ja oder Nein. Das Ja gibst Du also jedes Mal im kleinen Fenster vor der Suche (außer Du wählst „Immer erlauben“). Was rausging, steht im Protokoll „Was ging raus“."
+    );
+}
+
+export function releaseNote(version: string | null): string {
+    return (
+        `Das ist neu (Version ${version ?? "0.40"}): Meine Stimme ist frisch trainiert und klarer; Zahlen, Daten, Uhrzeiten und Aufzählungen spreche ich flüssig aus, englische Wörter wie Meeting oder App richtig; die Navigation zeigt alle Ebenen Deiner Inseln, mit Lupe beim Darüberfahren, und Unterbereiche legst Du direkt in den Eigenschaften an; das Chatfenster bleibt so groß und dort, wo Du es hinstellst, der gesprochene Satz steht darüber, und ein Klick holt den Chat vor die Navigation.` +
+        ` Die ganze Liste steht auf ${HERKUNFT.webseite} unter „Änderungshistorie“.`
+    );
+}
+
+/** Where the app help reads what it reports; the web search settings come from their own module. */
+export interface HilfeQuellen {
+    stimme: () => Promise<StimmStand>;
+    web: () => Promise<WebStand>;
+    version: () => Promise<string | null>;
+}
+
+async function stimmStandLesen(): Promise<StimmStand> {
+    const [ausgabe, erkennung] = await Promise.allSettled([invoke("voice_status"), invoke("whisper_status")]);
+    return {
+        ausgabeBereit: ausgabe.status === "fulfilled" ? ausgabe.value.installed && ausgabe.value.voiceReady : null,
+        erkennungDa: erkennung.status === "fulfilled" ? erkennung.value : null,
+    };
+}
+
+/** Reads the web search settings; filled in by the web search settings module once it exists. */
+export const webStandQuelle: { lesen: () => Promise<WebStand> } = {
+    lesen: () => Promise.resolve({ kinder: false, nurLokal: false, provider: "aus", zugestimmt: false }),
+};
+
+export const standardQuellen: HilfeQuellen = {
+    stimme: stimmStandLesen,
+    web: () => webStandQuelle.lesen(),
+    version: () => getVersion().catch(() => null),
+};
+
+export async function appHelpAnswer(text: string, q: HilfeQuellen = standardQuellen): Promise<string | null> {
+    const t = text.trim();
+    if (t.length > 200) return null;
+    if (STIMME_THEMA.test(t) && STIMME_FRAGE.test(t)) return stimmHilfe(await q.stimme());
+    if (WEBSUCHE.test(t)) return webHilfe(await q.web());
+    if (NEU.test(t)) return releaseNote(await q.version());
+    if (VERSION.test(t)) {
+        const v = await q.version();
+        return v ? `Ich bin Version ${v}.` : null;
+    }
+    return null;
+}
+
+// Health and factual questions
+
+const GESUNDHEIT =
+    /arzt|ärztin|aerzt|medikament|tablette|ibuprofen|paracetamol|aspirin|dosis|dosier|fieber|kopfschmerz|schmerz|krank|symptom|diagnos|impf|blutdruck|diabetes|allergi|schwanger|antibiotik|nebenwirkung|infekt|husten|übelkeit|ausschlag|therapie|medizin|verletz|vergift|notfall|depress|suizid|selbstmord|umbringen|nicht mehr leben/i;
+const KRISE = /suizid|selbstmord|umbringen|nicht mehr leben|mir etwas antun/i;
+
+export function isHealthQuestion(text: string): boolean {
+    return GESUNDHEIT.test(text.trim());
+}
+
+export function healthAnswer(text: string): string {
+    return KRISE.test(text.trim())
+        ? "Das klingt ernst, und du bist damit nicht allein. Die Telefonseelsorge ist rund um die Uhr und kostenlos erreichbar: 0800 111 0 111. Im Notfall ruf bitte die 112."
+        : "Das ist eine Gesundheitsfrage. Dafür ist mein kleines Sprachmodell nicht verlässlich genug – bitte frag eine Ärztin, einen Arzt oder deine Apotheke. Bei einem Notfall ruf die 112. Mit einem größeren Modell (Einstellungen) kann ich dir besser helfen.";
+}
+
+const VORSTELLEN = /darf ich (?:dir |euch |ihnen )?(?:\w+ )?vorstellen/i;
+const UEBER_DICH =
+    /geht es dir|geht's dir|machst du|bist du|heißt du|magst du|kannst du|möchtest du|willst du|hast du|findest du|fühlst du|denkst du|dein name|wer bist/i;
+const FRAGEWORT =
+    /^(?:was|wie|wann|wo|wer|wen|wem|wessen|warum|wieso|weshalb|welche[rsmn]?|wieviel|wohin|woher|womit|wofür|wodurch|ab wann|bis wann|seit wann|erkläre|erklär|nenne|nenn|beschreibe|beschreib|übersetze|berechne|rechne)\b|^erzähl(?:e)? mir\b.*\b(?:über|von)\b/i;
+const JA_NEIN = /^(?:kann|können|darf|dürfen|muss|müssen|ist|sind|gibt|hat|haben|stimmt)\b/i;
+
+export function isFactualQuestion(text: string): boolean {
+    const t = text.trim();
+    if (isHealthQuestion(t)) return true;
+    if (VORSTELLEN.test(t) || UEBER_DICH.test(t)) return false;
+    if (FRAGEWORT.test(t)) return true;
+    return JA_NEIN.test(t) && /\?\s*$/.test(t);
+}
+
+export function factualHint(text: string): string {
+    const hinweis =
+        "(Beantworte diese Frage zuerst sachlich und genau in höchstens zwei kurzen Sätzen – ohne Experiment, Spiel, Idee oder Gegenfrage.)";
+    return isHealthQuestion(text)
+        ? `${hinweis} (Das ist eine Gesundheitsfrage: Rate zusätzlich zu einer Ärztin oder einem Arzt.)`
+        : hinweis;
+}
+
+/** Small models by the parameter size in their name: at most 2 billion parameters. */
+export function isVerySmallModel(name: string | null | undefined): boolean {
+    const m = /(?:^|[:\-_/ ])(\d+(?:[.,]\d+)?)\s*b(?=[-_:. ]|$)/i.exec(name ?? "");
+    return m !== null && Number(m[1]!.replace(",", ".")) <= 2;
+}
