@@ -12,7 +12,7 @@ export interface ChatMessage {
     audioTitle?: string | null;
     videoPath?: string | null;
     videoTitle?: string | null;
-    sources?: { titel: string; url: string }[];
+    sources?: { nodeId: string; label: string }[];
 }
 
 /** One navigation node as the interface holds it. */

@@ -167,3 +167,33 @@ export async function deleteOrbitNodes(ids: string[]): Promise<void> {
     await db.execute(`DELETE FROM orbit_nodes WHERE id IN (${liste})`, ids);
     await db.execute(`DELETE FROM island_objects WHERE node_id IN (${liste})`, ids);
 }
+
+// Conversations and messages of the chat
+
+/** A new conversation titled `title`; answers its id. */
+export async function createConversation(title: string): Promise<string> {
+    const db = await getDb();
+    const id = crypto.randomUUID();
+    await db.execute("INSERT INTO conversations (id, title) VALUES ($1, $2)", [id, title]);
+    return id;
+}
+
+/** Writes one complete message; absent fields go as NULL. Messages are written once and never changed. */
+export async function saveMessage(conversationId: string, m: ChatMessage): Promise<void> {
+    const db = await getDb();
+    await db.execute(
+        "INSERT INTO messages (id, conversation_id, role, content, created_at, speaker, audio_path, audio_title, video_path, video_title) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+        [
+            m.id,
+            conversationId,
+            m.role,
+            m.content,
+            m.createdAt,
+            m.speaker ?? null,
+            m.audioPath ?? null,
+            m.audioTitle ?? null,
+            m.videoPath ?? null,
+            m.videoTitle ?? null,
+        ],
+    );
+}

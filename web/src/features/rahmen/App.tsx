@@ -7,6 +7,9 @@ import { SprachAuswahl } from "../../shared/texte/SprachAuswahl";
 import { dokumentSprache } from "../../shared/texte/sprachen";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
+import { ChatPanel } from "../chat/ChatPanel";
+import { onSend, registriereChatHandler } from "../chat/chatEngine";
+import { navigiere } from "../chat/gespraech";
 import { appStart, starteTimer } from "./appStart";
 import { begleiterFolgen, seitenEreignisse, zumBegleiter } from "./begleiter";
 import { spracheWaehlen } from "./sprache";
@@ -106,6 +109,10 @@ function Welt() {
     );
 }
 
+const chatSenden = (text: string, images?: string[]) => onSend(text, images);
+const chatNavigieren = (pfad: string[]) => void navigiere(pfad);
+registriereChatHandler({ onSend: chatSenden, onNavigate: chatNavigieren });
+
 function Taenzer() {
     const t = useTranslate();
     const [wirdKlein, setWirdKlein] = useState(false);
@@ -139,6 +146,7 @@ function Taenzer() {
             onPointerLeave={() => s.mode === "hover" && s.setMode("idle")}
         >
             <div className="figur" aria-label={s.companion} />
+            {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} />}
             <div className="kontroll-reihe">
                 <button title={t("kachel.welt.d")} onClick={() => weltUmschalten(true)}>
                     <Icon name="welt" /> {t("kachel.welt")}

@@ -40,6 +40,8 @@ const CHAT: readonly [string, string, string][] = [
     ["chat.findNext", "Nächster Treffer (Enter)", "Next match (Enter)"],
     ["chat.findClose", "Schließen (Esc)", "Close (Esc)"],
     ["chat.fullOff", "Chat wieder als Fenster", "Chat as a window again"],
+    ["chat.memoryFrom", "🧠 aus:", "🧠 from:"],
+    ["chat.minimize", "Chat verkleinern", "Minimise the chat"],
     ["wb.chatFull", "Chat auf volle Größe", "Chat at full size"],
 ];
 

@@ -1,0 +1,253 @@
+// The chat bubble above the figure: header with status and size buttons, where the conversation belongs,
+// the pictures and questions columns, the messages, the input row, and the grips that move and resize it.
+import "./chat.css";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useShallow } from "zustand/react/shallow";
+import { LOKAL } from "../../shared/keys";
+import { lokalJson, lokalLesen, lokalSchreiben } from "../../shared/lokal";
+import { useTranslate } from "../../shared/texte/useTranslate";
+import { useAppStore } from "../../store/appStore";
+import { frageZeile, gezeigteGroesse, GRIFFE, versatzKlemmen, ziehen, type Fenster, type Griff, type Rechteck } from "./blase";
+import { ChatFinder } from "./ChatFinder";
+import { Eingabe, type EingabeProps } from "./Eingabe";
+import { Nachricht } from "./Nachricht";
+import { displayName } from "./persona";
+
+export interface ChatPanelProps extends EingabeProps {
+    onOpenSource?: (nodeId: string) => void;
+    onNavigate?: (path: string[]) => void;
+    eingebettet?: boolean;
+}
+
+const GROESSE_NACHLAUF_MS = 300;
+const NAH_AM_ENDE_PX = 160;
+
+const fenster = (): Fenster => ({ breite: window.innerWidth, hoehe: window.innerHeight });
+
+function startRechteck(): Rechteck {
+    const f = fenster();
+    const g = gezeigteGroesse(Number(lokalLesen(LOKAL.chatWidth)), Number(lokalLesen(LOKAL.chatHeight)), f);
+    const pos = lokalJson<{ x?: unknown; y?: unknown } | null>(LOKAL.chatPos("desktop"), null);
+    const x = typeof pos?.x === "number" ? pos.x : (f.breite - g.breite) / 2;
+    const y = typeof pos?.y === "number" ? pos.y : Math.max(12, f.hoehe - g.hoehe - 160);
+    return { ...versatzKlemmen(x, y, g.breite, f), breite: g.breite, hoehe: g.hoehe };
+}
+
+function StatusLabel() {
+    const t = useTranslate();
+    const [status, model] = useAppStore(useShallow((s) => [s.providerStatus, s.modelName]));
+    const text = status === "loading" ? t("chat.status.loading") : model ? t("chat.status.online", { model }) : t("chat.status.demo");
+    return <span className={`chat-status ${model ? "online" : "demo"}`}>{text}</span>;
+}
+
+export function ChatPanel(props: ChatPanelProps) {
+    const t = useTranslate();
+    const s = useAppStore(
+        useShallow((x) => ({
+            messages: x.messages,
+            activeConversation: x.activeConversation,
+            orbitPath: x.orbitPath,
+            orbitNodes: x.orbitNodes,
+            showTimeline: x.showTimeline,
+            toggleTimeline: x.toggleTimeline,
+            chatFull: x.chatFull,
+            setChatFull: x.setChatFull,
+            chatFinderOffen: x.chatFinderOffen,
+            setChatFinder: x.setChatFinder,
+            companion: x.companion,
+            areaImages: x.areaImages,
+        })),
+    );
+    const eingebettet = props.eingebettet ?? false;
+    const [rechteck, setRechteck] = useState<Rechteck>(startRechteck);
+    const [klein, setKlein] = useState(false);
+    const blase = useRef<HTMLDivElement>(null);
+    const liste = useRef<HTMLDivElement>(null);
+    const gespraech = s.activeConversation?.id ?? null;
+
+    // The stored size follows 300 ms after the last change.
+    useEffect(() => {
+        const id = setTimeout(() => {
+            lokalSchreiben(LOKAL.chatWidth, String(rechteck.breite));
+            lokalSchreiben(LOKAL.chatHeight, String(rechteck.hoehe));
+        }, GROESSE_NACHLAUF_MS);
+        return () => clearTimeout(id);
+    }, [rechteck.breite, rechteck.hoehe]);
+
+    // Another conversation jumps to the end; new messages follow only when the list was near its end.
+    const letzteUnterhaltung = useRef<string | null>(null);
+    useLayoutEffect(() => {
+        const l = liste.current;
+        if (!l) return;
+        const nah = l.scrollHeight - l.scrollTop - l.clientHeight < NAH_AM_ENDE_PX;
+        if (letzteUnterhaltung.current !== gespraech || nah) l.scrollTop = l.scrollHeight;
+        letzteUnterhaltung.current = gespraech;
+    }, [s.messages, gespraech]);
+
+    // Full size ends with a press outside the bubble (the side tree excepted) or Escape outside a field.
+    useEffect(() => {
+        if (!s.chatFull) return;
+        const druck = (e: PointerEvent) => {
+            const ziel = e.target as Element | null;
+            if (blase.current?.contains(ziel) || ziel?.closest?.(".side-tree")) return;
+            s.setChatFull(false);
+        };
+        const taste = (e: KeyboardEvent) => {
+            const a = document.activeElement;
+            if (e.key === "Escape" && !(a instanceof HTMLInputElement || a instanceof HTMLTextAreaElement)) s.setChatFull(false);
+        };
+        window.addEventListener("pointerdown", druck);
+        window.addEventListener("keydown", taste);
+        return () => {
+            window.removeEventListener("pointerdown", druck);
+            window.removeEventListener("keydown", taste);
+        };
+    }, [s.chatFull, s.setChatFull]);
+
+    // Ctrl+F opens the finder while the focus is in the bubble or nowhere.
+    useEffect(() => {
+        const taste = (e: KeyboardEvent) => {
+            if (!(e.ctrlKey || e.metaKey) || e.key.toLowerCase() !== "f") return;
+            const a = document.activeElement;
+            if (a && a !== document.body && !blase.current?.contains(a)) return;
+            e.preventDefault();
+            s.setChatFinder(true);
+        };
+        window.addEventListener("keydown", taste);
+        return () => window.removeEventListener("keydown", taste);
+    }, [s.setChatFinder]);
+
+    const ziehenMit = (e: React.PointerEvent, neu: (dx: number, dy: number) => Rechteck, ende?: (r: Rechteck) => void) => {
+        if (e.button !== 0) return;
+        e.preventDefault();
+        const x0 = e.clientX;
+        const y0 = e.clientY;
+        let zuletzt = rechteck;
+        const bewegen = (ev: PointerEvent) => {
+            zuletzt = neu(ev.clientX - x0, ev.clientY - y0);
+            setRechteck(zuletzt);
+        };
+        const los = () => {
+            window.removeEventListener("pointermove", bewegen);
+            window.removeEventListener("pointerup", los);
+            ende?.(zuletzt);
+        };
+        window.addEventListener("pointermove", bewegen);
+        window.addEventListener("pointerup", los);
+    };
+    const verschieben = (e: React.PointerEvent) => {
+        if ((e.target as Element).closest("button") || s.chatFull) return;
+        ziehenMit(
+            e,
+            (dx, dy) => ({ ...rechteck, ...versatzKlemmen(rechteck.x + dx, rechteck.y + dy, rechteck.breite, fenster()) }),
+            (r) => lokalSchreiben(LOKAL.chatPos("desktop"), JSON.stringify({ x: r.x, y: r.y })),
+        );
+    };
+    const greifen = (g: Griff) => (e: React.PointerEvent) => ziehenMit(e, (dx, dy) => ziehen(rechteck, g, dx, dy, fenster()));
+
+    const navigieren = (pfad: string[]) => props.onNavigate?.(pfad);
+    const fragen = s.messages.filter((m) => m.role === "user");
+    const springen = (ende: boolean) => {
+        const l = liste.current;
+        if (l) l.scrollTop = ende ? l.scrollHeight : 0;
+    };
+
+    const stil = eingebettet || s.chatFull ? undefined : { left: rechteck.x, top: rechteck.y, width: rechteck.breite, height: klein ? undefined : rechteck.hoehe };
+
+    if (klein && !eingebettet) {
+        return (
+            <div ref={blase} className="chat-blase klein" style={stil}>
+                <div className="chat-eingabe-zeile">
+                    <button title={t("ui.chatReopen")} aria-label={t("ui.chatReopen")} onClick={() => setKlein(false)}>
+                        💬
+                    </button>
+                    <Eingabe {...props} einzeilig />
+                </div>
+            </div>
+        );
+    }
+
+    return (
+        <div ref={blase} className={`chat-blase${s.chatFull ? " voll" : ""}${eingebettet ? " eingebettet" : ""}`} style={stil}>
+            {!eingebettet && (
+                <div className="chat-kopf" onPointerDown={verschieben}>
+                    <img className="chat-logo" alt="" src="/assets/brand/logo.png" onError={(e) => (e.currentTarget.style.display = "none")} />
+                    <StatusLabel />
+                    <span className="chat-titel">{s.activeConversation?.label}</span>
+                    <span className="chat-kopf-knoepfe">
+                        <button title={s.chatFull ? t("chat.fullOff") : t("wb.chatFull")} onClick={() => s.setChatFull(!s.chatFull)}>
+                            {s.chatFull ? "🗗" : "⛶"}
+                        </button>
+                        <button title={t("ui.chatMinLong")} aria-label={t("ui.chatMinLong")} onClick={() => (s.setChatFull(false), setKlein(true))}>
+                            ▁
+                        </button>
+                    </span>
+                </div>
+            )}
+            {!eingebettet && (
+                <nav className="chat-pfad" aria-label={t("ui.whereYouAre")}>
+                    <button onClick={() => navigieren([])}>🌍 {t("board.universe")}</button>
+                    {s.orbitPath.map((id, i) => {
+                        const knoten = s.orbitNodes.find((k) => k.id === id);
+                        return (
+                            <span key={id}>
+                                {" › "}
+                                <button onClick={() => navigieren(s.orbitPath.slice(0, i + 1))}>{knoten?.label ?? "?"}</button>
+                            </span>
+                        );
+                    })}
+                    <button className="chat-finden" title={t("chat.find")} onClick={() => s.setChatFinder(!s.chatFinderOffen)}>
+                        🔍
+                    </button>
+                </nav>
+            )}
+            <div className="chat-hauptzeile">
+                <button className="chat-spalten" title={s.showTimeline ? t("chat.columnsOff") : t("chat.columnsOn")} onClick={s.toggleTimeline}>
+                    {s.showTimeline ? "⟨" : "⟩"}
+                </button>
+                {s.showTimeline && (
+                    <aside className="chat-spalte bilder">
+                        <h4>{t("chat.images")}</h4>
+                        {s.areaImages.length === 0 && <p className="leer">{t("ui.noImagesWand")}</p>}
+                    </aside>
+                )}
+                <div className="chat-mitte">
+                    {s.chatFinderOffen && <ChatFinder liste={liste} />}
+                    <div ref={liste} className="chat-nachrichten">
+                        {s.messages.length === 0 ? (
+                            <div className="chat-nachricht assistant gruss">
+                                <div className="chat-autor">{displayName(s.companion)}</div>
+                                <div className="chat-text">{t("ui.greeting")}</div>
+                            </div>
+                        ) : (
+                            s.messages.map((m, i) => <Nachricht key={m.id} m={m} letzte={i === s.messages.length - 1} onOpenSource={props.onOpenSource} />)
+                        )}
+                    </div>
+                    <div className="chat-springen">
+                        <button onClick={() => springen(false)}>{t("chat.toOldest")}</button>
+                        <button onClick={() => springen(true)}>{t("chat.toNewest")}</button>
+                    </div>
+                </div>
+                {s.showTimeline && (
+                    <aside className="chat-spalte fragen">
+                        <h4>{t("chat.questions")}</h4>
+                        {fragen.length === 0 && <p className="leer">{t("chat.noQuestions")}</p>}
+                        {fragen.map((m) => {
+                            const z = frageZeile(m);
+                            return (
+                                <button
+                                    key={m.id}
+                                    onClick={() => liste.current?.querySelector(`[data-id="${CSS.escape(m.id)}"]`)?.scrollIntoView({ block: "center" })}
+                                >
+                                    <time>{z.zeit}</time> {z.text}
+                                </button>
+                            );
+                        })}
+                    </aside>
+                )}
+            </div>
+            <Eingabe {...props} />
+            {!eingebettet && !s.chatFull && GRIFFE.map((g) => <div key={g} className={`chat-griff ${g}`} title={t("ui.dragSize")} onPointerDown={greifen(g)} />)}
+        </div>
+    );
+}

@@ -1,0 +1,74 @@
+// One message bubble: the author, an attached picture, the text (older long answers shortened) with its
+// whiteboard pins and settings links, and the areas the answer drew on.
+import { Fragment, useState, type ReactNode } from "react";
+import { useTranslate } from "../../shared/texte/useTranslate";
+import { useAppStore } from "../../store/appStore";
+import type { ChatMessage } from "../../store/types";
+import { gekuerzt } from "./blase";
+import { displayName } from "./persona";
+
+// NB: whole words in any script; the Unicode flag is what makes \p{L} work here.
+const EINSTELLUNGEN = /(?<!\p{L})(einstellungen)(?!\p{L})/giu;
+
+function Text({ text, assistent }: { text: string; assistent: boolean }) {
+    const t = useTranslate();
+    const setPanel = useAppStore((s) => s.setPanel);
+    const setWhiteboardOpen = useAppStore((s) => s.setWhiteboardOpen);
+    const teile: ReactNode[] = [];
+    text.split("📌").forEach((stueck, i) => {
+        if (i > 0) {
+            teile.push(
+                <button key={`p${i}`} className="chat-pin" title={t("board.whiteboard")} onClick={() => setWhiteboardOpen(true)}>
+                    📌
+                </button>,
+            );
+        }
+        if (!assistent) {
+            teile.push(<Fragment key={`t${i}`}>{stueck}</Fragment>);
+            return;
+        }
+        const wort = t("panel.settings").toLowerCase();
+        const muster = wort === "einstellungen" ? EINSTELLUNGEN : new RegExp(`(?<!\\p{L})(${wort.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")})(?!\\p{L})`, "giu");
+        stueck.split(muster).forEach((s, j) => {
+            if (j % 2 === 1) {
+                teile.push(
+                    <a key={`l${i}-${j}`} href="#" className="chat-link" onClick={(e) => (e.preventDefault(), setPanel({ kind: "settings", gruppe: 1 }))}>
+                        {s}
+                    </a>,
+                );
+            } else if (s) teile.push(<Fragment key={`t${i}-${j}`}>{s}</Fragment>);
+        });
+    });
+    return <div className="chat-text">{teile}</div>;
+}
+
+export function Nachricht({ m, letzte, onOpenSource }: { m: ChatMessage; letzte: boolean; onOpenSource?: (nodeId: string) => void }) {
+    const t = useTranslate();
+    const companion = useAppStore((s) => s.companion);
+    const [offen, setOffen] = useState(false);
+    const kurz = gekuerzt(m, letzte);
+    const assistent = m.role === "assistant";
+    const bild = m.images?.[0];
+    return (
+        <div className={`chat-nachricht ${m.role}`} data-id={m.id}>
+            <div className="chat-autor">{assistent ? displayName(m.speaker ?? companion) : t("chat.you")}</div>
+            {bild && <img className="chat-bild" alt="" src={`data:image/png;base64,${bild}`} />}
+            <Text text={kurz && !offen ? kurz : m.content} assistent={assistent} />
+            {kurz && (
+                <button className="chat-mehr" onClick={() => setOffen(!offen)}>
+                    {offen ? t("ui.showLess") : t("ui.showMore")}
+                </button>
+            )}
+            {assistent && m.sources && m.sources.length > 0 && (
+                <div className="chat-quellen">
+                    {t("chat.memoryFrom")}
+                    {m.sources.map((q) => (
+                        <button key={q.nodeId} title={t("ui.jumpToIsland")} onClick={() => onOpenSource?.(q.nodeId)}>
+                            {q.label}
+                        </button>
+                    ))}
+                </div>
+            )}
+        </div>
+    );
+}

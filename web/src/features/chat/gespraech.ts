@@ -1,0 +1,34 @@
+// Showing a conversation: it becomes the active one and its last 50 messages replace the store's.
+import { useAppStore } from "../../store/appStore";
+import { loadMessages } from "../daten/db";
+import { heimGespraechId } from "./chatStart";
+import { displayName } from "./persona";
+
+type Store = typeof useAppStore;
+
+export async function gespraechZeigen(id: string, label: string, store: Store = useAppStore): Promise<void> {
+    store.getState().setActiveConversation({ id, label });
+    try {
+        const messages = await loadMessages(id, 50);
+        if (store.getState().activeConversation?.id === id) store.getState().setMessages(messages);
+    } catch (error) {
+        console.error("Chat konnte nicht geladen werden:", error);
+    }
+}
+
+/** Home: the path empties, the panel closes and the home conversation shows under the character's name. */
+export async function heimZeigen(store: Store = useAppStore): Promise<void> {
+    const s = store.getState();
+    s.setOrbitPath([]);
+    s.setPanel(null);
+    const heim = heimGespraechId();
+    if (heim) await gespraechZeigen(heim, displayName(s.companion), store);
+}
+
+/** Goes to a navigation path: home when empty, else the path is set and its last area's conversation shows. */
+export async function navigiere(pfad: string[], store: Store = useAppStore): Promise<void> {
+    if (pfad.length === 0) return heimZeigen(store);
+    store.getState().setOrbitPath(pfad);
+    const knoten = store.getState().orbitNodes.find((k) => k.id === pfad[pfad.length - 1]);
+    if (knoten && typeof knoten.conversationId === "string") await gespraechZeigen(knoten.conversationId, knoten.label, store);
+}
