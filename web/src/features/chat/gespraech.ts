@@ -25,10 +25,3 @@ export async function heimZeigen(store: Store = useAppStore): Promise<void> {
     if (heim) await gespraechZeigen(heim, displayName(s.companion), store);
 }
 
-/** Goes to a navigation path: home when empty, else the path is set and its last area's conversation shows. */
-export async function navigiere(pfad: string[], store: Store = useAppStore): Promise<void> {
-    if (pfad.length === 0) return heimZeigen(store);
-    store.getState().setOrbitPath(pfad);
-    const knoten = store.getState().orbitNodes.find((k) => k.id === pfad[pfad.length - 1]);
-    if (knoten && typeof knoten.conversationId === "string") await gespraechZeigen(knoten.conversationId, knoten.label, store);
-}

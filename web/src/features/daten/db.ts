@@ -197,3 +197,58 @@ export async function saveMessage(conversationId: string, m: ChatMessage): Promi
         ],
     );
 }
+
+// The navigation tree's editing operations and the chronicle's events
+
+export async function insertOrbitNode(n: OrbitNode): Promise<void> {
+    const db = await getDb();
+    const feld = (v: unknown) => (typeof v === "string" ? v : null);
+    await db.execute(
+        "INSERT INTO orbit_nodes (id, parent_id, label, type, icon, color, position, world, conversation_id, tag) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+        [n.id, n.parentId, n.label, n.type, feld(n.icon) ?? "●", feld(n.color) ?? "blue", typeof n.position === "number" ? n.position : 0, feld(n.world), feld(n.conversationId), feld(n.tag)],
+    );
+}
+
+export async function updateOrbitNode(id: string, f: { label: string; icon: string; color: string }): Promise<void> {
+    await (await getDb()).execute("UPDATE orbit_nodes SET label = $1, icon = $2, color = $3 WHERE id = $4", [f.label, f.icon, f.color, id]);
+}
+
+export async function updateNodeParent(id: string, parentId: string | null, position: number): Promise<void> {
+    await (await getDb()).execute("UPDATE orbit_nodes SET parent_id = $1, position = $2 WHERE id = $3", [parentId, position, id]);
+}
+
+/** Positions 0, 1, 2 … in the order of `ids`, one statement after the other. */
+export async function writeSiblingOrder(ids: string[]): Promise<void> {
+    const db = await getDb();
+    for (const [i, id] of ids.entries()) await db.execute("UPDATE orbit_nodes SET position = $1 WHERE id = $2", [i, id]);
+}
+
+export async function setNodeFavorite(id: string, on: boolean): Promise<void> {
+    await (await getDb()).execute("UPDATE orbit_nodes SET favorite = $1 WHERE id = $2", [on ? 1 : 0, id]);
+}
+
+export async function setNodeTag(id: string, tag: string | null): Promise<void> {
+    await (await getDb()).execute("UPDATE orbit_nodes SET tag = $1 WHERE id = $2", [tag, id]);
+}
+
+export async function linkNodeConversation(id: string, conversationId: string): Promise<void> {
+    await (await getDb()).execute("UPDATE orbit_nodes SET conversation_id = $1 WHERE id = $2", [conversationId, id]);
+}
+
+export async function updateNodeCover(id: string, path: string | null): Promise<void> {
+    await (await getDb()).execute("UPDATE orbit_nodes SET cover_path = $1 WHERE id = $2", [path, id]);
+}
+
+/** Records an event; the same kind for the same area within an hour refreshes the newest row instead. */
+export async function noteEvent(kind: string, areaLabel: string, nodeId: string | null, detail = ""): Promise<void> {
+    const db = await getDb();
+    const rows = await db.select<{ id: string }>(
+        "SELECT id FROM chronicle WHERE kind = $1 AND COALESCE(node_id,'') = COALESCE($2,'') AND created_at > datetime('now', '-1 hour') ORDER BY created_at DESC LIMIT 1",
+        [kind, nodeId],
+    );
+    if (rows[0]) {
+        await db.execute("UPDATE chronicle SET created_at = datetime('now'), detail = $1, area_label = $2 WHERE id = $3", [detail, areaLabel, rows[0].id]);
+    } else {
+        await db.execute("INSERT INTO chronicle (id, node_id, area_label, kind, detail) VALUES ($1, $2, $3, $4, $5)", [crypto.randomUUID(), nodeId, areaLabel, kind, detail]);
+    }
+}

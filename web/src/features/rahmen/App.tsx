@@ -9,7 +9,9 @@ import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { ChatPanel } from "../chat/ChatPanel";
 import { onSend, registriereChatHandler } from "../chat/chatEngine";
-import { navigiere } from "../chat/gespraech";
+import { BereichPanelRahmen } from "../orbit/BereichPanels";
+import { fensterEreignisse, navigateTo } from "../orbit/navigation";
+import { SideTree } from "../orbit/SideTree";
 import { appStart, starteTimer } from "./appStart";
 import { begleiterFolgen, seitenEreignisse, zumBegleiter } from "./begleiter";
 import { spracheWaehlen } from "./sprache";
@@ -39,9 +41,11 @@ function useSeitenEffekte() {
     useEffect(() => {
         const a = begleiterFolgen();
         const b = seitenEreignisse();
+        const c = fensterEreignisse();
         return () => {
             a();
             b();
+            c();
         };
     }, []);
 
@@ -110,7 +114,7 @@ function Welt() {
 }
 
 const chatSenden = (text: string, images?: string[]) => onSend(text, images);
-const chatNavigieren = (pfad: string[]) => void navigiere(pfad);
+const chatNavigieren = (pfad: string[]) => void navigateTo(pfad);
 registriereChatHandler({ onSend: chatSenden, onNavigate: chatNavigieren });
 
 function Taenzer() {
@@ -124,6 +128,8 @@ function Taenzer() {
             chatFull: x.chatFull,
             liftY: x.liftY,
             companion: x.companion,
+            sidebarOpen: x.sidebarOpen,
+            toggleSidebar: x.toggleSidebar,
             setMode: x.setMode,
             toggleNav: x.toggleNav,
         })),
@@ -147,12 +153,17 @@ function Taenzer() {
         >
             <div className="figur" aria-label={s.companion} />
             {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} />}
+            {s.sidebarOpen && <SideTree />}
+            <BereichPanelRahmen />
             <div className="kontroll-reihe">
                 <button title={t("kachel.welt.d")} onClick={() => weltUmschalten(true)}>
                     <Icon name="welt" /> {t("kachel.welt")}
                 </button>
                 <button title={s.navHidden ? t("kachel.navOn.d") : t("kachel.navOff.d")} onClick={s.toggleNav}>
                     <Icon name="kompass" /> {s.navHidden ? t("kachel.navOn") : t("kachel.navOff")}
+                </button>
+                <button title={t("ui.worldTree")} onClick={s.toggleSidebar}>
+                    {t("board.structure")}
                 </button>
                 <button title={t("ui.goMini")} aria-label={t("ui.goMini")} onClick={() => zumBegleiter(setWirdKlein)}>
                     <Icon name="minimieren" />

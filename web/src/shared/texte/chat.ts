@@ -1,4 +1,5 @@
-// Texts of the chat, its demo answers and the model download, German and English side by side.
+// Texts of the chat, its demo answers, the model download and the navigation's areas, German and English side
+// by side.
 const CHAT: readonly [string, string, string][] = [
     ["demo.hallo", "Hallo! Ich bin gerade im Demo-Modus — ich zeige Dir, wie ich arbeite, kann aber noch nicht frei denken. Dafür fehlt mir mein Sprachmodell. Probier ruhig herum: Zieh mich über den Schreibtisch, öffne eine Insel, leg einen Bereich an. Das funktioniert alles schon.", "Hello! I'm in demo mode right now — I can show you how I work, but I can't think freely yet. For that I need my language model. Feel free to look around: drag me across the desktop, open an island, create an area. All of that already works."],
     ["demo.wer", "Ich bin Quonda — kein Chatfenster, sondern eine Figur, die auf Deinem Rechner wohnt. Ich merke mir Deine Themen als Inseln, verbinde sie miteinander und denke mit, wenn Du an einem davon arbeitest. Alles bleibt hier bei Dir. Im Demo-Modus siehst Du die Oberfläche; zum Mitdenken brauche ich ein Modell.", "I'm Quonda — not a chat window but a figure that lives on your computer. I keep your topics as islands, connect them and think along when you work on one of them. Everything stays here with you. In demo mode you see the interface; to think along I need a model."],
@@ -42,6 +43,17 @@ const CHAT: readonly [string, string, string][] = [
     ["chat.fullOff", "Chat wieder als Fenster", "Chat as a window again"],
     ["chat.memoryFrom", "🧠 aus:", "🧠 from:"],
     ["chat.minimize", "Chat verkleinern", "Minimise the chat"],
+    ["msg.welcome", "Willkommen in „{name}\"! Was soll als Erstes hier rein?", "Welcome to “{name}”! What should go in here first?"],
+    ["msg.welcomeTag", "Willkommen in „{name}\" — dein neuer Bereich ({tag}). Was soll als Erstes hier rein?", "Welcome to “{name}” — your new area ({tag}). What should go in here first?"],
+    ["msg.tidied", "🧭 Ich habe die Navigation aufgeräumt — alle Punkte sitzen wieder an ihrem Platz.", "🧭 I tidied up the navigation — every point is back in its place."],
+    ["del.really", "Wirklich löschen?", "Really delete?"],
+    ["area.deleteHint", "Unterbereiche werden mit entfernt. Die Chats bleiben in der Datenbank erhalten.", "Sub-areas are removed too. The chats stay in the database."],
+    ["area.color", "Farbe:", "Colour:"],
+    ["side.dragMove", "{label} — klicken öffnet, ziehen zieht um", "{label} — click to open, drag to move"],
+    ["side.collapse", "Zuklappen", "Collapse"],
+    ["side.expand", "Aufklappen", "Expand"],
+    ["wb.toFront", "Nach vorne", "Forward"],
+    ["wb.toBack", "Nach hinten", "Back"],
     ["wb.chatFull", "Chat auf volle Größe", "Chat at full size"],
 ];
 

@@ -1,0 +1,131 @@
+// The panels of the navigation: creating an area, and editing a node (fixed nodes keep name and icon).
+import { useState } from "react";
+import { useTranslate } from "../../shared/texte/useTranslate";
+import { useAppStore } from "../../store/appStore";
+import type { OrbitNode } from "../../store/types";
+import { BEREICHSARTEN, farbe, ICONS, KEIN_UNTERBEREICH } from "./baum";
+import { createArea, deleteArea, favoritUmschalten, saveEdit, verschiebePosition } from "./navigation";
+
+export function AreaAddPanel({ parentId }: { parentId: string | null }) {
+    const t = useTranslate();
+    const [name, setName] = useState("");
+    const [art, setArt] = useState("projekt");
+    const anlegen = () => void createArea(parentId, name, art);
+    return (
+        <div className="bereich-panel">
+            <h3>{t("panel.newArea")}</h3>
+            <input
+                autoFocus
+                value={name}
+                placeholder={t("ui.areaNameQ")}
+                onChange={(e) => setName(e.target.value)}
+                onKeyDown={(e) => e.key === "Enter" && name.trim() && anlegen()}
+            />
+            <div className="bereich-arten">
+                {BEREICHSARTEN.map((a) => (
+                    <button key={a.id} className={a.id === art ? "aktiv" : ""} onClick={() => setArt(a.id)}>
+                        {a.icon} {a.label}
+                    </button>
+                ))}
+            </div>
+            <button className="haupt" disabled={!name.trim()} onClick={anlegen}>
+                {t("ui.createArea")}
+            </button>
+        </div>
+    );
+}
+
+const FARBWAHL = ["red", "blue", "gold", "white"];
+
+export function AreaEditPanel({ node }: { node: OrbitNode }) {
+    const t = useTranslate();
+    const setPanel = useAppStore((s) => s.setPanel);
+    const bereich = node.type === "branch";
+    const [label, setLabel] = useState(node.label);
+    const [icon, setIcon] = useState(String(node.icon ?? "●"));
+    const [color, setColor] = useState(String(node.color ?? "blue"));
+    const [tag, setTag] = useState<string | null>(typeof node.tag === "string" ? node.tag : null);
+    const [loeschen, setLoeschen] = useState(false);
+    return (
+        <div className="bereich-panel">
+            <h3>{t("panel.editArea")}</h3>
+            {!bereich && (
+                <p className="hinweis">
+                    <strong>{t("ui.fixedPoint")}</strong> {t("ui.fixedHint")}
+                </p>
+            )}
+            {bereich && (
+                <>
+                    <input value={label} placeholder={t("ui.areaName")} onChange={(e) => setLabel(e.target.value)} />
+                    <h4>{t("ui.areaTag")}</h4>
+                    <div className="bereich-arten">
+                        {BEREICHSARTEN.map((a) => (
+                            <button key={a.id} className={a.label === tag ? "aktiv" : ""} onClick={() => setTag(a.label === tag ? null : a.label)}>
+                                {a.icon} {a.label}
+                            </button>
+                        ))}
+                    </div>
+                    <div className="bereich-icons">
+                        {ICONS.map((i) => (
+                            <button key={i} className={i === icon ? "aktiv" : ""} onClick={() => setIcon(i)}>
+                                {i}
+                            </button>
+                        ))}
+                    </div>
+                </>
+            )}
+            <div className="bereich-farben">
+                {t("area.color")}
+                {FARBWAHL.map((c) => (
+                    <button key={c} aria-label={c} className={c === color ? "aktiv" : ""} style={{ background: farbe(c) }} onClick={() => setColor(c)} />
+                ))}
+            </div>
+            <div>
+                {t("ui.orbitPos")}
+                <button onClick={() => void verschiebePosition(node.id, -1)}>{t("wb.toFront")}</button>
+                <button onClick={() => void verschiebePosition(node.id, 1)}>{t("wb.toBack")}</button>
+            </div>
+            {bereich && (
+                <div className="bereich-aktionen">
+                    <button onClick={() => void favoritUmschalten(node)}>{node.favorite === true ? t("ui.favRemove") : t("ui.favAdd")}</button>
+                    {!KEIN_UNTERBEREICH.has(node.id) && <button onClick={() => setPanel({ kind: "add", parentId: node.id })}>＋ {t("ui.addSubArea")}</button>}
+                    <button className="gefahr" onClick={() => (loeschen ? void deleteArea(node) : setLoeschen(true))}>
+                        {loeschen ? t("del.really") : t("common.delete")}
+                    </button>
+                    {loeschen && <p className="hinweis">{t("area.deleteHint")}</p>}
+                </div>
+            )}
+            {typeof node.conversationId === "string" && (
+                <button title={t("ui.exportIsland")} onClick={() => window.dispatchEvent(new CustomEvent("quonda-export", { detail: node.id }))}>
+                    {t("ui.exportChat")}
+                </button>
+            )}
+            <button className="haupt" onClick={() => void saveEdit(node, { label, icon, color, tag })}>
+                {t("ui.save")}
+            </button>
+        </div>
+    );
+}
+
+/** The frame of the navigation's panels; other kinds of panels are shown by their own parts. */
+export function BereichPanelRahmen() {
+    const t = useTranslate();
+    const panel = useAppStore((s) => s.panel);
+    const nodes = useAppStore((s) => s.orbitNodes);
+    const setPanel = useAppStore((s) => s.setPanel);
+    let inhalt = null;
+    if (panel?.kind === "add") inhalt = <AreaAddPanel key={`add-${panel.parentId}`} parentId={panel.parentId} />;
+    if (panel?.kind === "edit") {
+        const node = nodes.find((n) => n.id === panel.nodeId);
+        if (node && node.type !== "add") inhalt = <AreaEditPanel key={node.id} node={node} />;
+    }
+    if (!inhalt) return null;
+    return (
+        <div className="panel-rahmen">
+            <button className="schliessen" aria-label={t("common.close")} onClick={() => setPanel(null)}>
+                ✕
+            </button>
+            {inhalt}
+        </div>
+    );
+}

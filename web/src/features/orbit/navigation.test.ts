@@ -1,0 +1,98 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { installTransport } from "../../bridge/core";
+import { MockHub } from "../../bridge/mock";
+import { TestStorage } from "../../shared/testStorage";
+import { useAppStore } from "../../store/appStore";
+import type { OrbitNode } from "../../store/types";
+import { vergissDb } from "../daten/db";
+import { createArea, deleteArea, moveArea, selectNode, tidyNavigation } from "./navigation";
+
+type Row = Record<string, string | number | null>;
+let rows: Row[];
+let hub: MockHub;
+const initial = useAppStore.getState();
+
+const row = (id: string, parent_id: string | null, position: number, conversation_id: string | null = null): Row => ({
+    id, parent_id, label: id.toUpperCase(), type: "branch", icon: "●", color: "blue", position, world: null, conversation_id, cover_path: null, favorite: 0, tag: null,
+});
+
+beforeEach(() => {
+    vergissDb();
+    vi.stubGlobal("localStorage", new TestStorage());
+    useAppStore.setState(initial, true);
+    rows = [row("a", null, 8, "c-a"), row("a1", "a", 0, "c-a1"), row("a2", "a", 1), row("a3", "a", 3), row("b", null, 9, "c-b"), row("a1x", "a1", 0)];
+    hub = new MockHub();
+    hub.handle("profil_db_url", () => "sqlite:q.db");
+    hub.handle("sql_laden", (x: { db: string }) => x.db);
+    hub.handle("sql_select", (x: { query: string }) => (x.query.includes("FROM orbit_nodes") ? [...rows].sort((p, q) => (p.position as number) - (q.position as number)) : []));
+    hub.handle("sql_execute", (x: { query: string; values: (string | number | null)[] }) => {
+        const v = x.values;
+        if (x.query.startsWith("INSERT INTO orbit_nodes")) rows.push({ ...row(v[0] as string, v[1] as string, v[6] as number, v[8] as string), label: v[2] as string, tag: v[9] as string });
+        if (x.query.startsWith("DELETE FROM orbit_nodes")) rows = rows.filter((r) => !v.includes(r.id as string));
+        return { rowsAffected: 1, lastInsertId: 0 };
+    });
+    hub.handle("plugin:dialog|message", (x: { okLabel?: string }) => x.okLabel ?? "Ok");
+    installTransport(hub.connect("dancer"));
+});
+
+async function geladen(): Promise<OrbitNode[]> {
+    const { loadOrbitNodes } = await import("../daten/db");
+    const nodes = await loadOrbitNodes();
+    useAppStore.getState().setOrbitNodes(nodes);
+    return nodes;
+}
+
+const executed = (start: string) => hub.callsOf("sql_execute").map((c) => c.args as { query: string; values: unknown[] }).filter((a) => a.query.startsWith(start));
+
+describe("navigation operations", () => {
+    it("a click on an area on the path closes its ring and still opens its chat", async () => {
+        const nodes = await geladen();
+        useAppStore.getState().setOrbitPath(["a", "a1"]);
+        await selectNode(nodes.find((n) => n.id === "a1")!);
+        expect(useAppStore.getState().orbitPath).toEqual(["a"]);
+        expect(useAppStore.getState().activeConversation).toEqual({ id: "c-a1", label: "A1" });
+        await selectNode(nodes.find((n) => n.id === "a1x")!);
+        expect(useAppStore.getState().orbitPath).toEqual(["a", "a1", "a1x"]);
+        expect(executed("INSERT INTO conversations")).toHaveLength(1);
+        expect(executed("UPDATE orbit_nodes SET conversation_id")[0]!.values[1]).toBe("a1x");
+    });
+
+    it("creates an area at the count of its siblings with its kind, greets it and closes the panel", async () => {
+        await geladen();
+        useAppStore.getState().setPanel({ kind: "add", parentId: "a" });
+        await createArea("a", "  Reise nach Rom  ", "tagebuch");
+        const insert = executed("INSERT INTO orbit_nodes")[0]!.values;
+        expect([insert[1], insert[2], insert[3], insert[4], insert[6], insert[9]]).toEqual(["a", "Reise nach Rom", "branch", "📓", 3, "Tagebuch"]);
+        expect(useAppStore.getState().orbitNodes.some((n) => n.label === "Reise nach Rom")).toBe(true);
+        const gruss = executed("INSERT INTO messages")[0]!.values;
+        expect(gruss[3]).toBe("Willkommen in „Reise nach Rom\" — dein neuer Bereich (Tagebuch). Was soll als Erstes hier rein?");
+        expect(useAppStore.getState().panel).toBeNull();
+    });
+
+    it("deletes an area with all descendants and their island objects, clearing them from the path", async () => {
+        const nodes = await geladen();
+        useAppStore.getState().setOrbitPath(["a", "a1", "a1x"]);
+        await deleteArea(nodes.find((n) => n.id === "a1")!);
+        expect(executed("DELETE FROM orbit_nodes")[0]!.values).toEqual(["a1", "a1x"]);
+        expect(executed("DELETE FROM island_objects")[0]!.values).toEqual(["a1", "a1x"]);
+        expect(useAppStore.getState().orbitPath).toEqual(["a"]);
+        expect(executed("DELETE FROM conversations")).toHaveLength(0);
+    });
+
+    it("refuses a move into the own subtree without asking, and moves after the confirmation", async () => {
+        const nodes = await geladen();
+        await moveArea(nodes.find((n) => n.id === "a")!, "a1x");
+        expect(hub.callsOf("plugin:dialog|message")).toHaveLength(0);
+        await moveArea("a1", "b");
+        expect(hub.callsOf("plugin:dialog|message")).toHaveLength(1);
+        expect(executed("UPDATE orbit_nodes SET parent_id")[0]!.values).toEqual(["b", 0, "a1"]);
+        expect(useAppStore.getState().orbitPath).toEqual(["b", "a1"]);
+    });
+
+    it("tidying posts its message unsaved and opens the chat", () => {
+        tidyNavigation();
+        const s = useAppStore.getState();
+        expect([s.messages.at(-1)?.content, s.mode, s.orbitTidyTick]).toEqual(["🧭 Ich habe die Navigation aufgeräumt — alle Punkte sitzen wieder an ihrem Platz.", "open", 1]);
+        expect(executed("INSERT INTO messages")).toHaveLength(0);
+    });
+});
