@@ -2,7 +2,7 @@
 // status check, and the home conversation's label following the character's display name.
 import { EINSTELLUNG } from "../../shared/keys";
 import { useAppStore } from "../../store/appStore";
-import { getSetting, onboardingErledigt } from "../daten/db";
+import { ensureConversation, getSetting, onboardingErledigt } from "../daten/db";
 import { displayName, personaStart } from "./persona";
 import { providerStart } from "./providerStart";
 
@@ -17,7 +17,7 @@ export function heimGespraechId(): string | null {
 }
 
 export async function chatStart(store: Store = useAppStore): Promise<void> {
-    heimGespraech = store.getState().activeConversation?.id ?? null;
+    heimGespraech = await ensureConversation().catch(() => null);
     try {
         await personaStart(onboardingErledigt(await getSetting(EINSTELLUNG.onboardingDone).catch(() => null)));
     } catch (error) {

@@ -51,28 +51,29 @@ export function goHome(): Promise<void> {
 }
 
 /** Gives an area without a conversation its own, then shows it. */
-export async function openArea(node: OrbitNode): Promise<void> {
+export async function openArea(node: OrbitNode, store: Store = useAppStore): Promise<void> {
+    const s = () => store.getState();
     let conversationId = typeof node.conversationId === "string" ? node.conversationId : null;
     if (!conversationId) {
         try {
             conversationId = await createConversation(node.label);
             await linkNodeConversation(node.id, conversationId);
             const id = conversationId;
-            st().setOrbitNodes(st().orbitNodes.map((n) => (n.id === node.id ? { ...n, conversationId: id } : n)));
+            s().setOrbitNodes(s().orbitNodes.map((n) => (n.id === node.id ? { ...n, conversationId: id } : n)));
         } catch (error) {
             console.error("Bereichs-Chat konnte nicht angelegt werden:", error);
             return;
         }
     }
-    st().setWhiteboardOpen(false);
-    await gespraechZeigen(conversationId, node.label);
+    s().setWhiteboardOpen(false);
+    await gespraechZeigen(conversationId, node.label, store);
 }
 
-export async function navigateTo(pfad: string[]): Promise<void> {
+export async function navigateTo(pfad: string[], store: Store = useAppStore): Promise<void> {
     if (pfad.length === 0) return goHome();
-    st().setOrbitPath(pfad);
-    const node = st().orbitNodes.find((n) => n.id === pfad[pfad.length - 1]);
-    if (node) await openArea(node);
+    store.getState().setOrbitPath(pfad);
+    const node = store.getState().orbitNodes.find((n) => n.id === pfad[pfad.length - 1]);
+    if (node) await openArea(node, store);
 }
 
 /** The area new content goes into: the owner of the active conversation, else the deepest node of the path. */

@@ -55,7 +55,8 @@ describe("start-up", () => {
         const store = erzeugeAppStore();
         await appStart(store, "en");
         const s = store.getState();
-        expect([s.activeConversation, s.orbitPath, s.orbitNodes.length]).toEqual([{ id: "c-1", label: "Quonda" }, ["n-a"], 2]);
+        // The restored path opens its last area, which gets its own conversation.
+        expect([s.activeConversation?.label, s.orbitPath, s.orbitNodes.length]).toEqual(["A", ["n-a"], 2]);
         expect([s.language, settings.get("language"), s.view]).toEqual(["en", "en", "onboarding"]);
         expect([s.hintergrundArt, s.hintergrundFarbe]).toEqual(["welt3d", "#0b0f1c"]);
         s.setOrbitPath(["n-b"]);

@@ -9,6 +9,7 @@ import {
 } from "../daten/db";
 import { chatStart } from "../chat/chatStart";
 import { starteStatusTakt } from "../chat/providerStart";
+import { navigateTo } from "../orbit/navigation";
 import { EINSTELLUNG } from "../../shared/keys";
 import { browserSprache } from "../../shared/texte/sprachen";
 import { useAppStore } from "../../store/appStore";
@@ -42,7 +43,7 @@ async function inhalteLaden(store: Store): Promise<void> {
             await getSetting(EINSTELLUNG.letzterPfad),
             new Set(knoten.map((k) => k.id)),
         );
-        if (pfad) store.getState().setOrbitPath(pfad);
+        if (pfad) await navigateTo(pfad, store);
     } catch (error) {
         console.error("Datenbank nicht verfügbar:", error);
     }
