@@ -1,10 +1,11 @@
 // The panels of the navigation: creating an area, and editing a node (fixed nodes keep name and icon).
 import { useState } from "react";
+import { convertFileSrc } from "../../bridge";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import type { OrbitNode } from "../../store/types";
 import { BEREICHSARTEN, farbe, ICONS, KEIN_UNTERBEREICH } from "./baum";
-import { createArea, deleteArea, favoritUmschalten, saveEdit, verschiebePosition } from "./navigation";
+import { createArea, deleteArea, favoritUmschalten, saveEdit, selectNode, verschiebePosition } from "./navigation";
 
 export function AreaAddPanel({ parentId }: { parentId: string | null }) {
     const t = useTranslate();
@@ -107,6 +108,24 @@ export function AreaEditPanel({ node }: { node: OrbitNode }) {
     );
 }
 
+export function FavouritesPanel() {
+    const t = useTranslate();
+    const nodes = useAppStore((s) => s.orbitNodes);
+    const setPanel = useAppStore((s) => s.setPanel);
+    const favoriten = nodes.filter((n) => n.favorite === true);
+    return (
+        <div className="bereich-panel">
+            <h3>{t("panel.favorites")}</h3>
+            {favoriten.length === 0 && <p className="hinweis">{t("ui.noFavourites")}</p>}
+            {favoriten.map((n) => (
+                <button key={n.id} className="favorit" onClick={() => (setPanel(null), void selectNode(n))}>
+                    {typeof n.coverPath === "string" && n.coverPath ? <img alt="" src={convertFileSrc(n.coverPath)} /> : String(n.icon ?? "●")} {n.label}
+                </button>
+            ))}
+        </div>
+    );
+}
+
 /** The frame of the navigation's panels; other kinds of panels are shown by their own parts. */
 export function BereichPanelRahmen() {
     const t = useTranslate();
@@ -114,6 +133,7 @@ export function BereichPanelRahmen() {
     const nodes = useAppStore((s) => s.orbitNodes);
     const setPanel = useAppStore((s) => s.setPanel);
     let inhalt = null;
+    if (panel?.kind === "fav") inhalt = <FavouritesPanel />;
     if (panel?.kind === "add") inhalt = <AreaAddPanel key={`add-${panel.parentId}`} parentId={panel.parentId} />;
     if (panel?.kind === "edit") {
         const node = nodes.find((n) => n.id === panel.nodeId);
