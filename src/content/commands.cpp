@@ -1,6 +1,8 @@
 // The command-table rows of the content tools.
 #include "commands.hpp"
 
+#include "content/figur/bilder.hpp"
+#include "content/figur/paket.hpp"
 #include "content/ordner/inseln.hpp"
 
 #include <cstdint>
@@ -14,15 +16,15 @@ std::vector<Command> content_commands()
     using S = std::string;
     return {
         not_built("capture_screen", Mode::Async, json_arg<bool>("includeUi"), app(), window()),
-        not_built("figur_exportieren", Mode::Sync, json_arg<S>("id"), json_arg<json>("beschreibung"), json_arg<S>("ziel"), app()),
-        not_built("figur_importieren", Mode::Sync, json_arg<S>("quelle"), app()),
-        not_built("figur_loeschen", Mode::Sync, json_arg<S>("id"), app()),
-        not_built("figur_ordner", Mode::Sync, json_arg<S>("id"), app()),
-        not_built("figur_ordner_zeigen", Mode::Sync, json_arg<S>("id"), app()),
-        not_built("figur_pose_loeschen", Mode::Sync, json_arg<S>("id"), json_arg<S>("pose"), app()),
-        not_built("figur_pose_speichern", Mode::Sync, json_arg<S>("id"), json_arg<S>("pose"), json_arg<S>("base64Png"), app()),
-        not_built("figur_varianten", Mode::Sync, json_arg<S>("id"), app()),
-        not_built("figur_vorlage_speichern", Mode::Sync, json_arg<S>("id"), json_arg<S>("base64Png"), app()),
+        command("figur_exportieren", Mode::Sync, figur::figur_exportieren, json_arg<S>("id"), json_arg<json>("beschreibung"), json_arg<S>("ziel"), app()),
+        command("figur_importieren", Mode::Sync, figur::figur_importieren, json_arg<S>("quelle"), app()),
+        command("figur_loeschen", Mode::Sync, figur::figur_loeschen, json_arg<S>("id"), app()),
+        command("figur_ordner", Mode::Sync, figur::figur_ordner, json_arg<S>("id"), app()),
+        command("figur_ordner_zeigen", Mode::Sync, figur::figur_ordner_zeigen, json_arg<S>("id"), app()),
+        command("figur_pose_loeschen", Mode::Sync, figur::figur_pose_loeschen, json_arg<S>("id"), json_arg<S>("pose"), app()),
+        command("figur_pose_speichern", Mode::Sync, figur::figur_pose_speichern, json_arg<S>("id"), json_arg<S>("pose"), json_arg<S>("base64Png"), app()),
+        command("figur_varianten", Mode::Sync, figur::figur_varianten, json_arg<S>("id"), app()),
+        command("figur_vorlage_speichern", Mode::Sync, figur::figur_vorlage_speichern, json_arg<S>("id"), json_arg<S>("base64Png"), app()),
         not_built("import_image", Mode::Sync, json_arg<S>("nodeId"), json_arg<S>("src"), app()),
         not_built("import_image_bytes", Mode::Sync, json_arg<S>("nodeId"), json_arg<S>("base64Png"), app()),
         not_built("import_media", Mode::Sync, json_arg<S>("nodeId"), json_arg<S>("src"), app()),
