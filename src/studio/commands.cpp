@@ -2,7 +2,10 @@
 #include "commands.hpp"
 
 #include "backend.hpp"
+#include "modell_downloads.hpp"
+#include "modelle.hpp"
 #include "studio_proc.hpp"
+#include "video_modelle.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -14,20 +17,20 @@ std::vector<Command> studio_commands()
 {
     using S = std::string;
     return {
-        not_built("audio_models", Mode::Sync, app()),
+        command("audio_models", Mode::Sync, [](App& app) -> Result<ordered_json> { return studio::audio_models(app); }, app()),
         not_built("bild_freistellen_ki", Mode::Async, json_arg<S>("pfad"), app()),
         not_built("freisteller_einrichten", Mode::Async, app(), window()),
         not_built("freisteller_status", Mode::Sync, app()),
-        not_built("image_models", Mode::Sync, app()),
-        not_built("ltx_status", Mode::Sync, app()),
-        not_built("pull_image_model", Mode::Async, json_arg<S>("url"), json_arg<S>("filename"), json_arg<S>("label"), json_arg<std::optional<S>>("kind"), app(), window()),
-        not_built("pull_model_component", Mode::Async, json_arg<S>("url"), json_arg<S>("filename"), json_arg<S>("label"), json_arg<S>("folder"), app(), window()),
-        not_built("remove_model_component", Mode::Sync, json_arg<S>("filename"), json_arg<S>("folder"), app()),
-        not_built("set_active_audio_model", Mode::Sync, json_arg<S>("filename"), app()),
-        not_built("set_active_image_model", Mode::Sync, json_arg<S>("filename"), app()),
+        command("image_models", Mode::Sync, [](App& app) -> Result<ordered_json> { return studio::image_models(app); }, app()),
+        command("ltx_status", Mode::Sync, [](App& app) -> Result<ordered_json> { return studio::ltx_status(app).to_json(); }, app()),
+        command("pull_image_model", Mode::Async, studio::pull_image_model, json_arg<S>("url"), json_arg<S>("filename"), json_arg<S>("label"), json_arg<std::optional<S>>("kind"), app(), window()),
+        command("pull_model_component", Mode::Async, studio::pull_model_component, json_arg<S>("url"), json_arg<S>("filename"), json_arg<S>("label"), json_arg<S>("folder"), app(), window()),
+        command("remove_model_component", Mode::Sync, studio::remove_model_component, json_arg<S>("filename"), json_arg<S>("folder"), app()),
+        command("set_active_audio_model", Mode::Sync, studio::set_active_audio_model, json_arg<S>("filename"), app()),
+        command("set_active_image_model", Mode::Sync, studio::set_active_image_model, json_arg<S>("filename"), app()),
         not_built("studio_abbrechen", Mode::Async),
         not_built("studio_auftrag", Mode::Async, app()),
-        not_built("studio_download_model", Mode::Async, app(), window()),
+        command("studio_download_model", Mode::Async, studio::studio_download_model, app(), window()),
         not_built("studio_fenster", Mode::Async, app()),
         not_built("studio_gguf_knoten", Mode::Async, app(), window()),
         not_built("studio_install", Mode::Sync, app(), window()),
@@ -38,9 +41,9 @@ std::vector<Command> studio_commands()
             return TRY(studio::studio_status(app)).to_json();
         }, app()),
         command("studio_stop", Mode::Sync, studio::studio_stop, managed<StudioProc>()),
-        not_built("video22_fp16_status", Mode::Sync, app()),
-        not_built("video22_gguf_status", Mode::Sync, json_arg<S>("stufe"), app()),
-        not_built("video22_status", Mode::Sync, app()),
+        command("video22_fp16_status", Mode::Sync, [](App& app) -> Result<ordered_json> { return studio::video22_fp16_status(app).to_json(); }, app()),
+        command("video22_gguf_status", Mode::Sync, [](S stufe, App& app) -> Result<ordered_json> { return studio::video22_gguf_status(stufe, app).to_json(); }, json_arg<S>("stufe"), app()),
+        command("video22_status", Mode::Sync, [](App& app) -> Result<ordered_json> { return studio::video22_status(app).to_json(); }, app()),
     };
 }
 

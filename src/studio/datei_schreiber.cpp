@@ -1,0 +1,51 @@
+// Files of the model store written through the system's calls, so that every failure has its errno text.
+#include "datei_schreiber.hpp"
+
+#include "core/error_text.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quonda_ai_lib::studio {
+
+Result<DateiSchreiber> DateiSchreiber::oeffnen(std::filesystem::path const& pfad, Art art)
+{
+    int const flags = art == Art::Neu ? O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC : O_WRONLY | O_APPEND | O_CLOEXEC;
+    UniqueFd fd { ::open(pfad.c_str(), flags, 0644) };
+    if (!fd)
+        return fail(io_fehler_text(last_os_error()));
+    return DateiSchreiber(std::move(fd));
+}
+
+Result<void> DateiSchreiber::schreiben(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t const geschrieben = ::write(fd_.get(), bytes.data(), bytes.size());
+        if (geschrieben < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(io_fehler_text(last_os_error()));
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(geschrieben));
+    }
+    return {};
+}
+
+Result<void> DateiSchreiber::abschliessen(Flush flush)
+{
+    if (flush == Flush::Ja && ::fsync(fd_.get()) != 0)
+        return fail(io_fehler_text(last_os_error()));
+    if (!fd_.close())
+        return fail(io_fehler_text(last_os_error()));
+    return {};
+}
+
+Result<void> datei_ersetzen(std::filesystem::path const& pfad, std::string_view bytes)
+{
+    auto datei = TRY(DateiSchreiber::oeffnen(pfad, DateiSchreiber::Art::Neu));
+    TRY(datei.schreiben(bytes));
+    return datei.abschliessen(DateiSchreiber::Flush::Nein);
+}
+
+} // namespace quonda_ai_lib::studio

@@ -1,0 +1,175 @@
+// The resumable download: part file, Range resume, progress, size check and the final rename.
+#include "resumable_download.hpp"
+
+#include "datei_schreiber.hpp"
+#include "download_stream.hpp"
+#include "modell_einstellungen.hpp"
+#include "modell_texte.hpp"
+
+#include "core/error_text.hpp"
+#include "core/http_client.hpp"
+#include "core/progress.hpp"
+#include "core/text_format.hpp"
+
+#include <cstdint>
+#include <optional>
+
+namespace quonda_ai_lib::studio {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool schlichter_dateiname(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos
+        && name.find('\0') == std::string_view::npos;
+}
+
+std::uint64_t groesse_oder_null(fs::path const& pfad)
+{
+    std::error_code fehler;
+    auto const groesse = fs::file_size(pfad, fehler);
+    return fehler ? 0 : groesse;
+}
+
+Result<void> umbenennen(fs::path const& von, fs::path const& nach)
+{
+    std::error_code fehler;
+    fs::rename(von, nach, fehler);
+    if (fehler)
+        return fail(io_fehler_text(fehler));
+    return {};
+}
+
+// One request of a download: the part file it writes and the progress it reports.
+struct Abruf {
+    App& app;
+    std::string_view event;
+    std::string const& label;
+    fs::path const& teil;
+    std::uint64_t vorhanden = 0;
+
+    std::optional<DateiSchreiber> datei = {};
+    std::uint64_t erwartet = 0; // 0: unknown
+    std::uint64_t empfangen = 0;
+    std::int64_t zuletzt_gemeldet = -1;
+
+    Result<void> kopf(DownloadKopf const& kopf)
+    {
+        if (kopf.status < 200 || kopf.status > 299)
+            return {};
+        if (kopf.status == 206 && vorhanden > 0) {
+            erwartet = kopf.laenge.value_or(0) + vorhanden;
+            empfangen = vorhanden;
+            datei = TRY(DateiSchreiber::oeffnen(teil, DateiSchreiber::Art::Anhaengen));
+        } else {
+            erwartet = kopf.laenge.value_or(0);
+            empfangen = 0;
+            datei = TRY(DateiSchreiber::oeffnen(teil, DateiSchreiber::Art::Neu));
+        }
+        zuletzt_gemeldet = -1;
+        return {};
+    }
+
+    Result<void> stueck(std::string_view bytes)
+    {
+        if (!datei)
+            return {}; // the body of a refusal
+        TRY(datei->schreiben(bytes));
+        empfangen += bytes.size();
+        if (erwartet == 0)
+            return {};
+        auto const prozent = static_cast<std::int64_t>(empfangen * 100 / erwartet);
+        if (prozent != zuletzt_gemeldet) {
+            zuletzt_gemeldet = prozent;
+            auto const zahl = std::to_string(prozent);
+            emit_on(app, event, "model", format_text(texte::download_lade_prozent, { label, zahl }),
+                static_cast<double>(prozent));
+        }
+        return {};
+    }
+
+    std::uint64_t prozent() const { return erwartet == 0 ? 0 : empfangen * 100 / erwartet; }
+};
+
+} // namespace
+
+Result<void> resumable_download_on(App& app, std::string_view event, std::string const& url,
+    fs::path const& ordner, std::string const& datei, std::string const& label)
+{
+    if (!schlichter_dateiname(datei))
+        return fail(texte::ungueltige_modelldatei);
+
+    std::error_code fehler;
+    fs::create_directories(ordner, fehler);
+    if (fehler)
+        return fail(io_fehler_text(fehler));
+
+    fs::path const ziel = ordner / datei;
+    fs::path const teil = ordner / (datei + ".part");
+    auto bereit = [&] {
+        emit_on(app, event, "installed", format_text(texte::download_bereit, { label }), 100.0);
+    };
+
+    if (fs::exists(fs::symlink_status(ziel, fehler))) {
+        bereit();
+        return {};
+    }
+
+    emit_on(app, event, "model", format_text(texte::download_lade, { label }), 0.0);
+
+    auto const limit = modell_einstellungen().stillstand_limit;
+    // A second round only follows a 416 whose total does not match the part file, without a part file.
+    for (int runde = 0;; ++runde) {
+        Abruf abruf { .app = app, .event = event, .label = label, .teil = teil, .vorhanden = groesse_oder_null(teil) };
+        auto ende = download_stream(
+            { .url = url,
+                .ab = abruf.vorhanden > 0 ? std::optional(abruf.vorhanden) : std::nullopt,
+                .stillstand_limit = limit },
+            { .kopf = [&](DownloadKopf const& kopf) { return abruf.kopf(kopf); },
+                .stueck = [&](std::string_view bytes) { return abruf.stueck(bytes); } });
+
+        if (ende.stillstand)
+            return fail(format_text(texte::download_steht_still, { std::to_string(abruf.prozent()) }));
+        if (ende.fehler)
+            return fail(std::move(*ende.fehler));
+
+        auto const status = ende.kopf.status;
+        if (status == 416 && abruf.vorhanden > 0) {
+            // NB: a range beyond the end means the part file is whole only if the server names that total.
+            if (ende.kopf.gesamt == abruf.vorhanden) {
+                TRY(umbenennen(teil, ziel));
+                bereit();
+                return {};
+            }
+            if (runde == 0) {
+                fs::remove(teil, fehler);
+                continue;
+            }
+        }
+        if (status < 200 || status > 299 || !abruf.datei)
+            return fail(format_text(texte::download_fehlgeschlagen, { http::status_text(status) }));
+
+        TRY(abruf.datei->abschliessen(DateiSchreiber::Flush::Ja));
+        if (abruf.erwartet > 0) {
+            auto const auf_platte = groesse_oder_null(teil);
+            if (auf_platte != abruf.erwartet) {
+                fs::remove(teil, fehler);
+                return fail(format_text(texte::download_beschaedigt,
+                    { label, std::to_string(auf_platte), std::to_string(abruf.erwartet) }));
+            }
+        }
+        TRY(umbenennen(teil, ziel));
+        bereit();
+        return {};
+    }
+}
+
+Result<void> resumable_download(App& app, std::string const& url, fs::path const& ordner, std::string const& datei,
+    std::string const& label)
+{
+    return resumable_download_on(app, "studio-progress", url, ordner, datei, label);
+}
+
+} // namespace quonda_ai_lib::studio

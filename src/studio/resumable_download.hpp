@@ -1,0 +1,53 @@
+// The one downloader of large model files: it fetches a URL into a folder, keeps what has arrived in a
+// ".part" file beside the target so that a broken or stalled transfer continues where it stopped when it is
+// called again, reports progress on an event, checks the received size against the announced one and moves
+// the finished file into place. It never retries on its own and checks no digest: the size is the only check.
+//
+// Used by the Studio's model downloads ("studio-progress"), the background removal's set-up
+// ("freisteller-progress") and the speech-model download ("listen-progress").
+//
+// Every event carries the payload {stage, message, pct} with a number in pct:
+//   target already there        "installed"  "{label} ist bereit."   100
+//   before the request          "model"      "Lade {label} …"        0
+//   a new whole percentage      "model"      "Lade {label} … {n} %"  n    (only while the total is known)
+//   file complete and in place  "installed"  "{label} ist bereit."   100
+// A failure sends no event; it is the call's error text.
+//
+// What a call does with the files it finds:
+//   found                server answers     outcome
+//   target               (no request)       "installed" at once; a part file is left alone
+//   no part file         200                fresh download into a new part file
+//   part file, n bytes   206                continues at byte n, appending
+//   part file, n bytes   200                part file truncated, download starts over
+//   part file, n bytes   416, total n       part file renamed to the target
+//   part file, n bytes   416, other total   part file deleted, one fresh request without Range
+//
+// Invariants:
+//   1. The part file only ever holds the first bytes of the file, in order; it survives every failure except
+//      a size mismatch at the end, where it is deleted so that the next call starts from zero.
+//   2. The target appears only by renaming a complete part file (flushed to disk first); an existing target
+//      is never touched.
+//   3. Progress events are sent only when the whole percentage changes: at most 101 chunk events.
+//   4. Only the body is time-limited: each wait for the next piece, afresh for every piece.
+//   5. Two calls for the same target must not run at once: that is the caller's duty.
+#pragma once
+
+#include "core/app.hpp"
+#include "core/result.hpp"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quonda_ai_lib::studio {
+
+// Fetches `url` into `ordner` / `datei`, reporting on `event` under `label`. `datei` must be a plain file
+// name; the folder is created with its parents. Blocks until the download has ended.
+Result<void> resumable_download_on(App& app, std::string_view event, std::string const& url,
+    std::filesystem::path const& ordner, std::string const& datei, std::string const& label);
+
+// The same on "studio-progress".
+Result<void> resumable_download(App& app, std::string const& url, std::filesystem::path const& ordner,
+    std::string const& datei, std::string const& label);
+
+} // namespace quonda_ai_lib::studio
