@@ -1,6 +1,8 @@
 // The command-table rows of Studio generation.
 #include "commands.hpp"
 
+#include "cover.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,7 +18,7 @@ std::vector<Command> generation_commands()
         not_built("recover_last_video", Mode::Async, json_arg<S>("nodeId"), app()),
         not_built("save_media_cover", Mode::Sync, json_arg<S>("nodeId"), json_arg<S>("base64Png"), app()),
         not_built("studio_generate_audio", Mode::Async, json_arg<S>("prompt"), json_arg<S>("nodeId"), json_arg<std::optional<double>>("durationSeconds"), app()),
-        not_built("studio_generate_cover", Mode::Async, json_arg<S>("prompt"), json_arg<S>("nodeId"), json_arg<std::optional<S>>("sourcePath"), json_arg<std::optional<double>>("staerke"), json_arg<std::optional<bool>>("hochformat"), json_arg<std::optional<S>>("negativ"), json_arg<std::optional<std::uint64_t>>("seed"), app()),
+        command("studio_generate_cover", Mode::Async, [](S const& prompt, S const& knoten_id, std::optional<S> const& quelle, std::optional<double> staerke, std::optional<bool> hochformat, std::optional<S> const& negativ, std::optional<std::uint64_t> seed, App& app) { return generation::studio_generate_cover(app, prompt, knoten_id, quelle, staerke, hochformat, negativ, seed); }, json_arg<S>("prompt"), json_arg<S>("nodeId"), json_arg<std::optional<S>>("sourcePath"), json_arg<std::optional<double>>("staerke"), json_arg<std::optional<bool>>("hochformat"), json_arg<std::optional<S>>("negativ"), json_arg<std::optional<std::uint64_t>>("seed"), app()),
         not_built("studio_generate_video", Mode::Async, json_arg<S>("prompt"), json_arg<S>("nodeId"), app()),
         not_built("studio_generate_video_i2v", Mode::Async, json_arg<S>("prompt"), json_arg<S>("nodeId"), json_arg<std::optional<S>>("startImagePath"), json_arg<std::optional<S>>("stufe"), app()),
         not_built("studio_generate_video_ltx", Mode::Async, json_arg<S>("prompt"), json_arg<S>("nodeId"), json_arg<std::optional<S>>("startImagePath"), json_arg<std::optional<S>>("modellPrompt"), app()),
