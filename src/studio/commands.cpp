@@ -2,6 +2,7 @@
 #include "commands.hpp"
 
 #include "backend.hpp"
+#include "freisteller/freisteller.hpp"
 #include "modell_downloads.hpp"
 #include "modelle.hpp"
 #include "studio_proc.hpp"
@@ -18,9 +19,9 @@ std::vector<Command> studio_commands()
     using S = std::string;
     return {
         command("audio_models", Mode::Sync, [](App& app) -> Result<ordered_json> { return studio::audio_models(app); }, app()),
-        not_built("bild_freistellen_ki", Mode::Async, json_arg<S>("pfad"), app()),
-        not_built("freisteller_einrichten", Mode::Async, app(), window()),
-        not_built("freisteller_status", Mode::Sync, app()),
+        command("bild_freistellen_ki", Mode::Async, studio::bild_freistellen_ki, json_arg<S>("pfad"), app()),
+        command("freisteller_einrichten", Mode::Async, studio::freisteller_einrichten, app(), window()),
+        command("freisteller_status", Mode::Sync, [](App& app) -> Result<ordered_json> { return studio::freisteller_status(app); }, app()),
         command("image_models", Mode::Sync, [](App& app) -> Result<ordered_json> { return studio::image_models(app); }, app()),
         command("ltx_status", Mode::Sync, [](App& app) -> Result<ordered_json> { return studio::ltx_status(app).to_json(); }, app()),
         command("pull_image_model", Mode::Async, studio::pull_image_model, json_arg<S>("url"), json_arg<S>("filename"), json_arg<S>("label"), json_arg<std::optional<S>>("kind"), app(), window()),
