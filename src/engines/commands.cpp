@@ -5,6 +5,9 @@
 #include "engines/ollama/pull.hpp"
 #include "engines/ollama/start.hpp"
 #include "engines/ollama/status.hpp"
+#include "engines/stimme/installation.hpp"
+#include "engines/stimme/laden.hpp"
+#include "engines/stimme/sprechen.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -22,11 +25,11 @@ std::vector<Command> engines_commands()
         command("ollama_pull", Mode::Async, ollama_pull, json_arg<S>("model"), window(), app()),
         command("ollama_start", Mode::Sync, ollama_start, app()),
         command("ollama_status", Mode::Sync, ollama_status, app()),
-        not_built("speak_text", Mode::Async, json_arg<S>("text"), json_arg<std::optional<S>>("stimme"), json_arg<std::optional<S>>("sprecher"), app()),
+        command("speak_text", Mode::Async, stimme::speak_text, json_arg<S>("text"), json_arg<std::optional<S>>("stimme"), json_arg<std::optional<S>>("sprecher"), app()),
         not_built("transcribe_audio", Mode::Async, json_arg<S>("pcmBase64"), json_arg<std::optional<S>>("lang"), app()),
-        not_built("voice_download", Mode::Sync, json_arg<std::optional<S>>("stimme"), app(), window()),
-        not_built("voice_install", Mode::Sync, app(), window()),
-        not_built("voice_status", Mode::Sync, json_arg<std::optional<S>>("stimme"), app()),
+        command("voice_download", Mode::Sync, stimme::voice_download, json_arg<std::optional<S>>("stimme"), app(), window()),
+        command("voice_install", Mode::Sync, stimme::voice_install, app(), window()),
+        command("voice_status", Mode::Sync, stimme::voice_status, json_arg<std::optional<S>>("stimme"), app()),
         not_built("whisper_download_model", Mode::Async, app(), window()),
         not_built("whisper_status", Mode::Sync, app()),
     };
