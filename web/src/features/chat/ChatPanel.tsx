@@ -3,6 +3,7 @@
 import "./chat.css";
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
+import { getCurrentWindow } from "../../bridge";
 import { LOKAL } from "../../shared/keys";
 import { lokalJson, lokalLesen, lokalSchreiben } from "../../shared/lokal";
 import { useTranslate } from "../../shared/texte/useTranslate";
@@ -56,6 +57,7 @@ export function ChatPanel(props: ChatPanelProps) {
             setChatFinder: x.setChatFinder,
             companion: x.companion,
             areaImages: x.areaImages,
+            view: x.view,
         })),
     );
     const eingebettet = props.eingebettet ?? false;
@@ -175,6 +177,15 @@ export function ChatPanel(props: ChatPanelProps) {
                     <StatusLabel />
                     <span className="chat-titel">{s.activeConversation?.label}</span>
                     <span className="chat-kopf-knoepfe">
+                        {s.view === "dancer" && (
+                            <button
+                                title={t("ui.hideHint")}
+                                aria-label={t("ui.hide")}
+                                onClick={() => void getCurrentWindow().hide().catch((e: unknown) => console.error("Fenster ausblenden:", e))}
+                            >
+                                👁
+                            </button>
+                        )}
                         <button title={s.chatFull ? t("chat.fullOff") : t("wb.chatFull")} onClick={() => s.setChatFull(!s.chatFull)}>
                             {s.chatFull ? "🗗" : "⛶"}
                         </button>
@@ -196,6 +207,11 @@ export function ChatPanel(props: ChatPanelProps) {
                             </span>
                         );
                     })}
+                    {s.activeConversation && (
+                        <button className="chat-export" title={t("ui.exportChat")} onClick={() => window.dispatchEvent(new CustomEvent("quonda-export"))}>
+                            ⬇
+                        </button>
+                    )}
                     <button className="chat-finden" title={t("chat.find")} onClick={() => s.setChatFinder(!s.chatFinderOffen)}>
                         🔍
                     </button>

@@ -96,3 +96,24 @@ describe("navigation operations", () => {
         expect(executed("INSERT INTO messages")).toHaveLength(0);
     });
 });
+
+describe("export", () => {
+    it("writes the area's conversation as Markdown to the chosen file and notes it in the chat", async () => {
+        hub.handle("sql_select", (x: { query: string }) => {
+            if (x.query.includes("FROM orbit_nodes")) return [...rows];
+            if (x.query.includes("FROM messages")) return [{ id: "m1", role: "user", content: "Hallo  du", created_at: "2026-01-01T00:00:00.000Z" }];
+            return [];
+        });
+        hub.handle("plugin:dialog|save", (x: { options: { defaultPath: string } }) => `/tmp/${x.options.defaultPath}`);
+        let geschrieben: { path: string; content: string } | null = null;
+        hub.handle("write_text_file", (x: { path: string; content: string }) => {
+            geschrieben = x;
+            return null;
+        });
+        await geladen();
+        await (await import("./navigation")).exportArea("a1");
+        expect(geschrieben!.path).toBe("/tmp/A1.md");
+        expect(geschrieben!.content).toMatch(/^# A1\n\n_Exportiert aus Quonda\.ai am .+_\n\n## Gespräch\n\n\*\*Du:\*\* Hallo du\n$/);
+        expect(executed("INSERT INTO messages")[0]!.values.slice(1, 4)).toEqual(["c-a1", "assistant", "⬇ Diese Insel ist gesichert:\n/tmp/A1.md"]);
+    });
+});
