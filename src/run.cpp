@@ -15,6 +15,7 @@
 
 #include "command_table.hpp"
 #include "core/error_text.hpp"
+#include "desktop/strahl/strahl.hpp"
 #include "platform/gtk/gtk_platform.hpp"
 #include "shell/bridge/bridge.hpp"
 #include "shell/start/beenden.hpp"
@@ -109,8 +110,9 @@ int run()
         .entwicklung = debug_build && entwicklung != nullptr && std::string(entwicklung) == "1",
         .seiten = {},
     };
-    // FIXME: the global-shortcut handler of the selection shortcut (`strahl::plugin`) joins here once the
-    // selection shortcut exists.
+    // The one handler of the global shortcuts; nothing is registered until the page switches the selection
+    // shortcut on.
+    strahl::installieren(*app);
     auto gebaut = [&]() -> Result<void> {
         TRY(platform->init());
         TRY(platform->build(*app, *bridge, *kontext, optionen));

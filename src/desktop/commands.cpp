@@ -1,6 +1,7 @@
 // The command-table rows of the desktop companion, the selection shortcut and the phone sync.
 #include "commands.hpp"
 
+#include "desktop/strahl/strahl.hpp"
 #include "desktop/sync/adressen.hpp"
 #include "desktop/sync/server.hpp"
 
@@ -23,7 +24,7 @@ std::vector<Command> desktop_commands()
         not_built("mini_setzen", Mode::Sync, json_arg<std::optional<bool>>("an"), json_arg<std::optional<S>>("figur"), json_arg<std::optional<double>>("abstand"), json_arg<std::optional<double>>("groesse"), json_arg<std::optional<double>>("fangen"), json_arg<std::optional<double>>("flink"), json_arg<std::optional<bool>>("heimplatz"), app()),
         not_built("mini_werte", Mode::Sync, app()),
         not_built("mini_ziehen", Mode::Sync, app()),
-        not_built("strahl_an", Mode::Sync, json_arg<bool>("an"), app()),
+        command("strahl_an", Mode::Sync, strahl::strahl_an, json_arg<bool>("an"), app()),
         command("sync_antwort", Mode::Sync, sync::sync_antwort, json_arg<std::uint64_t>("id"), json_arg<S>("body"), app()),
         command("sync_ip", Mode::Sync, [] { return Result<S>(sync::sync_ip()); }),
         command("sync_kabel_ip", Mode::Sync, [] { return Result<std::optional<S>>(sync::kabel_ip_finden()); }),

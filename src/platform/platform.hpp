@@ -8,6 +8,7 @@
 #include "platform/keychain.hpp"
 #include "platform/lifecycle.hpp"
 #include "platform/opener.hpp"
+#include "platform/shortcuts.hpp"
 #include "platform/trash.hpp"
 #include "platform/tray.hpp"
 #include "platform/windows.hpp"
@@ -26,6 +27,17 @@ public:
     virtual Keychain& keychain() = 0;
     virtual Tray& tray() = 0;
     virtual Dialogs& dialogs() = 0;
+    // Where a platform has no global shortcuts or cannot read other applications' selection, these fail.
+    virtual Shortcuts& shortcuts()
+    {
+        static UnavailableShortcuts keine;
+        return keine;
+    }
+    virtual Selection& selection()
+    {
+        static UnavailableSelection keine;
+        return keine;
+    }
 };
 
 } // namespace quonda_ai_lib::platform

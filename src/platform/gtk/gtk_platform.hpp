@@ -1,5 +1,6 @@
 // The product's platform: GTK windows with WebKitGTK web views, the tray on libayatana-appindicator, the
-// cursor and monitors from X11, GTK dialogs, GIO's opener and trash, and the Secret Service keychain.
+// cursor, monitors, global shortcuts and the selection from X11, GTK dialogs, GIO's opener and trash, and the
+// Secret Service keychain.
 //
 //   step        function    thread   effect
 //   construct   GtkPlatform any      nothing of GTK yet
@@ -17,6 +18,8 @@
 #include "platform/gtk/gtk_lifecycle.hpp"
 #include "platform/gtk/gtk_windows.hpp"
 #include "platform/gtk/x11_cursor.hpp"
+#include "platform/gtk/x11_selection.hpp"
+#include "platform/gtk/x11_shortcuts.hpp"
 #include "platform/platform.hpp"
 #include "platform/secret/secret_keychain.hpp"
 #include "shell/start/kontext.hpp"
@@ -60,6 +63,8 @@ public:
     secret::SecretServiceKeychain& keychain() override { return keychain_; }
     AppIndicatorTray& tray() override { return tray_; }
     GtkDialogs& dialogs() override { return dialogs_; }
+    X11Shortcuts& shortcuts() override { return shortcuts_; }
+    X11Selection& selection() override { return selection_; }
 
     WebContext* web_context() const { return context_.get(); }
 
@@ -73,6 +78,8 @@ private:
     secret::SecretServiceKeychain keychain_;
     AppIndicatorTray tray_;
     GtkDialogs dialogs_ { windows_ };
+    X11Shortcuts shortcuts_;
+    X11Selection selection_;
     std::unique_ptr<WebContext> context_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/headless/headless_keychain.hpp"
 #include "platform/headless/headless_lifecycle.hpp"
 #include "platform/headless/headless_opener.hpp"
+#include "platform/headless/headless_shortcuts.hpp"
 #include "platform/headless/headless_trash.hpp"
 #include "platform/headless/headless_tray.hpp"
 #include "platform/platform.hpp"
@@ -138,6 +139,8 @@ public:
     HeadlessKeychain& keychain() override { return keychain_; }
     HeadlessTray& tray() override { return tray_; }
     HeadlessDialogs& dialogs() override { return dialogs_; }
+    HeadlessShortcuts& shortcuts() override { return shortcuts_; }
+    HeadlessSelection& selection() override { return selection_; }
 
 private:
     HeadlessEvents events_;
@@ -149,6 +152,8 @@ private:
     HeadlessKeychain keychain_;
     HeadlessTray tray_;
     HeadlessDialogs dialogs_;
+    HeadlessShortcuts shortcuts_;
+    HeadlessSelection selection_;
 };
 
 } // namespace quonda_ai_lib::platform::headless
