@@ -4,6 +4,7 @@
 #include "content/figur/bilder.hpp"
 #include "content/figur/paket.hpp"
 #include "content/ordner/inseln.hpp"
+#include "content/web/suche.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -32,7 +33,7 @@ std::vector<Command> content_commands()
         command("ordner_inseln", Mode::Async, ordner::ordner_inseln, json_arg<S>("pfad"), app()),
         not_built("read_image_base64", Mode::Sync, json_arg<S>("path")),
         not_built("read_pdf_text", Mode::Sync, json_arg<S>("path")),
-        not_built("web_suche", Mode::Async, json_arg<S>("anbieter"), json_arg<S>("begriff"), json_arg<std::optional<S>>("instanz"), json_arg<std::optional<S>>("schluessel")),
+        command("web_suche", Mode::Async, web::web_suche, json_arg<S>("anbieter"), json_arg<S>("begriff"), json_arg<std::optional<S>>("instanz"), json_arg<std::optional<S>>("schluessel")),
     };
 }
 

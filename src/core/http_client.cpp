@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -24,15 +25,43 @@ using Slist = std::unique_ptr<curl_slist, SlistFree>;
 struct Transfer {
     CURL* handle;
     StreamHandlers const& handlers;
+    bool checks_redirects = false;
     bool head_seen = false;
+    bool redirecting = false; // this hop's answer is a redirect that the caller follows itself
     bool stopped = false;
 };
+
+// A 3xx answer with an address to go on to. NB: libcurl works out the redirect's address only once the
+// transfer is done; while its body arrives, the Location header tells.
+bool is_redirect(CURL* curl)
+{
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_header* location = nullptr;
+    return status / 100 == 3 && curl_easy_header(curl, "Location", 0, CURLH_HEADER, -1, &location) == CURLHE_OK;
+}
+
+// The address a finished 3xx answer redirects to.
+char const* redirect_url(CURL* curl)
+{
+    long status = 0;
+    char* next = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next);
+    return status / 100 == 3 ? next : nullptr;
+}
 
 std::size_t on_write(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
     std::size_t const length = size * count;
+    if (transfer.redirecting)
+        return length;
     if (!transfer.head_seen) {
+        if (transfer.checks_redirects && is_redirect(transfer.handle)) {
+            transfer.redirecting = true;
+            return length;
+        }
         transfer.head_seen = true;
         if (transfer.handlers.on_head) {
             long status = 0;
@@ -53,6 +82,17 @@ std::size_t on_write(char* data, std::size_t size, std::size_t count, void* user
 long millis(std::chrono::milliseconds value)
 {
     return static_cast<long>(value.count());
+}
+
+// Control characters would end the header line early and let the rest pass for headers of its own.
+bool header_text_ok(std::string_view text)
+{
+    for (char c : text) {
+        auto const byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -99,19 +139,24 @@ Client::~Client()
 
 Streamed Client::stream(Request const& request, StreamHandlers const& handlers)
 {
+    for (auto const& [name, value] : request.headers) {
+        if (name.empty() || !header_text_ok(name) || !header_text_ok(value))
+            return Streamed { .error = "invalid HTTP header: " + (header_text_ok(name) ? name : std::string("(unreadable name)")) };
+    }
+
     CURL* curl = static_cast<CURL*>(handle_);
     // NB: a reset clears the previous request's options but keeps the connection cache.
     curl_easy_reset(curl);
 
+    bool const checks_redirects = request.max_redirects > 0 && request.redirect_check;
     char error_buffer[CURL_ERROR_SIZE] = {};
     char const* protocols = request.protocols == Protocols::HttpsOnly ? "https" : "http,https";
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-    if (request.max_redirects > 0) {
+    if (request.max_redirects > 0 && !checks_redirects) {
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, request.max_redirects);
     }
@@ -143,27 +188,59 @@ Streamed Client::stream(Request const& request, StreamHandlers const& handlers)
 
     if (request.connect_timeout)
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, millis(*request.connect_timeout));
-    if (request.total_timeout)
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, millis(*request.total_timeout));
     if (request.low_speed) {
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, request.low_speed->bytes_per_second);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.low_speed->duration.count()));
     }
 
-    Transfer transfer { .handle = curl, .handlers = handlers };
+    Transfer transfer { .handle = curl, .handlers = handlers, .checks_redirects = checks_redirects };
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_write);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
 
-    CURLcode code = curl_easy_perform(curl);
-
     Streamed outcome;
+    std::optional<std::string> refused;
+    std::string url = request.url;
+    auto const deadline = std::chrono::steady_clock::now() + request.total_timeout.value_or(std::chrono::milliseconds(0));
+    CURLcode code = CURLE_OK;
+    for (long hops = 0;; ++hops) {
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        if (request.total_timeout) {
+            auto left = hops == 0
+                ? *request.total_timeout
+                : std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, millis(std::max(left, std::chrono::milliseconds(1))));
+        }
+        transfer.redirecting = false;
+        code = curl_easy_perform(curl);
+        char const* next = checks_redirects && code == CURLE_OK && !transfer.stopped ? redirect_url(curl) : nullptr;
+        if (next == nullptr)
+            break;
+        if (hops == request.max_redirects) {
+            refused = "Maximum (" + std::to_string(request.max_redirects) + ") redirects followed";
+            break;
+        }
+        if (auto allowed = request.redirect_check(next); !allowed) {
+            refused = std::move(allowed).error();
+            break;
+        }
+        url = next;
+        // As libcurl does when it follows itself: a POST answered with 301, 302 or 303 goes on as a GET.
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        if (request.method == Method::Post && (status == 301 || status == 302 || status == 303))
+            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    }
+
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outcome.status);
     outcome.stopped = transfer.stopped;
-    if (code != CURLE_OK && !transfer.stopped)
+    if (refused)
+        outcome.error = std::move(refused);
+    else if (code != CURLE_OK && !transfer.stopped)
         outcome.error = error_buffer[0] != '\0' ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
     // The options point into this frame and the request; none may outlive the call.
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
     return outcome;
 }
 

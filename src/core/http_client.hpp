@@ -4,10 +4,12 @@
 // Invariants:
 //   1. Only http and https are spoken, on the first request and on every redirect; `Protocols::HttpsOnly`
 //      narrows both to https.
-//   2. Redirects are followed only when `max_redirects` is above 0, and at most that many.
+//   2. Redirects are followed only when `max_redirects` is above 0, and at most that many; a request with a
+//      `redirect_check` has every hop's address checked before it is followed.
 //   3. Requests to the loopback interface never go through a proxy from the environment.
 //   4. A body handler that answers `Flow::Stop` ends the transfer quietly: the outcome carries no error.
 //   5. Time-outs are whole-request limits unless named otherwise; none is set unless the request asks.
+//   6. A header name or value holding a control character (CR, LF, NUL ...) is never sent: the request fails.
 #pragma once
 
 #include "result.hpp"
@@ -42,6 +44,9 @@ struct Request {
     std::optional<LowSpeedLimit> low_speed = {};
     long max_redirects = 0;
     Protocols protocols = Protocols::HttpAndHttps;
+    // Called with the absolute address of each redirect before it is followed; a failure ends the transfer
+    // with its text as the client's error. The whole-request time-out then covers all hops together.
+    std::function<Result<void>(std::string_view url)> redirect_check = {};
 };
 
 // A POST whose body is the JSON text, with its content type.

@@ -154,6 +154,81 @@ TEST(HttpClient, RedirectsAreFollowedOnlyWhenAllowed)
     EXPECT_EQ(followed->body, "neu");
 }
 
+TEST(HttpClient, ARedirectCheckSeesEveryHopBeforeItIsFollowed)
+{
+    FakeHttpServer server([](FakeRequest const& request, FakeResponse& response) {
+        if (request.target == "/eins")
+            response.redirect(302, "/zwei");
+        else if (request.target == "/zwei")
+            response.redirect(301, "/drei");
+        else if (request.target == "/verboten")
+            response.redirect(307, "/drei?geheim");
+        else if (request.target.starts_with("/kreis"))
+            response.redirect(302, "/kreis");
+        else
+            response.send(200, "OK", request.method + " " + request.target);
+    });
+    auto client = make_client();
+    std::vector<std::string> hops;
+    auto check = [&](std::string_view url) -> Result<void> {
+        hops.emplace_back(url);
+        if (url.find("geheim") != std::string_view::npos)
+            return fail("Weiterleitung abgelehnt");
+        return {};
+    };
+
+    auto followed = client.fetch({ .url = server.url("/eins"), .max_redirects = 3, .redirect_check = check });
+    ASSERT_TRUE(followed.has_value()) << followed.error();
+    EXPECT_EQ(followed->status, 200);
+    EXPECT_EQ(followed->body, "GET /drei") << "the redirects' own bodies are not handed over";
+    EXPECT_EQ(hops, (std::vector<std::string> { server.url("/zwei"), server.url("/drei") }));
+
+    hops.clear();
+    auto refused = client.stream({ .url = server.url("/verboten"), .max_redirects = 3, .redirect_check = check }, {});
+    EXPECT_EQ(refused.error, "Weiterleitung abgelehnt");
+    EXPECT_EQ(refused.status, 307);
+    EXPECT_EQ(server.requests().back().target, "/verboten") << "the refused address is never asked";
+
+    hops.clear();
+    auto circle = client.stream({ .url = server.url("/kreis0"), .max_redirects = 3, .redirect_check = check }, {});
+    ASSERT_TRUE(circle.error.has_value());
+    EXPECT_EQ(*circle.error, "Maximum (3) redirects followed");
+    EXPECT_EQ(hops.size(), 3u);
+
+    auto post = client.fetch({ .method = Method::Post, .url = server.url("/eins"), .body = "x", .max_redirects = 3,
+        .redirect_check = check });
+    ASSERT_TRUE(post.has_value()) << post.error();
+    EXPECT_EQ(post->body, "GET /drei") << "a POST answered with 302 goes on as a GET";
+}
+
+TEST(HttpClient, HeadersWithControlCharactersAreNeverSent)
+{
+    FakeHttpServer server([](FakeRequest const&, FakeResponse& response) { response.send(200, "OK", "da"); });
+    auto client = make_client();
+    struct Case {
+        char const* what;
+        std::string name;
+        std::string value;
+    };
+    Case const cases[] = {
+        { "a line break in the value", "X-Token", "abc\r\nX-Evil: 1" },
+        { "a line feed alone", "X-Token", "abc\ndef" },
+        { "a NUL", "X-Token", std::string("ab\0c", 4) },
+        { "a line break in the name", "X-A\r\nX-B", "1" },
+        { "an empty name", "", "1" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto got = client.fetch({ .url = server.url("/"), .headers = { { c.name, c.value } } });
+        ASSERT_FALSE(got.has_value());
+        EXPECT_TRUE(got.error().starts_with("invalid HTTP header")) << got.error();
+        EXPECT_EQ(got.error().find("abc"), std::string::npos) << "the value is never repeated";
+    }
+    EXPECT_TRUE(server.requests().empty());
+    auto tab = client.fetch({ .url = server.url("/"), .headers = { { "X-Token", "a\tb" } } });
+    EXPECT_TRUE(tab.has_value());
+}
+
 TEST(HttpClient, StatusTextsCarryTheStandardReason)
 {
     struct Case {
