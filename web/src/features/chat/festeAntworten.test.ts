@@ -11,7 +11,7 @@ import {
     type StimmStand,
     type WebStand,
 } from "./festeAntworten";
-import { MACHER } from "./herkunft";
+import { HERKUNFT, MACHER } from "./herkunft";
 
 describe("identity answers", () => {
     const lang = `Ich wollte schon immer mal wissen, und das frage ich jetzt ganz in Ruhe und mit vielen Worten drumherum, weil es mich wirklich interessiert: wer hat dich gemacht?`;
@@ -24,6 +24,9 @@ describe("identity answers", () => {
         { what: "the maker by name", text: `Wer ist eigentlich ${MACHER}?`, figur: "dera", starts: MACHER },
         { what: "where from", text: "Woher kommst du?", figur: "lui", starts: "Ich bin in" },
         { what: "where from, pico ends with Gell", text: "wo wohnst du", figur: "pico", ends: "Gell!" },
+        { what: "knowing the home town", text: `Kennst du dich in ${HERKUNFT.heimatort} aus?`, figur: "quonda", starts: "Ich bin in" },
+        { what: "a landmark", text: `kennst du den ${HERKUNFT.wahrzeichenWorte[1]}?`, figur: "pico", ends: "Gell!" },
+        { what: "the home town and later gut", text: `Ist ${HERKUNFT.heimatort} eigentlich gut?`, figur: "quonda", starts: "Ich bin in" },
         { what: "a plain question", text: "Wie backe ich Brot?", figur: "quonda", answer: null },
         { what: "161 characters go to the model", text: lang, figur: "quonda", answer: null },
     ])("$what", ({ text, figur, starts, ends, answer }) => {

@@ -7,9 +7,9 @@ export const HERKUNFT = {
     nachname: "Quell",
     /** Spellings of the surname that a speech recogniser produces. */
     nachnamen: ["quell", "quel", "kwell", "kwel", "quelle"],
-    heimatort: "Lindau am Bach",
+    heimatort: "Bachingen",
     /** Spellings of the home town in questions. */
-    heimatorte: ["lindau am bach", "lindau"],
+    heimatorte: ["bachingen", "bachinge"],
     kreis: "Landkreis Bachtal",
     kreisWorte: ["bachtal", "landkreis bachtal"],
     region: "Bachtal-Land",
