@@ -69,6 +69,8 @@ public:
     virtual Result<void> focus(std::string_view label) = 0;
     // On keeps the window above normal windows; off makes it a normal window again.
     virtual Result<void> set_always_on_top(std::string_view label, bool on) = 0;
+    // Off keeps the window from ever taking the keyboard focus; on lets it take the focus again.
+    virtual Result<void> set_focusable(std::string_view label, bool on) = 0;
     // On shows the window on every workspace; off keeps it on the one it is on.
     virtual Result<void> set_visible_on_all_workspaces(std::string_view label, bool on) = 0;
     // Builds the window the application describes for this label, hidden; fails when one with the label

@@ -164,6 +164,14 @@ Result<void> GtkWindows::set_always_on_top(std::string_view label, bool on)
     });
 }
 
+Result<void> GtkWindows::set_focusable(std::string_view label, bool on)
+{
+    return am_fenster<void>(label, [on](WebviewWindow& f) -> Result<void> {
+        gtk_window_set_accept_focus(f.window(), on ? TRUE : FALSE);
+        return {};
+    });
+}
+
 Result<void> GtkWindows::set_visible_on_all_workspaces(std::string_view label, bool on)
 {
     return am_fenster<void>(label, [on](WebviewWindow& f) -> Result<void> {

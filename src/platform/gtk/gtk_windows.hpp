@@ -44,6 +44,7 @@ public:
     Result<bool> is_visible(std::string_view label) override;
     Result<void> focus(std::string_view label) override;
     Result<void> set_always_on_top(std::string_view label, bool on) override;
+    Result<void> set_focusable(std::string_view label, bool on) override;
     Result<void> set_visible_on_all_workspaces(std::string_view label, bool on) override;
     // Builds a window the application describes ("mini"), hidden.
     Result<void> build(std::string_view label) override;

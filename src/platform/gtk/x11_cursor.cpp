@@ -67,4 +67,9 @@ Result<CursorPosition> X11Cursor::position()
     return TRY(state()).position;
 }
 
+Result<bool> X11Cursor::left_button_down()
+{
+    return (TRY(state()).buttons & 1u) != 0;
+}
+
 } // namespace quonda_ai_lib::platform::gtk

@@ -18,6 +18,7 @@ struct PointerState {
 class X11Cursor final : public Cursor {
 public:
     Result<CursorPosition> position() override;
+    Result<bool> left_button_down() override;
     Result<PointerState> state();
 };
 

@@ -150,6 +150,11 @@ Result<void> HeadlessWindows::set_always_on_top(std::string_view label, bool on)
     return change("always_on_top", label, flag(on), [&](HeadlessWindow& w) { w.always_on_top = on; });
 }
 
+Result<void> HeadlessWindows::set_focusable(std::string_view label, bool on)
+{
+    return change("focusable", label, flag(on), [&](HeadlessWindow& w) { w.focusable = on; });
+}
+
 Result<void> HeadlessWindows::set_visible_on_all_workspaces(std::string_view label, bool on)
 {
     return change("all_workspaces", label, flag(on), [&](HeadlessWindow& w) { w.on_all_workspaces = on; });
@@ -330,6 +335,20 @@ Result<CursorPosition> HeadlessCursor::position()
 {
     std::lock_guard lock(mutex_);
     return position_;
+}
+
+Result<bool> HeadlessCursor::left_button_down()
+{
+    std::lock_guard lock(mutex_);
+    if (!position_)
+        return fail(position_.error());
+    return left_button_;
+}
+
+void HeadlessCursor::set_left_button(bool down)
+{
+    std::lock_guard lock(mutex_);
+    left_button_ = down;
 }
 
 void HeadlessCursor::move_to(double x, double y)

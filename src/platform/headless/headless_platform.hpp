@@ -48,6 +48,7 @@ struct HeadlessWindow {
     std::optional<bool> ignore_cursor_events;
     bool focused = false;
     bool always_on_top = false;
+    bool focusable = true;
     bool on_all_workspaces = false;
     bool minimized = false;
     bool fullscreen = false;
@@ -67,6 +68,7 @@ public:
     Result<bool> is_visible(std::string_view label) override;
     Result<void> focus(std::string_view label) override;
     Result<void> set_always_on_top(std::string_view label, bool on) override;
+    Result<void> set_focusable(std::string_view label, bool on) override;
     Result<void> set_visible_on_all_workspaces(std::string_view label, bool on) override;
     Result<void> build(std::string_view label) override;
     Result<void> minimize(std::string_view label) override;
@@ -120,12 +122,15 @@ private:
 class HeadlessCursor final : public Cursor {
 public:
     Result<CursorPosition> position() override;
+    Result<bool> left_button_down() override;
     void move_to(double x, double y);
     void make_unavailable(std::string why);
+    void set_left_button(bool down);
 
 private:
     std::mutex mutex_;
     Result<CursorPosition> position_ = CursorPosition {};
+    bool left_button_ = false;
 };
 
 class HeadlessPlatform final : public Platform {

@@ -2,6 +2,7 @@
 #include "einrichten.hpp"
 
 #include "content/tmp_captures.hpp"
+#include "desktop/mini/faden.hpp"
 #include "shell/overlay/cursor_watch.hpp"
 #include "shell/tray/tray.hpp"
 #include "vault/profil/profil.hpp"
@@ -17,10 +18,10 @@ Result<void> einrichten(App& app)
     TRY(tray_einrichten(app));
     try {
         spawn_cursor_watch(app).detach();
+        mini::spawn(app).detach();
     } catch (std::system_error const& fehler) {
         return fail(fehler.what());
     }
-    // FIXME: start the companion's behaviour thread (`mini::spawn`) here once the companion has one.
     return {};
 }
 

@@ -46,8 +46,8 @@ export async function neuLaden(store: Store = useAppStore): Promise<void> {
     store.getState().setOrbitNodes(await loadOrbitNodes());
 }
 
-export function goHome(): Promise<void> {
-    return heimZeigen();
+export function goHome(store: Store = useAppStore): Promise<void> {
+    return heimZeigen(store);
 }
 
 /** Gives an area without a conversation its own, then shows it. */
@@ -70,7 +70,7 @@ export async function openArea(node: OrbitNode, store: Store = useAppStore): Pro
 }
 
 export async function navigateTo(pfad: string[], store: Store = useAppStore): Promise<void> {
-    if (pfad.length === 0) return goHome();
+    if (pfad.length === 0) return goHome(store);
     store.getState().setOrbitPath(pfad);
     const node = store.getState().orbitNodes.find((n) => n.id === pfad[pfad.length - 1]);
     if (node) await openArea(node, store);

@@ -1,5 +1,6 @@
 // The main page's keyboard map.
 import type { useAppStore } from "../../store/appStore";
+import { navigateTo } from "../orbit/navigation";
 
 type Store = typeof useAppStore;
 
@@ -84,7 +85,7 @@ export function behandleTaste(e: Taste, store: Store, u: Umgebung): boolean {
         else if (s.view === "board") {
             if (u.weltVerlassen) u.weltVerlassen();
             else s.setView("dancer");
-        } else if (s.orbitPath.length > 0) s.setOrbitPath(s.orbitPath.slice(0, -1));
+        } else if (s.orbitPath.length > 0) void navigateTo(s.orbitPath.slice(0, -1), store);
         else s.setMode("idle");
         return true;
     }
