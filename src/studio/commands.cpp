@@ -3,6 +3,8 @@
 
 #include "backend.hpp"
 #include "freisteller/freisteller.hpp"
+#include "gguf.hpp"
+#include "installation.hpp"
 #include "modell_downloads.hpp"
 #include "modelle.hpp"
 #include "studio_proc.hpp"
@@ -33,9 +35,9 @@ std::vector<Command> studio_commands()
         not_built("studio_auftrag", Mode::Async, app()),
         command("studio_download_model", Mode::Async, studio::studio_download_model, app(), window()),
         not_built("studio_fenster", Mode::Async, app()),
-        not_built("studio_gguf_knoten", Mode::Async, app(), window()),
-        not_built("studio_install", Mode::Sync, app(), window()),
-        not_built("studio_reparieren", Mode::Sync, app(), window()),
+        command("studio_gguf_knoten", Mode::Async, studio::studio_gguf_knoten, app(), window()),
+        command("studio_install", Mode::Sync, studio::studio_install, app(), window()),
+        command("studio_reparieren", Mode::Sync, studio::studio_reparieren, app(), window()),
         command("studio_sofort_stoppen", Mode::Async, studio::studio_neustart_intern, app(), managed<StudioProc>()),
         command("studio_start", Mode::Sync, studio::studio_start, app(), managed<StudioProc>()),
         command("studio_status", Mode::Sync, [](App& app) -> Result<ordered_json> {

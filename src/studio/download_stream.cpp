@@ -1,12 +1,18 @@
 // The streamed GET of large downloads on the libcurl easy interface.
 #include "download_stream.hpp"
 
+#include "datei_schreiber.hpp"
+#include "modell_texte.hpp"
+
+#include "core/http_client.hpp"
 #include "core/numbers.hpp"
+#include "core/text_format.hpp"
 
 #include <curl/curl.h>
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace quonda_ai_lib::studio {
 
@@ -191,6 +197,28 @@ DownloadEnde download_stream(DownloadAnfrage const& anfrage, DownloadHandler con
     else
         ende.fehler = fehlertext[0] != '\0' ? std::string(fehlertext) : std::string(curl_easy_strerror(code));
     return ende;
+}
+
+Result<void> datei_laden(std::string const& url, std::filesystem::path const& ziel, Weiterleitung weiterleitung)
+{
+    std::optional<DateiSchreiber> datei;
+    auto ende = download_stream({ .url = url, .weiterleitung = weiterleitung },
+        { .kopf = [&](DownloadKopf const& kopf) -> Result<void> {
+             if (kopf.status < 200 || kopf.status > 299)
+                 return {};
+             datei = TRY(DateiSchreiber::oeffnen(ziel, DateiSchreiber::Art::Neu));
+             return {};
+         },
+            .stueck = [&](std::string_view bytes) -> Result<void> {
+                if (!datei)
+                    return {}; // the body of a refusal
+                return datei->schreiben(bytes);
+            } });
+    if (ende.fehler)
+        return fail(std::move(*ende.fehler));
+    if (ende.kopf.status < 200 || ende.kopf.status > 299 || !datei)
+        return fail(format_text(texte::download_fehlgeschlagen, { http::status_text(ende.kopf.status) }));
+    return datei->abschliessen(DateiSchreiber::Flush::Nein);
 }
 
 } // namespace quonda_ai_lib::studio

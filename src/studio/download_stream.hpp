@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,5 +51,9 @@ struct DownloadEnde {
 };
 
 DownloadEnde download_stream(DownloadAnfrage const& anfrage, DownloadHandler const& handler);
+
+// The whole body of a 2xx answer into the file `ziel` (created or truncated). A failed transfer answers the
+// client's message, another status "Download fehlgeschlagen (HTTP {status})".
+Result<void> datei_laden(std::string const& url, std::filesystem::path const& ziel, Weiterleitung weiterleitung);
 
 } // namespace quonda_ai_lib::studio

@@ -1,0 +1,134 @@
+// The backend's installation and the repair of its environment, each on a thread of its own.
+#include "installation.hpp"
+
+#include "backend.hpp"
+#include "download_stream.hpp"
+#include "modell_einstellungen.hpp"
+#include "modell_texte.hpp"
+#include "umgebung.hpp"
+
+#include "core/archive.hpp"
+#include "core/error_text.hpp"
+#include "core/progress.hpp"
+
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+namespace quonda_ai_lib::studio {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char const* event = "studio-progress";
+
+std::mutex installation_mutex;
+
+void melden(App& app, std::string_view stage, std::string_view message)
+{
+    emit_on(app, event, stage, message, std::nullopt);
+}
+
+Fortschritt berichter(App& app)
+{
+    return [&app](std::string_view stage, std::string_view message) { melden(app, stage, message); };
+}
+
+// Moves the user's models and extensions of the earlier tree into the new one, entry by entry, so that
+// folders only the new version has stay in place.
+Result<void> mitnehmen(fs::path const& alt, fs::path const& neu)
+{
+    for (auto const* name : { "models", "custom_nodes" }) {
+        std::error_code fehler;
+        if (!fs::is_directory(alt / name, fehler))
+            continue;
+        fs::create_directories(neu / name, fehler);
+        if (fehler)
+            return fail(io_fehler_text(fehler));
+        for (fs::directory_iterator it(alt / name, fehler), ende; !fehler && it != ende; it.increment(fehler)) {
+            auto const ziel = neu / name / it->path().filename();
+            std::error_code egal;
+            fs::remove_all(ziel, egal);
+            fs::rename(it->path(), ziel, fehler);
+            if (fehler)
+                break;
+        }
+        if (fehler)
+            return fail(io_fehler_text(fehler));
+    }
+    return {};
+}
+
+Result<void> installieren(App& app)
+{
+    auto const studio = TRY(studio_dir(app));
+    std::error_code fehler;
+    fs::create_directories(studio, fehler);
+    if (fehler)
+        return fail(io_fehler_text(fehler));
+
+    melden(app, "download", texte::comfyui_lade);
+    auto const archiv = studio / "comfyui.zip";
+    auto const url = modell_einstellungen().comfyui_repository + "/archive/" + comfyui_commit + ".zip";
+    if (!datei_laden(url, archiv, Weiterleitung::NurHttps))
+        return fail(texte::comfyui_download_fehlgeschlagen);
+
+    melden(app, "extract", texte::comfyui_entpacke);
+    auto const entpackt = studio / (std::string("ComfyUI-") + comfyui_commit);
+    fs::remove_all(entpackt, fehler);
+    auto const ausgepackt = extract_archive(archiv, entpackt);
+    fs::remove(archiv, fehler);
+    // The archive holds one top folder named like the folder it was unpacked into.
+    auto const neu = entpackt / (std::string("ComfyUI-") + comfyui_commit);
+    if (!ausgepackt || !fs::is_directory(neu, fehler))
+        return fail(texte::entpacken_fehlgeschlagen);
+
+    auto const alt = studio / "ComfyUI";
+    TRY(mitnehmen(alt, neu));
+    fs::remove_all(alt, fehler);
+    fs::rename(neu, alt, fehler);
+    if (fehler)
+        return fail(io_fehler_text(fehler));
+    fs::remove_all(entpackt, fehler);
+
+    TRY(studio_umgebung(studio, berichter(app)));
+    return {};
+}
+
+// Starts `arbeit` on a plain thread that ends with "installed" (`fertig`) or one "error".
+Result<void> im_hintergrund(App& app, char const* fertig, std::function<Result<void>()> arbeit)
+{
+    try {
+        std::thread([&app, fertig, arbeit = std::move(arbeit)] {
+            std::lock_guard lock(installation_mutex);
+            if (auto ergebnis = arbeit(); !ergebnis)
+                melden(app, "error", ergebnis.error());
+            else
+                melden(app, "installed", fertig);
+        }).detach();
+    } catch (std::system_error const& e) {
+        return fail(io_fehler_text(e.code()));
+    }
+    return {};
+}
+
+} // namespace
+
+Result<void> studio_install(App& app, CallingWindow)
+{
+    return im_hintergrund(app, texte::studio_installiert, [&app] { return installieren(app); });
+}
+
+Result<void> studio_reparieren(App& app, CallingWindow)
+{
+    auto const studio = TRY(studio_dir(app));
+    (void)studio_stop(app.managed<StudioProc>());
+    (void)studio_waise_beenden();
+    return im_hintergrund(app, texte::studio_repariert, [&app, studio] {
+        return studio_umgebung(studio, berichter(app));
+    });
+}
+
+} // namespace quonda_ai_lib::studio

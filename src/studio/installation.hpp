@@ -1,0 +1,29 @@
+// Installing the Studio's generation backend and repairing its environment. Both commands answer at once and
+// leave the long work to a thread of their own, which reports only through "studio-progress" (pct null):
+//
+//   installation: "download" → "extract" → the environment's stages → "installed"
+//   repair:       (backend stopped first)   the environment's stages → "installed"
+//   any failure:  one "error" with its text; nothing follows it and nothing is rolled back
+//
+// Invariants:
+//   1. The backend's source is the pinned commit's archive, fetched with redirects kept on https and unpacked
+//      without letting any entry leave its folder; the archive is deleted once it has been unpacked (or refused).
+//   2. A reinstall carries the user's models ("models") and extensions ("custom_nodes") of the earlier tree
+//      into the new one before the earlier tree goes.
+//   3. One installation or repair runs at a time; a second one waits for the first to end.
+#pragma once
+
+#include "studio_proc.hpp"
+
+#include "core/app.hpp"
+#include "core/result.hpp"
+#include "shell/bridge/command.hpp"
+
+namespace quonda_ai_lib::studio {
+
+inline constexpr char const* comfyui_commit = "8713616fcc321624e306bbd36be5906203dcb0dc";
+
+Result<void> studio_install(App& app, CallingWindow window);
+Result<void> studio_reparieren(App& app, CallingWindow window);
+
+} // namespace quonda_ai_lib::studio
