@@ -33,6 +33,8 @@ function chunkOf(id: string): string | undefined {
 
 export default defineConfig({
     base: "/",
+    // The figures drawn by tools/assets, copied into the build as they are.
+    publicDir: "generated",
     esbuild: { jsx: "automatic" },
     server: { port: 1420, strictPort: true },
     build: {

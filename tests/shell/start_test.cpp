@@ -2,6 +2,7 @@
 // stops the Studio backend's child.
 #include "shell/assets/asset_table.hpp"
 #include "shell/start/beenden.hpp"
+#include "shell/start/konfiguration.hpp"
 #include "shell/start/kontext.hpp"
 #include "studio/studio_proc.hpp"
 #include "support/test_app.hpp"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <thread>
 
@@ -68,6 +70,24 @@ TEST(Start, ExitWithoutStudioStateDoesNothing)
     TestApp test(std::vector<Command> {});
     start::beim_beenden(test.app());
     EXPECT_EQ(test.app().state().try_get<StudioProc>(), nullptr);
+}
+
+} // namespace
+} // namespace quonda_ai_lib::testing
+
+namespace quonda_ai_lib::testing {
+namespace {
+
+TEST(Start, WindowIconIsTheDrawnOneFromTheAssetTable)
+{
+    auto const bytes = assets::get("/assets/brand/fenster-32.rgba");
+    ASSERT_TRUE(bytes.has_value()) << "the figures are drawn before the web build";
+    auto const& symbol = start::fenstersymbol();
+    ASSERT_EQ(bytes->size(), symbol.size());
+    EXPECT_EQ(0, std::memcmp(bytes->data(), symbol.data(), symbol.size()));
+    // A round badge: transparent corners, an opaque middle.
+    EXPECT_EQ(symbol[3], 0);
+    EXPECT_EQ(symbol[(16 * 32 + 16) * 4 + 3], 255);
 }
 
 } // namespace

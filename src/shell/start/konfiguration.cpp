@@ -1,6 +1,10 @@
 // The configuration's values.
 #include "konfiguration.hpp"
 
+#include "shell/assets/asset_table.hpp"
+
+#include <cstring>
+
 namespace quonda_ai_lib::start {
 
 namespace {
@@ -41,8 +45,9 @@ constexpr WindowConfig mini {
     .dragDropEnabled = true,
 };
 
-// A round badge with a ring and a short tail, drawn with 4 × 4 samples per pixel so that its edges are
-// smooth. Lengths are in samples (quarter pixels) from the centre.
+// The stand-in for a build without the drawn pictures: a round badge with a ring and a short tail, drawn
+// with 4 × 4 samples per pixel so that its edges are smooth. Lengths are in samples (quarter pixels) from
+// the centre.
 constexpr Fenstersymbol zeichnen()
 {
     Fenstersymbol bild {};
@@ -84,7 +89,20 @@ constexpr Fenstersymbol zeichnen()
     return bild;
 }
 
-constexpr Fenstersymbol symbol = zeichnen();
+constexpr Fenstersymbol ersatzsymbol = zeichnen();
+
+// The icon drawn with the figures (tools/assets) lies in the asset table as raw samples.
+constexpr std::string_view symbol_datei = "/assets/brand/fenster-32.rgba";
+
+Fenstersymbol laden()
+{
+    auto const bytes = assets::get(symbol_datei);
+    if (!bytes || bytes->size() != Fenstersymbol {}.size())
+        return ersatzsymbol;
+    Fenstersymbol bild;
+    std::memcpy(bild.data(), bytes->data(), bild.size());
+    return bild;
+}
 
 } // namespace
 
@@ -104,6 +122,7 @@ std::optional<WindowConfig> fenster(std::string_view label)
 
 Fenstersymbol const& fenstersymbol()
 {
+    static Fenstersymbol const symbol = laden();
     return symbol;
 }
 
