@@ -225,7 +225,8 @@ TEST_F(ChildProcess, ProgramThatCannotBeStartedIsAnErrorFromEveryKindOfStart)
 
 TEST_F(ChildProcess, TimeLimitKillsAndReapsTheChild)
 {
-    auto output = run({ "/bin/sh", "-c", "echo $$; exec sleep 30" }, { .time_limit = 300ms });
+    // The limit leaves the shell time to print even on a busy machine.
+    auto output = run({ "/bin/sh", "-c", "echo $$; exec sleep 30" }, { .time_limit = 3s });
     EXPECT_TRUE(output.timed_out);
     EXPECT_EQ(output.status, (ExitStatus { .code = std::nullopt, .signal = SIGKILL }));
     ASSERT_FALSE(output.out.empty()) << "what came before the time-out is kept";

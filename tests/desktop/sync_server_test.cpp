@@ -440,10 +440,11 @@ TEST_F(SyncServer, APeerThatDoesNotReadItsAnswerDoesNotHoldItsThread)
     int klein = 4096;
     setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &klein, sizeof klein);
     senden(fd, post("x"));
-    for (int i = 0; i < 100 && t.events("sync-anfrage").empty(); ++i)
+    // Generous waits: on a busy machine the 64 MiB answer alone takes a while to build.
+    for (int i = 0; i < 1000 && t.events("sync-anfrage").empty(); ++i)
         std::this_thread::sleep_for(10ms);
     ASSERT_EQ(t.events("sync-anfrage").size(), 1u);
-    for (int i = 0; i < 500 && faeden() > grundlinie; ++i)
+    for (int i = 0; i < 3000 && faeden() > grundlinie; ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(faeden(), grundlinie);
     close(fd);

@@ -211,8 +211,10 @@ protected:
         server = std::move(*process::Child::spawn({ .argv = { "python3",
             (testing::fakes_dir() / "release_server.py").string(), dateien.string(), port_datei.string(),
             anfragen.string() } }));
-        for (int i = 0; i < 500 && !fs::exists(port_datei); ++i)
+        // Python can take a while to start on a busy machine.
+        for (int i = 0; i < 6000 && !fs::exists(port_datei); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(fs::exists(port_datei)) << "the release server did not start";
         StudioEinstellungen einstellungen;
         einstellungen.uv_repository = "http://127.0.0.1:" + testing::datei_inhalt(port_datei) + "/astral-sh/uv";
         studio_einstellungen_setzen(einstellungen);
