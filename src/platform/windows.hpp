@@ -54,6 +54,17 @@ struct Monitor {
     bool operator==(Monitor const&) const = default;
 };
 
+// A window that shows a page from outside the application (the Studio backend's own page): it gets no
+// bridge and no events, and its navigation stays on the page's origin.
+struct ExternalWindow {
+    std::string label;
+    std::string url;
+    std::string title;
+    WindowSize size; // the inner size
+    // The window it belongs to; none for a window of its own.
+    std::optional<std::string> parent;
+};
+
 class Windows {
 public:
     virtual ~Windows() = default;
@@ -76,6 +87,11 @@ public:
     // Builds the window the application describes for this label, hidden; fails when one with the label
     // exists already or the desktop cannot build it.
     virtual Result<void> build(std::string_view label) = 0;
+    // Builds, shows and focuses a window with an outside page; fails when one with the label exists
+    // already, the parent is missing or the desktop cannot build it.
+    virtual Result<void> build_external(ExternalWindow const& window) = 0;
+    // Runs a script in the window's page without waiting for it; fails when the window is gone.
+    virtual Result<void> evaluate_script(std::string_view label, std::string const& script) = 0;
 
     virtual Result<void> minimize(std::string_view label) = 0;
     virtual Result<void> unminimize(std::string_view label) = 0;

@@ -1,7 +1,9 @@
 // The command-table rows of the Studio runtime and the model store.
 #include "commands.hpp"
 
+#include "auftrag.hpp"
 #include "backend.hpp"
+#include "laufender_job.hpp"
 #include "freisteller/freisteller.hpp"
 #include "gguf.hpp"
 #include "installation.hpp"
@@ -31,10 +33,10 @@ std::vector<Command> studio_commands()
         command("remove_model_component", Mode::Sync, studio::remove_model_component, json_arg<S>("filename"), json_arg<S>("folder"), app()),
         command("set_active_audio_model", Mode::Sync, studio::set_active_audio_model, json_arg<S>("filename"), app()),
         command("set_active_image_model", Mode::Sync, studio::set_active_image_model, json_arg<S>("filename"), app()),
-        not_built("studio_abbrechen", Mode::Async),
-        not_built("studio_auftrag", Mode::Async, app()),
+        command("studio_abbrechen", Mode::Async, studio::studio_abbrechen),
+        command("studio_auftrag", Mode::Async, studio::studio_auftrag, app()),
         command("studio_download_model", Mode::Async, studio::studio_download_model, app(), window()),
-        not_built("studio_fenster", Mode::Async, app()),
+        command("studio_fenster", Mode::Async, studio::studio_fenster, app()),
         command("studio_gguf_knoten", Mode::Async, studio::studio_gguf_knoten, app(), window()),
         command("studio_install", Mode::Sync, studio::studio_install, app(), window()),
         command("studio_reparieren", Mode::Sync, studio::studio_reparieren, app(), window()),

@@ -28,4 +28,7 @@ inline constexpr char const* start_fehlgeschlagen = "Studio konnte nicht starten
 inline constexpr char const* unbekannter_fehler = "unbekannter Fehler";
 inline constexpr char const* fehler = "Fehler";
 
+// The running job
+inline constexpr char const* studio_laeuft_nicht = "Das Studio läuft gerade nicht.";
+
 } // namespace quonda_ai_lib::studio::texte

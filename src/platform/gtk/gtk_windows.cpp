@@ -194,6 +194,50 @@ Result<void> GtkWindows::build(std::string_view label)
     });
 }
 
+Result<void> GtkWindows::build_external(ExternalWindow const& window)
+{
+    return main_thread::call<void>([this, window]() -> Result<void> {
+        MUST(context_ != nullptr);
+        if (fenster_.contains(window.label))
+            return fail("a window with the label " + window.label + " exists already");
+        WebviewWindow* eltern = nullptr;
+        if (window.parent) {
+            eltern = finden(*window.parent);
+            if (eltern == nullptr)
+                return fail(kein_fenster);
+        }
+        int const scale = eltern != nullptr ? eltern->scale() : 1;
+        start::WindowConfig const config {
+            .label = window.label,
+            .url = window.url,
+            .title = window.title,
+            .width = window.size.units == Units::Physical ? window.size.width / scale : window.size.width,
+            .height = window.size.units == Units::Physical ? window.size.height / scale : window.size.height,
+            .visible = false,
+            .dragDropEnabled = false,
+        };
+        auto fenster = TRY(WebviewWindow::bauen(*context_, *this, config, window.url));
+        if (eltern != nullptr)
+            gtk_window_set_transient_for(fenster->window(), eltern->window());
+        gtk_widget_show(GTK_WIDGET(fenster->window()));
+        gtk_window_present(fenster->window());
+        {
+            std::lock_guard lock(labels_mutex_);
+            labels_.emplace(window.label);
+        }
+        fenster_.emplace(window.label, std::move(fenster));
+        return {};
+    });
+}
+
+Result<void> GtkWindows::evaluate_script(std::string_view label, std::string const& script)
+{
+    return am_fenster<void>(label, [script](WebviewWindow& f) -> Result<void> {
+        f.skript_ausfuehren(script);
+        return {};
+    });
+}
+
 Result<void> GtkWindows::minimize(std::string_view label)
 {
     return am_fenster<void>(label, [](WebviewWindow& f) -> Result<void> {

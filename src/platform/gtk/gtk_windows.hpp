@@ -48,6 +48,8 @@ public:
     Result<void> set_visible_on_all_workspaces(std::string_view label, bool on) override;
     // Builds a window the application describes ("mini"), hidden.
     Result<void> build(std::string_view label) override;
+    Result<void> build_external(ExternalWindow const& window) override;
+    Result<void> evaluate_script(std::string_view label, std::string const& script) override;
     Result<void> minimize(std::string_view label) override;
     Result<void> unminimize(std::string_view label) override;
     Result<bool> is_fullscreen(std::string_view label) override;

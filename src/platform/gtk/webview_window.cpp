@@ -78,9 +78,11 @@ WebviewWindow::WebviewWindow(WebContext& context, Hooks& hooks, start::WindowCon
 }
 
 Result<std::unique_ptr<WebviewWindow>> WebviewWindow::bauen(WebContext& context, Hooks& hooks,
-    start::WindowConfig const& config)
+    start::WindowConfig const& config, std::optional<std::string> const& fremde_seite)
 {
     std::unique_ptr<WebviewWindow> self(new WebviewWindow(context, hooks, config));
+    if (fremde_seite)
+        self->fremder_ursprung_ = ursprung_von(*fremde_seite);
     auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     self->window_ = window;
     std::string const titel(config.title);
@@ -105,16 +107,18 @@ Result<std::unique_ptr<WebviewWindow>> WebviewWindow::bauen(WebContext& context,
 
     self->inhalte_.reset(webkit_user_content_manager_new());
     auto* inhalte = self->inhalte_.get();
-    g_signal_connect(inhalte, "script-message-with-reply-received::quonda", G_CALLBACK(&WebviewWindow::on_request),
-        self.get());
-    if (!webkit_user_content_manager_register_script_message_handler_with_reply(inhalte, handler_name, nullptr))
-        return fail("the page's message handler cannot be registered");
-    std::string const erlaubt = ursprung_von(context.seite("")) + "/*";
-    char const* erlaubte[] = { erlaubt.c_str(), nullptr };
-    WebKitUserScript* skript = webkit_user_script_new(seiten_skript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, erlaubte, nullptr);
-    webkit_user_content_manager_add_script(inhalte, skript);
-    webkit_user_script_unref(skript);
+    if (!fremde_seite) {
+        g_signal_connect(inhalte, "script-message-with-reply-received::quonda",
+            G_CALLBACK(&WebviewWindow::on_request), self.get());
+        if (!webkit_user_content_manager_register_script_message_handler_with_reply(inhalte, handler_name, nullptr))
+            return fail("the page's message handler cannot be registered");
+        std::string const erlaubt = ursprung_von(context.seite("")) + "/*";
+        char const* erlaubte[] = { erlaubt.c_str(), nullptr };
+        WebKitUserScript* skript = webkit_user_script_new(seiten_skript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, erlaubte, nullptr);
+        webkit_user_content_manager_add_script(inhalte, skript);
+        webkit_user_script_unref(skript);
+    }
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.context(),
         "user-content-manager", inhalte, nullptr));
@@ -145,7 +149,7 @@ Result<std::unique_ptr<WebviewWindow>> WebviewWindow::bauen(WebContext& context,
     g_signal_connect(window, "window-state-event", G_CALLBACK(&WebviewWindow::on_state), self.get());
     g_signal_connect(window, "destroy", G_CALLBACK(&WebviewWindow::on_destroy), self.get());
 
-    std::string const seite = context.seite(config.url);
+    std::string const seite = fremde_seite ? *fremde_seite : context.seite(config.url);
     webkit_web_view_load_uri(view, seite.c_str());
     if (config.visible) {
         gtk_widget_show(GTK_WIDGET(window));
@@ -179,13 +183,15 @@ bool WebviewWindow::resizable() const
 bool WebviewWindow::eigene_seite() const
 {
     char const* uri = webkit_web_view_get_uri(view_);
-    return uri != nullptr && context_.eigene_seite(uri);
+    return !fremder_ursprung_ && uri != nullptr && context_.eigene_seite(uri);
 }
 
 bool WebviewWindow::erlaubt(std::string_view uri) const
 {
     // NB: about:blank and about:srcdoc frames take the origin of the page that made them.
-    return context_.eigene_seite(uri) || uri == "about:blank" || uri == "about:srcdoc";
+    if (uri == "about:blank" || uri == "about:srcdoc")
+        return true;
+    return fremder_ursprung_ ? ursprung_von(uri) == *fremder_ursprung_ : context_.eigene_seite(uri);
 }
 
 void WebviewWindow::evaluate(std::string const& message)
@@ -195,8 +201,16 @@ void WebviewWindow::evaluate(std::string const& message)
         nullptr, nullptr, nullptr);
 }
 
+void WebviewWindow::skript_ausfuehren(std::string const& script)
+{
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+        nullptr, nullptr, nullptr);
+}
+
 void WebviewWindow::deliver(std::string message)
 {
+    if (fremder_ursprung_)
+        return;
     if (bereit_) {
         evaluate(message);
         return;

@@ -65,9 +65,11 @@ public:
         virtual void zerstoert(std::string const& label) = 0;
     };
 
-    // Builds the window hidden, starts loading its page and shows it when the configuration says so.
+    // Builds the window hidden, starts loading its page and shows it when the configuration says so. With
+    // `fremde_seite` the window shows that outside address instead: no bridge, no events, and navigation
+    // only on that address's origin.
     static Result<std::unique_ptr<WebviewWindow>> bauen(WebContext& context, Hooks& hooks,
-        start::WindowConfig const& config);
+        start::WindowConfig const& config, std::optional<std::string> const& fremde_seite = std::nullopt);
     ~WebviewWindow();
     WebviewWindow(WebviewWindow const&) = delete;
     WebviewWindow& operator=(WebviewWindow const&) = delete;
@@ -80,6 +82,8 @@ public:
     bool eigene_seite() const;
     // Sends a message (the JSON text of an event or channel message) to the page's `window.__QUONDA__`.
     void deliver(std::string message);
+    // Runs a script in the page as it is, without waiting for it.
+    void skript_ausfuehren(std::string const& script);
 
     bool fullscreen() const { return fullscreen_; }
     bool resizable() const;
@@ -108,6 +112,8 @@ private:
     WebContext& context_;
     Hooks& hooks_;
     std::string label_;
+    // The origin of an outside page; none for the application's own.
+    std::optional<std::string> fremder_ursprung_;
     GtkWindow* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
     GObjectPtr<WebKitUserContentManager> inhalte_;

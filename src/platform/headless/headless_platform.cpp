@@ -172,6 +172,35 @@ Result<void> HeadlessWindows::build(std::string_view label)
     return {};
 }
 
+Result<void> HeadlessWindows::build_external(ExternalWindow const& window)
+{
+    std::lock_guard lock(mutex_);
+    if (failing_.contains("build_external"))
+        return fail("build_external failed");
+    if (windows_.contains(window.label))
+        return fail("a window with the label " + window.label + " exists already");
+    if (window.parent && !windows_.contains(*window.parent))
+        return fail("window not found");
+    HeadlessWindow built;
+    built.visible = true;
+    for (auto& [_, other] : windows_)
+        other.focused = false;
+    built.focused = true;
+    built.size = { physical<std::uint32_t>(window.size.width, window.size.units, 1.0),
+        physical<std::uint32_t>(window.size.height, window.size.units, 1.0) };
+    built.url = window.url;
+    built.title = window.title;
+    built.parent = window.parent;
+    windows_.emplace(window.label, std::move(built));
+    operations_.push_back("build_external " + window.label);
+    return {};
+}
+
+Result<void> HeadlessWindows::evaluate_script(std::string_view label, std::string const& script)
+{
+    return change("evaluate_script", label, "", [&](HeadlessWindow& w) { w.scripts.push_back(script); });
+}
+
 void HeadlessWindows::create(std::string label, bool visible)
 {
     std::lock_guard lock(mutex_);

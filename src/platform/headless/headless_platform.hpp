@@ -57,6 +57,11 @@ struct HeadlessWindow {
     PhysicalPosition position;
     PhysicalSize size { 800, 600 };
     double zoom = 1.0;
+    // A window with an outside page: its address, title and parent, and the scripts run in it, in order.
+    std::optional<std::string> url;
+    std::string title;
+    std::optional<std::string> parent;
+    std::vector<std::string> scripts;
 };
 
 class HeadlessWindows final : public Windows {
@@ -71,6 +76,9 @@ public:
     Result<void> set_focusable(std::string_view label, bool on) override;
     Result<void> set_visible_on_all_workspaces(std::string_view label, bool on) override;
     Result<void> build(std::string_view label) override;
+    // Logical sizes are taken at scale 1.
+    Result<void> build_external(ExternalWindow const& window) override;
+    Result<void> evaluate_script(std::string_view label, std::string const& script) override;
     Result<void> minimize(std::string_view label) override;
     Result<void> unminimize(std::string_view label) override;
     Result<bool> is_fullscreen(std::string_view label) override;
