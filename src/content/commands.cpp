@@ -3,6 +3,9 @@
 
 #include "content/figur/bilder.hpp"
 #include "content/figur/paket.hpp"
+#include "content/blick/blick.hpp"
+#include "content/medien/import.hpp"
+#include "content/medien/lesen.hpp"
 #include "content/ordner/inseln.hpp"
 #include "content/web/suche.hpp"
 
@@ -16,7 +19,7 @@ std::vector<Command> content_commands()
 {
     using S = std::string;
     return {
-        not_built("capture_screen", Mode::Async, json_arg<bool>("includeUi"), app(), window()),
+        command("capture_screen", Mode::Async, blick::capture_screen, json_arg<bool>("includeUi"), app(), window()),
         command("figur_exportieren", Mode::Sync, figur::figur_exportieren, json_arg<S>("id"), json_arg<json>("beschreibung"), json_arg<S>("ziel"), app()),
         command("figur_importieren", Mode::Sync, figur::figur_importieren, json_arg<S>("quelle"), app()),
         command("figur_loeschen", Mode::Sync, figur::figur_loeschen, json_arg<S>("id"), app()),
@@ -26,13 +29,13 @@ std::vector<Command> content_commands()
         command("figur_pose_speichern", Mode::Sync, figur::figur_pose_speichern, json_arg<S>("id"), json_arg<S>("pose"), json_arg<S>("base64Png"), app()),
         command("figur_varianten", Mode::Sync, figur::figur_varianten, json_arg<S>("id"), app()),
         command("figur_vorlage_speichern", Mode::Sync, figur::figur_vorlage_speichern, json_arg<S>("id"), json_arg<S>("base64Png"), app()),
-        not_built("import_image", Mode::Sync, json_arg<S>("nodeId"), json_arg<S>("src"), app()),
-        not_built("import_image_bytes", Mode::Sync, json_arg<S>("nodeId"), json_arg<S>("base64Png"), app()),
-        not_built("import_media", Mode::Sync, json_arg<S>("nodeId"), json_arg<S>("src"), app()),
-        not_built("keep_screenshot", Mode::Sync, json_arg<S>("path"), app()),
+        command("import_image", Mode::Sync, medien::import_image, json_arg<S>("nodeId"), json_arg<S>("src"), app()),
+        command("import_image_bytes", Mode::Sync, medien::import_image_bytes, json_arg<S>("nodeId"), json_arg<S>("base64Png"), app()),
+        command("import_media", Mode::Sync, medien::import_media, json_arg<S>("nodeId"), json_arg<S>("src"), app()),
+        command("keep_screenshot", Mode::Sync, blick::keep_screenshot, json_arg<S>("path"), app()),
         command("ordner_inseln", Mode::Async, ordner::ordner_inseln, json_arg<S>("pfad"), app()),
-        not_built("read_image_base64", Mode::Sync, json_arg<S>("path")),
-        not_built("read_pdf_text", Mode::Sync, json_arg<S>("path")),
+        command("read_image_base64", Mode::Sync, medien::read_image_base64, json_arg<S>("path")),
+        command("read_pdf_text", Mode::Sync, medien::read_pdf_text, json_arg<S>("path")),
         command("web_suche", Mode::Async, web::web_suche, json_arg<S>("anbieter"), json_arg<S>("begriff"), json_arg<std::optional<S>>("instanz"), json_arg<std::optional<S>>("schluessel")),
     };
 }

@@ -8,6 +8,7 @@
 #include "platform/keychain.hpp"
 #include "platform/lifecycle.hpp"
 #include "platform/opener.hpp"
+#include "platform/screen.hpp"
 #include "platform/shortcuts.hpp"
 #include "platform/trash.hpp"
 #include "platform/tray.hpp"
@@ -27,7 +28,8 @@ public:
     virtual Keychain& keychain() = 0;
     virtual Tray& tray() = 0;
     virtual Dialogs& dialogs() = 0;
-    // Where a platform has no global shortcuts or cannot read other applications' selection, these fail.
+    // Where a platform has no global shortcuts, cannot read other applications' selection or has no screen to
+    // read, these fail.
     virtual Shortcuts& shortcuts()
     {
         static UnavailableShortcuts keine;
@@ -37,6 +39,11 @@ public:
     {
         static UnavailableSelection keine;
         return keine;
+    }
+    virtual Screen& screen()
+    {
+        static UnavailableScreen keiner;
+        return keiner;
     }
 };
 

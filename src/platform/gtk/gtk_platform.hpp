@@ -1,6 +1,6 @@
 // The product's platform: GTK windows with WebKitGTK web views, the tray on libayatana-appindicator, the
-// cursor, monitors, global shortcuts and the selection from X11, GTK dialogs, GIO's opener and trash, and the
-// Secret Service keychain.
+// cursor, monitors, screen, global shortcuts and the selection from X11, GTK dialogs, GIO's opener and trash,
+// and the Secret Service keychain.
 //
 //   step        function    thread   effect
 //   construct   GtkPlatform any      nothing of GTK yet
@@ -18,6 +18,7 @@
 #include "platform/gtk/gtk_lifecycle.hpp"
 #include "platform/gtk/gtk_windows.hpp"
 #include "platform/gtk/x11_cursor.hpp"
+#include "platform/gtk/x11_screen.hpp"
 #include "platform/gtk/x11_selection.hpp"
 #include "platform/gtk/x11_shortcuts.hpp"
 #include "platform/platform.hpp"
@@ -65,6 +66,7 @@ public:
     GtkDialogs& dialogs() override { return dialogs_; }
     X11Shortcuts& shortcuts() override { return shortcuts_; }
     X11Selection& selection() override { return selection_; }
+    X11Screen& screen() override { return screen_; }
 
     WebContext* web_context() const { return context_.get(); }
 
@@ -80,6 +82,7 @@ private:
     GtkDialogs dialogs_ { windows_ };
     X11Shortcuts shortcuts_;
     X11Selection selection_;
+    X11Screen screen_;
     std::unique_ptr<WebContext> context_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/headless/headless_keychain.hpp"
 #include "platform/headless/headless_lifecycle.hpp"
 #include "platform/headless/headless_opener.hpp"
+#include "platform/headless/headless_screen.hpp"
 #include "platform/headless/headless_shortcuts.hpp"
 #include "platform/headless/headless_trash.hpp"
 #include "platform/headless/headless_tray.hpp"
@@ -154,6 +155,7 @@ public:
     HeadlessDialogs& dialogs() override { return dialogs_; }
     HeadlessShortcuts& shortcuts() override { return shortcuts_; }
     HeadlessSelection& selection() override { return selection_; }
+    HeadlessScreen& screen() override { return screen_; }
 
 private:
     HeadlessEvents events_;
@@ -167,6 +169,7 @@ private:
     HeadlessDialogs dialogs_;
     HeadlessShortcuts shortcuts_;
     HeadlessSelection selection_;
+    HeadlessScreen screen_;
 };
 
 } // namespace quonda_ai_lib::platform::headless
