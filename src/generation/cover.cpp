@@ -2,12 +2,12 @@
 // folder, and the backend's restart when it lost its connection in an earlier session.
 #include "cover.hpp"
 
-#include "modellwahl.hpp"
 #include "pipeline.hpp"
 #include "texte.hpp"
 
 #include "engines/ollama/entladen.hpp"
 #include "studio/backend.hpp"
+#include "studio/modelle.hpp"
 #include "studio/studio_proc.hpp"
 #include "studio/umgebung.hpp"
 
@@ -145,7 +145,7 @@ Result<std::string> studio_generate_cover(App& app, std::string const& prompt, s
     ollama_entladen();
 
     CoverWahl wahl { .prompt = prompt, .negativ = cover_negativ(negativ), .hochformat = hochformat.value_or(false) };
-    if (auto gewaehlt = gewaehltes_bildmodell(app))
+    if (auto gewaehlt = studio::active_image_model(app))
         wahl.modell = std::move(*gewaehlt);
     else if (status.model)
         wahl.modell = *status.model;

@@ -1,12 +1,12 @@
 // Sound clips: the two-part model check, the clip length and the Stable Audio graph.
 #include "ton.hpp"
 
-#include "modellwahl.hpp"
 #include "pipeline.hpp"
 #include "texte.hpp"
 
 #include "engines/ollama/entladen.hpp"
 #include "studio/backend.hpp"
+#include "studio/modelle.hpp"
 #include "studio/umgebung.hpp"
 
 #include "core/text_format.hpp"
@@ -70,7 +70,7 @@ Result<std::string> studio_generate_audio(
     TRY(studio_bereit(app));
     ollama_entladen();
 
-    auto modell = gewaehltes_tonmodell(app);
+    auto modell = studio::active_audio_model(app);
     if (!modell)
         return fail(texte::kein_tonmodell);
     if (!audio_clip_ready(app))
