@@ -277,3 +277,21 @@ TEST(MiniFangen, AFigureAtAPlaceGreetsTheReturningCursorAndThenFollowsIt)
     EXPECT_EQ(namen[0], "steht");
     EXPECT_EQ(namen[1], "winkt");
 }
+
+TEST(MiniFangen, TheWindowTakesClicksOnlyNearAFigureThatRestsOrJustRested)
+{
+    Simulator sim;
+    auto lauf = folgend(sim, { 700, 500 });
+    sim.warten(lauf, 21s);
+    ASSERT_TRUE(lauf.ruht);
+    sim.operationen.clear();
+    // Onto the figure: it stands up and the window takes clicks.
+    Punkt const mitte = *lauf.pos - Punkt { 0, 48 };
+    sim.takt(lauf, mitte);
+    EXPECT_TRUE(lauf.klickbar);
+    EXPECT_EQ(sim.operationen.front(), "durchlassen false");
+    // Far from it the clicks pass again.
+    sim.takt(lauf, mitte + Punkt { 300, 0 });
+    EXPECT_FALSE(lauf.klickbar);
+    EXPECT_TRUE(hat(sim.operationen, "durchlassen true"));
+}
