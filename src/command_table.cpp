@@ -5,6 +5,7 @@
 #include "desktop/commands.hpp"
 #include "desktop/mini/mini.hpp"
 #include "engines/commands.hpp"
+#include "engines/whisper/whisper_ctx.hpp"
 #include "generation/commands.hpp"
 #include "shell/assets/asset_scope.hpp"
 #include "shell/commands.hpp"
@@ -48,6 +49,7 @@ void manage_state(App& app)
     app.state().manage<StudioProc>();
     app.state().manage<HitBox>();
     app.state().manage<mini::Mini>();
+    app.state().manage<WhisperCtx>();
     app.state().manage<http_plugin::RequestTable>();
     // The pages' file access: the start scope below the data folder, widened later by the folder map.
     app.state().manage<assets::AssetScope>(app.paths().data_dir().value_or(std::filesystem::path {}));

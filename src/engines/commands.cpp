@@ -8,6 +8,8 @@
 #include "engines/stimme/installation.hpp"
 #include "engines/stimme/laden.hpp"
 #include "engines/stimme/sprechen.hpp"
+#include "engines/whisper/modell.hpp"
+#include "engines/whisper/transkription.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -26,12 +28,12 @@ std::vector<Command> engines_commands()
         command("ollama_start", Mode::Sync, ollama_start, app()),
         command("ollama_status", Mode::Sync, ollama_status, app()),
         command("speak_text", Mode::Async, stimme::speak_text, json_arg<S>("text"), json_arg<std::optional<S>>("stimme"), json_arg<std::optional<S>>("sprecher"), app()),
-        not_built("transcribe_audio", Mode::Async, json_arg<S>("pcmBase64"), json_arg<std::optional<S>>("lang"), app()),
+        command("transcribe_audio", Mode::Async, whisper::transcribe_audio, json_arg<S>("pcmBase64"), json_arg<std::optional<S>>("lang"), app(), managed<WhisperCtx>()),
         command("voice_download", Mode::Sync, stimme::voice_download, json_arg<std::optional<S>>("stimme"), app(), window()),
         command("voice_install", Mode::Sync, stimme::voice_install, app(), window()),
         command("voice_status", Mode::Sync, stimme::voice_status, json_arg<std::optional<S>>("stimme"), app()),
-        not_built("whisper_download_model", Mode::Async, app(), window()),
-        not_built("whisper_status", Mode::Sync, app()),
+        command("whisper_download_model", Mode::Async, whisper::whisper_download_model, app(), window()),
+        command("whisper_status", Mode::Sync, whisper::whisper_status, app()),
     };
 }
 
