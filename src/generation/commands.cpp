@@ -2,6 +2,7 @@
 #include "commands.hpp"
 
 #include "cover.hpp"
+#include "letztes_video.hpp"
 #include "media_cover.hpp"
 #include "video.hpp"
 #include "ton.hpp"
@@ -18,7 +19,7 @@ std::vector<Command> generation_commands()
     return {
         command("audio_clip_ready", Mode::Sync, [](App& app) -> Result<bool> { return generation::audio_clip_ready(app); }, app()),
         command("covers_dir", Mode::Sync, generation::covers_dir, app()),
-        not_built("recover_last_video", Mode::Async, json_arg<S>("nodeId"), app()),
+        command("recover_last_video", Mode::Async, [](S const& knoten_id, App& app) -> Result<ordered_json> { return TRY(generation::recover_last_video(app, knoten_id)).to_json(); }, json_arg<S>("nodeId"), app()),
         command("save_media_cover", Mode::Sync, [](S const& knoten_id, S const& base64, App& app) { return generation::save_media_cover(app, knoten_id, base64); }, json_arg<S>("nodeId"), json_arg<S>("base64Png"), app()),
         command("studio_generate_audio", Mode::Async, [](S const& prompt, S const& knoten_id, std::optional<double> sekunden, App& app) { return generation::studio_generate_audio(app, prompt, knoten_id, sekunden); }, json_arg<S>("prompt"), json_arg<S>("nodeId"), json_arg<std::optional<double>>("durationSeconds"), app()),
         command("studio_generate_cover", Mode::Async, [](S const& prompt, S const& knoten_id, std::optional<S> const& quelle, std::optional<double> staerke, std::optional<bool> hochformat, std::optional<S> const& negativ, std::optional<std::uint64_t> seed, App& app) { return generation::studio_generate_cover(app, prompt, knoten_id, quelle, staerke, hochformat, negativ, seed); }, json_arg<S>("prompt"), json_arg<S>("nodeId"), json_arg<std::optional<S>>("sourcePath"), json_arg<std::optional<double>>("staerke"), json_arg<std::optional<bool>>("hochformat"), json_arg<std::optional<S>>("negativ"), json_arg<std::optional<std::uint64_t>>("seed"), app()),
