@@ -1,12 +1,15 @@
 // Stopping the Studio backend at exit.
 #include "beenden.hpp"
 
+#include "studio/studio_lauf.hpp"
 #include "studio/studio_proc.hpp"
 
 namespace quonda_ai_lib::start {
 
 void beim_beenden(App& app)
 {
+    // A watcher adopted from a running job would otherwise keep its socket to the backend open.
+    studio::beobachter_beenden();
     auto* proc = app.state().try_get<StudioProc>();
     if (proc == nullptr)
         return;
