@@ -5,6 +5,8 @@
 #include "letztes_video.hpp"
 #include "media_cover.hpp"
 #include "video.hpp"
+#include "video_i2v.hpp"
+#include "video_ltx.hpp"
 #include "ton.hpp"
 
 #include <cstdint>
@@ -24,8 +26,8 @@ std::vector<Command> generation_commands()
         command("studio_generate_audio", Mode::Async, [](S const& prompt, S const& knoten_id, std::optional<double> sekunden, App& app) { return generation::studio_generate_audio(app, prompt, knoten_id, sekunden); }, json_arg<S>("prompt"), json_arg<S>("nodeId"), json_arg<std::optional<double>>("durationSeconds"), app()),
         command("studio_generate_cover", Mode::Async, [](S const& prompt, S const& knoten_id, std::optional<S> const& quelle, std::optional<double> staerke, std::optional<bool> hochformat, std::optional<S> const& negativ, std::optional<std::uint64_t> seed, App& app) { return generation::studio_generate_cover(app, prompt, knoten_id, quelle, staerke, hochformat, negativ, seed); }, json_arg<S>("prompt"), json_arg<S>("nodeId"), json_arg<std::optional<S>>("sourcePath"), json_arg<std::optional<double>>("staerke"), json_arg<std::optional<bool>>("hochformat"), json_arg<std::optional<S>>("negativ"), json_arg<std::optional<std::uint64_t>>("seed"), app()),
         command("studio_generate_video", Mode::Async, [](S const& prompt, S const& knoten_id, App& app) { return generation::studio_generate_video(app, prompt, knoten_id); }, json_arg<S>("prompt"), json_arg<S>("nodeId"), app()),
-        not_built("studio_generate_video_i2v", Mode::Async, json_arg<S>("prompt"), json_arg<S>("nodeId"), json_arg<std::optional<S>>("startImagePath"), json_arg<std::optional<S>>("stufe"), app()),
-        not_built("studio_generate_video_ltx", Mode::Async, json_arg<S>("prompt"), json_arg<S>("nodeId"), json_arg<std::optional<S>>("startImagePath"), json_arg<std::optional<S>>("modellPrompt"), app()),
+        command("studio_generate_video_i2v", Mode::Async, [](S const& prompt, S const& knoten_id, std::optional<S> const& startbild, std::optional<S> const& stufe, App& app) { return generation::studio_generate_video_i2v(app, prompt, knoten_id, startbild, stufe); }, json_arg<S>("prompt"), json_arg<S>("nodeId"), json_arg<std::optional<S>>("startImagePath"), json_arg<std::optional<S>>("stufe"), app()),
+        command("studio_generate_video_ltx", Mode::Async, [](S const& prompt, S const& knoten_id, std::optional<S> const& startbild, std::optional<S> const& modell_prompt, App& app) { return generation::studio_generate_video_ltx(app, prompt, knoten_id, startbild, modell_prompt); }, json_arg<S>("prompt"), json_arg<S>("nodeId"), json_arg<std::optional<S>>("startImagePath"), json_arg<std::optional<S>>("modellPrompt"), app()),
         command("video_status", Mode::Sync, [](App& app) -> Result<ordered_json> { return generation::video_status(app).to_json(); }, app()),
     };
 }
