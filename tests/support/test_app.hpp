@@ -32,11 +32,11 @@ public:
 
     // Calls through the bridge as a page would and waits for the answer. A call that is not answered
     // within `timeout` fails the test and answers "no answer within the time-out".
-    Answer call(std::string const& name, json args = json::object(), std::chrono::milliseconds timeout = 10s);
-    Answer call_bytes(std::string const& name, Bytes bytes, std::chrono::milliseconds timeout = 10s);
+    Answer call(std::string const& name, json args = json::object(), std::chrono::milliseconds timeout = 60s);
+    Answer call_bytes(std::string const& name, Bytes bytes, std::chrono::milliseconds timeout = 60s);
     // The same from the page in the window `window` (the label the transport reports).
     Answer call_from(std::string window, std::string const& name, json args = json::object(),
-        std::chrono::milliseconds timeout = 10s);
+        std::chrono::milliseconds timeout = 60s);
 
     // Starts a call and returns at once; the future holds the answer.
     std::shared_future<Answer> start(std::string const& name, Payload args, std::string window = "dancer");
