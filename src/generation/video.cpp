@@ -6,10 +6,8 @@
 #include "video_warten.hpp"
 
 #include "engines/ollama/entladen.hpp"
-#include "studio/auftrag.hpp"
 #include "studio/umgebung.hpp"
 
-#include "core/unix_time.hpp"
 
 #include <filesystem>
 
@@ -18,8 +16,6 @@ namespace quonda_ai_lib::generation {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::chrono::milliseconds video_zeitlimit { 180000 };
 
 bool modelldatei(App& app, char const* ordner, char const* datei)
 {
@@ -79,11 +75,8 @@ Result<std::string> studio_generate_video(App& app, std::string const& prompt, s
 
     auto const seed = zeit_seed();
     auto const graph = text_zu_video_graph(prompt, seed);
-    auto anfrage = TRY(StudioAnfrage::oeffnen(video_zeitlimit));
-    auto const job = TRY(anfrage.einreichen(graph, client_id(seed)));
 
     json auftrag = {
-        { "prompt_id", job },
         { "art", "Text zu Video" },
         { "prompt", prompt },
         { "modell", "Wan 2.1 (1.3B)" },
@@ -94,10 +87,8 @@ Result<std::string> studio_generate_video(App& app, std::string const& prompt, s
         { "schritte", 20 },
         { "seed", seed },
         { "startbild", nullptr },
-        { "beginn", unix_millis() },
     };
-    studio::auftrag_merken(app, std::move(auftrag), graph);
-    return wait_for_video_and_save(app, anfrage, video_zeitlimit, job, knoten_id, seed);
+    return video_einreichen(app, graph, std::move(auftrag), knoten_id, seed);
 }
 
 } // namespace quonda_ai_lib::generation

@@ -7,14 +7,12 @@
 #include "video_warten.hpp"
 
 #include "engines/ollama/entladen.hpp"
-#include "studio/auftrag.hpp"
 #include "studio/umgebung.hpp"
 #include "studio/video_modelle.hpp"
 
 #include "core/error_text.hpp"
 #include "core/file_names.hpp"
 #include "core/text_format.hpp"
-#include "core/unix_time.hpp"
 #include "core/utf8.hpp"
 
 namespace quonda_ai_lib::generation {
@@ -22,8 +20,6 @@ namespace quonda_ai_lib::generation {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::chrono::milliseconds video_zeitlimit { 180000 };
 
 json knoten(char const* klasse, json inputs)
 {
@@ -141,11 +137,8 @@ Result<std::string> studio_generate_video_i2v(App& app, std::string const& promp
         kopie = TRY(startbild_kopieren(app, *startbild, seed));
     auto const graph = wan22_graph(*lader, prompt, seed, groesse, kopie);
 
-    auto anfrage = TRY(StudioAnfrage::oeffnen(video_zeitlimit));
-    auto const job = TRY(anfrage.einreichen(graph, client_id(seed)));
 
     json auftrag = {
-        { "prompt_id", job },
         { "art", startbild ? "Bild zu Video" : "Text zu Video" },
         { "prompt", prompt },
         { "modell", wan22_modell(lader->first) },
@@ -156,10 +149,8 @@ Result<std::string> studio_generate_video_i2v(App& app, std::string const& promp
         { "schritte", 20 },
         { "seed", seed },
         { "startbild", kopie ? json(*kopie) : json(nullptr) },
-        { "beginn", unix_millis() },
     };
-    studio::auftrag_merken(app, std::move(auftrag), graph);
-    return wait_for_video_and_save(app, anfrage, video_zeitlimit, job, knoten_id, seed);
+    return video_einreichen(app, graph, std::move(auftrag), knoten_id, seed);
 }
 
 } // namespace quonda_ai_lib::generation

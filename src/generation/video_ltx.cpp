@@ -6,17 +6,13 @@
 #include "video_warten.hpp"
 
 #include "engines/ollama/entladen.hpp"
-#include "studio/auftrag.hpp"
 #include "studio/video_modelle.hpp"
 
-#include "core/unix_time.hpp"
 #include "core/utf8.hpp"
 
 namespace quonda_ai_lib::generation {
 
 namespace {
-
-constexpr std::chrono::milliseconds video_zeitlimit { 180000 };
 
 json knoten(char const* klasse, json inputs)
 {
@@ -91,11 +87,8 @@ Result<std::string> studio_generate_video_ltx(App& app, std::string const& promp
         kopie = TRY(startbild_kopieren(app, *startbild, seed));
     auto const graph = ltx_graph(modelltext, seed, groesse, kopie);
 
-    auto anfrage = TRY(StudioAnfrage::oeffnen(video_zeitlimit));
-    auto const job = TRY(anfrage.einreichen(graph, client_id(seed)));
 
     json auftrag = {
-        { "prompt_id", job },
         { "art", startbild ? "Bild zu Video" : "Text zu Video" },
         { "prompt", prompt },
         { "modell_prompt", modelltext == prompt ? json(nullptr) : json(modelltext) },
@@ -107,10 +100,8 @@ Result<std::string> studio_generate_video_ltx(App& app, std::string const& promp
         { "schritte", 8 },
         { "seed", seed },
         { "startbild", kopie ? json(*kopie) : json(nullptr) },
-        { "beginn", unix_millis() },
     };
-    studio::auftrag_merken(app, std::move(auftrag), graph);
-    return wait_for_video_and_save(app, anfrage, video_zeitlimit, job, knoten_id, seed);
+    return video_einreichen(app, graph, std::move(auftrag), knoten_id, seed);
 }
 
 } // namespace quonda_ai_lib::generation

@@ -3,10 +3,12 @@
 
 #include "video_texte.hpp"
 
+#include "studio/auftrag.hpp"
 #include "studio/backend.hpp"
 
 #include "core/http_client.hpp"
 #include "core/text_format.hpp"
+#include "core/unix_time.hpp"
 
 #include <filesystem>
 #include <mutex>
@@ -79,6 +81,18 @@ bool in_der_queue(json const& queue, std::string const& prompt_id)
         }
     }
     return false;
+}
+
+Result<std::string> video_einreichen(App& app, json const& graph, json auftrag, std::string const& knoten_id,
+    std::uint64_t seed)
+{
+    constexpr std::chrono::milliseconds zeitlimit { 180000 };
+    auto anfrage = TRY(StudioAnfrage::oeffnen(zeitlimit));
+    auto const job = TRY(anfrage.einreichen(graph, client_id(seed)));
+    auftrag["prompt_id"] = job;
+    auftrag["beginn"] = unix_millis();
+    studio::auftrag_merken(app, std::move(auftrag), graph);
+    return wait_for_video_and_save(app, anfrage, zeitlimit, job, knoten_id, seed);
 }
 
 Result<std::string> wait_for_video_and_save(App& app, StudioAnfrage& anfrage, std::chrono::milliseconds zeitlimit,

@@ -41,6 +41,11 @@ struct VideoGrenzen {
 // The process-wide clock of the waits; none puts the real one back.
 void video_takt_setzen(std::optional<VideoTakt> takt);
 
+// Submits a video graph (within 180 s), remembers the job with its description — `auftrag` gets the job's
+// "prompt_id" and the "beginn" time here — and waits for the video as below.
+Result<std::string> video_einreichen(App& app, json const& graph, json auftrag, std::string const& knoten_id,
+    std::uint64_t seed);
+
 // Waits for the job, then fetches and stores its video; answers the stored file's path.
 Result<std::string> wait_for_video_and_save(App& app, StudioAnfrage& anfrage, std::chrono::milliseconds zeitlimit,
     std::string const& prompt_id, std::string const& knoten_id, std::uint64_t seed);
