@@ -211,12 +211,7 @@ private:
             .args = std::move(args),
             .window = CallingWindow { std::move(label) },
             .resolve = [self = shared_from_this(), id, version, keep_alive](Answer answer) {
-                ordered_json reply;
-                reply["id"] = id;
-                if (answer)
-                    reply["ok"] = std::move(*answer);
-                else
-                    reply["err"] = std::move(answer).error();
+                auto const reply = antwort_nachricht(id, std::move(answer));
                 Response response { http::status::ok, version };
                 response.keep_alive(keep_alive);
                 response.set(http::field::content_type, "application/json");

@@ -391,12 +391,7 @@ void GtkWindows::anfrage(WebviewWindow& fenster, std::string text, Antwortweg an
         .args = std::move(args),
         .window = CallingWindow { fenster.label() },
         .resolve = [antwort = std::move(antwort), id](Answer answer) {
-            ordered_json reply;
-            reply["id"] = id;
-            if (answer)
-                reply["ok"] = std::move(*answer);
-            else
-                reply["err"] = std::move(answer).error();
+            auto const reply = antwort_nachricht(id, std::move(answer));
             main_thread::post([antwort, text = reply.dump(-1, ' ', false, ordered_json::error_handler_t::replace)] {
                 antwort.senden(text);
             });

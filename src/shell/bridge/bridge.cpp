@@ -24,4 +24,15 @@ void Bridge::submit(Call call)
     });
 }
 
+ordered_json antwort_nachricht(std::uint64_t id, Answer answer)
+{
+    ordered_json reply;
+    reply["id"] = id;
+    if (answer)
+        reply["ok"] = std::move(*answer);
+    else
+        reply["err"] = std::move(answer).error();
+    return reply;
+}
+
 } // namespace quonda_ai_lib

@@ -23,4 +23,7 @@ private:
     Dispatcher const& dispatcher_;
 };
 
+// The message a transport sends back for call `id`: {"id", "ok"} with the answer, or {"id", "err"} with the error.
+ordered_json antwort_nachricht(std::uint64_t id, Answer answer);
+
 } // namespace quonda_ai_lib
