@@ -5,6 +5,7 @@
 #include "platform/gtk/main_thread.hpp"
 #include "shell/assets/asset_table.hpp"
 #include "shell/start/kontext.hpp"
+#include "support/test_app.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,24 +18,6 @@ namespace quonda_ai_lib::testing {
 
 namespace {
 
-std::filesystem::path make_home()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "quonda-gtk-test-XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    if (made == nullptr)
-        std::abort();
-    return std::filesystem::path(made);
-}
-
-Paths paths_in(std::filesystem::path const& home)
-{
-    return Paths::from_environment([home](char const* name) -> std::optional<std::string> {
-        if (std::string_view(name) == "HOME")
-            return home.string();
-        return std::nullopt;
-    });
-}
-
 std::optional<std::string> seiten(std::string_view pfad)
 {
     if (pfad == "probe.html")
@@ -45,7 +28,7 @@ std::optional<std::string> seiten(std::string_view pfad)
 } // namespace
 
 Desktop::Desktop(DesktopOptionen optionen)
-    : home_(make_home())
+    : home_(make_home("quonda-gtk-test"))
     , platform_(std::make_unique<platform::gtk::GtkPlatform>())
     , app_(std::make_unique<App>(paths_in(home_), *platform_))
 {

@@ -8,11 +8,9 @@
 
 namespace quonda_ai_lib::testing {
 
-namespace {
-
-std::filesystem::path make_home()
+std::filesystem::path make_home(std::string_view prefix)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quonda-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
     char* made = ::mkdtemp(pattern.data());
     if (made == nullptr)
         std::abort();
@@ -27,8 +25,6 @@ Paths paths_in(std::filesystem::path const& home)
         return std::nullopt;
     });
 }
-
-} // namespace
 
 TestApp::TestApp()
     : TestApp(dispatcher_table())

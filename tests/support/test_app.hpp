@@ -11,8 +11,13 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace quonda_ai_lib::testing {
+
+// A fresh temporary folder to serve as a test's home ("<prefix>-XXXXXX"), and the application's paths in it.
+std::filesystem::path make_home(std::string_view prefix = "quonda-test");
+Paths paths_in(std::filesystem::path const& home);
 
 using namespace std::chrono_literals;
 
