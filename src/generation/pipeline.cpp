@@ -6,6 +6,7 @@
 #include "studio/einstellungen.hpp"
 #include "vault/profil/profil.hpp"
 
+#include "core/einstellung.hpp"
 #include "core/error_text.hpp"
 #include "core/text_format.hpp"
 #include "core/unique_fd.hpp"
@@ -14,7 +15,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -23,9 +23,6 @@ namespace quonda_ai_lib::generation {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::mutex einstellungen_mutex;
-GenerierungsEinstellungen aktuell;
 
 // application/x-www-form-urlencoded, as query parameters are written.
 std::string formular_kodiert(std::string_view text)
@@ -70,14 +67,12 @@ bool ist_fehler(json const& eintrag)
 
 GenerierungsEinstellungen generierungs_einstellungen()
 {
-    std::lock_guard lock(einstellungen_mutex);
-    return aktuell;
+    return einstellung<GenerierungsEinstellungen>().lesen();
 }
 
 void generierungs_einstellungen_setzen(GenerierungsEinstellungen einstellungen)
 {
-    std::lock_guard lock(einstellungen_mutex);
-    aktuell = einstellungen;
+    einstellung<GenerierungsEinstellungen>().setzen(std::move(einstellungen));
 }
 
 Result<void> knoten_id_pruefen(std::string_view knoten_id)

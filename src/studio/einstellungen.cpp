@@ -1,24 +1,17 @@
 #include "einstellungen.hpp"
 
-#include <mutex>
+#include "core/einstellung.hpp"
 
 namespace quonda_ai_lib::studio {
 
-namespace {
-std::mutex einstellungen_mutex;
-StudioEinstellungen aktuell;
-}
-
 StudioEinstellungen studio_einstellungen()
 {
-    std::lock_guard lock(einstellungen_mutex);
-    return aktuell;
+    return einstellung<StudioEinstellungen>().lesen();
 }
 
 void studio_einstellungen_setzen(StudioEinstellungen einstellungen)
 {
-    std::lock_guard lock(einstellungen_mutex);
-    aktuell = std::move(einstellungen);
+    einstellung<StudioEinstellungen>().setzen(std::move(einstellungen));
 }
 
 bool nvidia_vorhanden()

@@ -1,31 +1,18 @@
 // The web search's settings behind a mutex.
 #include "einstellungen.hpp"
 
-#include <mutex>
+#include "core/einstellung.hpp"
 
 namespace quonda_ai_lib::web {
 
-namespace {
-
-std::mutex mutex;
-SuchEinstellungen& aktuelle()
-{
-    static SuchEinstellungen einstellungen;
-    return einstellungen;
-}
-
-} // namespace
-
 SuchEinstellungen such_einstellungen()
 {
-    std::lock_guard lock(mutex);
-    return aktuelle();
+    return einstellung<SuchEinstellungen>().lesen();
 }
 
 void such_einstellungen_setzen(SuchEinstellungen einstellungen)
 {
-    std::lock_guard lock(mutex);
-    aktuelle() = std::move(einstellungen);
+    einstellung<SuchEinstellungen>().setzen(std::move(einstellungen));
 }
 
 } // namespace quonda_ai_lib::web

@@ -1,7 +1,7 @@
 // The process-wide Ollama settings and their defaults.
 #include "einstellungen.hpp"
 
-#include <mutex>
+#include "core/einstellung.hpp"
 
 namespace quonda_ai_lib {
 
@@ -16,14 +16,6 @@ constexpr char const* archiv_name = "ollama-linux-arm64.tar.zst";
 constexpr char const* archiv_name = "ollama-linux-amd64.tar.zst";
 #endif
 
-std::mutex mutex;
-
-OllamaEinstellungen& aktuelle()
-{
-    static OllamaEinstellungen einstellungen;
-    return einstellungen;
-}
-
 } // namespace
 
 OllamaEinstellungen::OllamaEinstellungen()
@@ -34,14 +26,12 @@ OllamaEinstellungen::OllamaEinstellungen()
 
 OllamaEinstellungen ollama_einstellungen()
 {
-    std::lock_guard lock(mutex);
-    return aktuelle();
+    return einstellung<OllamaEinstellungen>().lesen();
 }
 
 void ollama_einstellungen_setzen(OllamaEinstellungen einstellungen)
 {
-    std::lock_guard lock(mutex);
-    aktuelle() = std::move(einstellungen);
+    einstellung<OllamaEinstellungen>().setzen(std::move(einstellungen));
 }
 
 std::string ollama_basis_url(OllamaEinstellungen const& einstellungen)

@@ -1,32 +1,18 @@
 // The process-wide voice settings.
 #include "einstellungen.hpp"
 
-#include <mutex>
+#include "core/einstellung.hpp"
 
 namespace quonda_ai_lib::stimme {
 
-namespace {
-
-std::mutex mutex;
-
-StimmeEinstellungen& aktuelle()
-{
-    static StimmeEinstellungen einstellungen;
-    return einstellungen;
-}
-
-} // namespace
-
 StimmeEinstellungen stimme_einstellungen()
 {
-    std::lock_guard lock(mutex);
-    return aktuelle();
+    return einstellung<StimmeEinstellungen>().lesen();
 }
 
 void stimme_einstellungen_setzen(StimmeEinstellungen einstellungen)
 {
-    std::lock_guard lock(mutex);
-    aktuelle() = std::move(einstellungen);
+    einstellung<StimmeEinstellungen>().setzen(std::move(einstellungen));
 }
 
 } // namespace quonda_ai_lib::stimme

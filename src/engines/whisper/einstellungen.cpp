@@ -1,32 +1,18 @@
 // The process-wide speech-recognition settings.
 #include "einstellungen.hpp"
 
-#include <mutex>
+#include "core/einstellung.hpp"
 
 namespace quonda_ai_lib::whisper {
 
-namespace {
-
-std::mutex mutex;
-
-WhisperEinstellungen& aktuelle()
-{
-    static WhisperEinstellungen einstellungen;
-    return einstellungen;
-}
-
-} // namespace
-
 WhisperEinstellungen whisper_einstellungen()
 {
-    std::lock_guard lock(mutex);
-    return aktuelle();
+    return einstellung<WhisperEinstellungen>().lesen();
 }
 
 void whisper_einstellungen_setzen(WhisperEinstellungen einstellungen)
 {
-    std::lock_guard lock(mutex);
-    aktuelle() = std::move(einstellungen);
+    einstellung<WhisperEinstellungen>().setzen(std::move(einstellungen));
 }
 
 } // namespace quonda_ai_lib::whisper
