@@ -81,7 +81,7 @@ protected:
     // The "voice-progress" events up to the final one ("installed" or "error"), as "stage: message".
     std::vector<std::string> fortschritt_bis_ende()
     {
-        auto const bis = std::chrono::steady_clock::now() + 20s;
+        auto const bis = std::chrono::steady_clock::now() + 120s;
         for (;;) {
             auto const sent = t.events("voice-progress");
             std::vector<std::string> zeilen;

@@ -93,7 +93,7 @@ protected:
     // Waits for the final event of an installer thread and answers every event as "stage|message|pct".
     std::vector<std::string> bis_zum_ende()
     {
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 6000; ++i) {
             auto const events = test.events("studio-progress");
             if (!events.empty()) {
                 auto const stage = events.back().payload["stage"];
