@@ -21,7 +21,7 @@ namespace quonda_ai_lib::testing {
 
 inline std::filesystem::path fakes_dir()
 {
-    return std::filesystem::path(__FILE__).parent_path();
+    return std::filesystem::path(QUONDA_TESTS_DIR) / "fakes";
 }
 
 // The Python that runs the fakes, as an absolute path (a link to it works as an environment's "python").
