@@ -278,8 +278,11 @@ private:
         headers(response);
         response.body() = std::move(found.body);
         response.prepare_payload();
-        if (found.file)
+        if (found.file) {
+            // HEAD of a whole file: its length, no body.
             response.content_length(found.file_length);
+            return write(std::make_shared<Response>(std::move(response)));
+        }
         send(std::move(response), head);
     }
 
