@@ -5,12 +5,14 @@
 //   3. the command dispatcher and the bridge the pages call through
 //   4. the generated context, on a thread of its own with a stack of 8 MiB
 //   5. the build: GTK, the web context and "dancer", then the setup step
-//   6. the event loop on this thread, until exit or restart is asked for
-//   7. the exit hook (the Studio backend is killed), then the process ends, or starts anew for a restart
+//   6. the event loop on this thread, until exit or restart is asked for (the tray, the page, or SIGTERM,
+//      SIGINT and SIGHUP through the loop)
+//   7. the exit hook: the Studio backend is killed, open requests cancelled, every thread of the runtime
+//      joined and the databases closed; then `run` returns the exit code, or the process starts anew
 //
 // Every failure up to step 5 ends the process with exit code 101 and a line on standard error. The
-// application's objects are never destroyed: threads that run for the process's life hold them, and the
-// process ends from here without running destructors under their feet.
+// application's objects are never destroyed: the platform's own threads may still hold them. Should a thread
+// of the runtime not end within `ende_frist`, the process ends at once and says so on standard error.
 #include "run.hpp"
 
 #include "command_table.hpp"
@@ -23,6 +25,7 @@
 #include "shell/start/kontext.hpp"
 #include "vault/tresor/verbindung.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -37,6 +40,9 @@ namespace quonda_ai_lib {
 namespace {
 
 constexpr int start_fehlgeschlagen = 101;
+
+// How long the end waits for the runtime's threads before it gives up on them.
+constexpr std::chrono::seconds ende_frist { 5 };
 
 #ifdef NDEBUG
 constexpr bool debug_build = false;
@@ -122,11 +128,17 @@ int run()
         return abbrechen("Fehler beim Start von Quonda.ai: " + gebaut.error());
 
     auto const ende = platform->run();
-    start::beim_beenden(*app);
+    bool const sauber = start::beenden(*app, ende_frist);
     if (ende.neustart)
         neu_starten(ende.code);
+    if (!sauber) {
+        std::fprintf(stderr, "Quonda.ai: threads still running %lld s after the end was asked for; ending now\n",
+            static_cast<long long>(ende_frist.count()));
+        std::fflush(nullptr);
+        std::_Exit(ende.code);
+    }
     std::fflush(nullptr);
-    std::_Exit(ende.code);
+    return ende.code;
 }
 
 } // namespace quonda_ai_lib

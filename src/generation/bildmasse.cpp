@@ -1,12 +1,9 @@
 // Reading a picture's size from its header structures.
 #include "bildmasse.hpp"
 
-#include "core/unique_fd.hpp"
+#include "core/regular_file.hpp"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace quonda_ai_lib::generation {
 
@@ -113,23 +110,11 @@ std::optional<Masse> bildmasse_aus(std::string_view b)
 
 std::optional<Masse> bildmasse(std::string_view pfad)
 {
-    UniqueFd datei { ::open(std::string(pfad).c_str(), O_RDONLY | O_CLOEXEC) };
-    if (!datei)
+    // NB: only a regular file is read: a pipe or a device would block or never end.
+    auto const bytes = read_regular_file(pfad);
+    if (!bytes)
         return std::nullopt;
-    std::string bytes;
-    char puffer[65536];
-    for (;;) {
-        auto const gelesen = ::read(datei.get(), puffer, sizeof puffer);
-        if (gelesen < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (gelesen == 0)
-            break;
-        bytes.append(puffer, static_cast<std::size_t>(gelesen));
-    }
-    return bildmasse_aus(bytes);
+    return bildmasse_aus(*bytes);
 }
 
 } // namespace quonda_ai_lib::generation

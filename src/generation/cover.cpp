@@ -12,6 +12,7 @@
 #include "studio/umgebung.hpp"
 
 #include "core/error_text.hpp"
+#include "core/regular_file.hpp"
 #include "core/file_names.hpp"
 #include "core/text_format.hpp"
 #include "core/utf8.hpp"
@@ -46,7 +47,7 @@ json verbindung(char const* knoten, int ausgang)
 Result<std::string> quelle_kopieren(App& app, fs::path const& quelle, std::uint64_t stempel)
 {
     std::error_code fehler;
-    if (!fs::is_regular_file(quelle, fehler))
+    if (!path_text_whole(quelle.native()) || !fs::is_regular_file(quelle, fehler))
         return fail(texte::ausgangsbild_fehlt);
     // NB: ASCII lower-casing: the extensions the backend reads are ASCII.
     std::string endung = "png";

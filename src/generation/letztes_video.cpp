@@ -32,7 +32,12 @@ std::int64_t queue_nummer(json const& eintrag)
 
 std::string text_von(json const& eintrag)
 {
-    auto const& prompt = eintrag["prompt"];
+    // NB: `operator[]` on a constant object with a missing key is undefined behaviour; entries come from the
+    // backend and need not have a "prompt".
+    auto const gefunden = eintrag.is_object() ? eintrag.find("prompt") : eintrag.end();
+    if (gefunden == eintrag.end())
+        return {};
+    auto const& prompt = *gefunden;
     if (!prompt.is_array() || prompt.size() < 3 || !prompt[2].is_object())
         return {};
     for (auto const& [_, knoten] : prompt[2].items()) {

@@ -6,6 +6,7 @@
 #include "studio/einstellungen.hpp"
 #include "vault/profil/profil.hpp"
 
+#include "core/atomic_write.hpp"
 #include "core/einstellung.hpp"
 #include "core/error_text.hpp"
 #include "core/text_format.hpp"
@@ -199,37 +200,7 @@ Result<std::string> StudioAnfrage::holen(Ausgabe const& ausgabe)
 
 Result<void> datei_ersetzen(fs::path const& datei, std::string_view bytes)
 {
-    fs::path neu = datei;
-    neu += ".neu";
-    {
-        UniqueFd out { ::open(neu.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) };
-        if (!out)
-            return fail(io_fehler_text(last_os_error()));
-        while (!bytes.empty()) {
-            auto const geschrieben = ::write(out.get(), bytes.data(), bytes.size());
-            if (geschrieben < 0) {
-                if (errno == EINTR)
-                    continue;
-                auto fehler = last_os_error();
-                out.reset();
-                ::unlink(neu.c_str());
-                return fail(io_fehler_text(fehler));
-            }
-            bytes.remove_prefix(static_cast<std::size_t>(geschrieben));
-        }
-        if (::fsync(out.get()) != 0 || !out.close()) {
-            auto fehler = last_os_error();
-            out.reset();
-            ::unlink(neu.c_str());
-            return fail(io_fehler_text(fehler));
-        }
-    }
-    if (::rename(neu.c_str(), datei.c_str()) != 0) {
-        auto fehler = last_os_error();
-        ::unlink(neu.c_str());
-        return fail(io_fehler_text(fehler));
-    }
-    return {};
+    return write_file_atomically(datei, bytes);
 }
 
 Result<std::string> ergebnis_speichern(App& app, fs::path const& ordner, std::string const& name, std::string_view bytes)

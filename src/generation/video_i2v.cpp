@@ -12,6 +12,7 @@
 
 #include "core/error_text.hpp"
 #include "core/file_names.hpp"
+#include "core/regular_file.hpp"
 #include "core/text_format.hpp"
 #include "core/utf8.hpp"
 
@@ -61,11 +62,18 @@ VideoGroesse video_groesse(VideoFormate const& formate, std::optional<std::pair<
     return formate.quadrat;
 }
 
+Result<void> startbild_pruefen(std::string_view startbild)
+{
+    std::error_code fehler;
+    if (!path_text_whole(startbild) || !fs::is_regular_file(fs::path(startbild), fehler))
+        return fail(texte::startbild_fehlt);
+    return {};
+}
+
 Result<std::string> startbild_kopieren(App& app, fs::path const& startbild, std::uint64_t seed)
 {
     std::error_code fehler;
-    if (!fs::is_regular_file(startbild, fehler))
-        return fail(texte::startbild_fehlt);
+    TRY(startbild_pruefen(startbild.native()));
     // NB: ASCII lower-casing: the extensions the backend reads are ASCII.
     std::string endung = "png";
     if (auto gelesen = file_extension(startbild); gelesen && utf8_lossy(*gelesen) == *gelesen)
@@ -131,6 +139,8 @@ Result<std::string> studio_generate_video_i2v(App& app, std::string const& promp
         return fail(texte::wan22_unvollstaendig);
 
     auto const seed = zeit_seed();
+    if (startbild)
+        TRY(startbild_pruefen(*startbild));
     auto const groesse = video_groesse(wan22_formate, startbild ? bildmasse(*startbild) : std::nullopt);
     std::optional<std::string> kopie;
     if (startbild)

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace quonda_ai_lib::generation {
@@ -41,6 +42,10 @@ VideoGroesse video_groesse(VideoFormate const& formate, std::optional<std::pair<
 
 // Copies the start picture into the backend's input folder as "quonda_video_start_{seed}.{ext}" (the
 // extension in lower case, "png" when the name has none); answers that name.
+// "Startbild nicht gefunden." unless the text names an existing regular file (a link to one counts); looks at
+// nothing but the file's kind, so a pipe or a folder is refused without being opened.
+Result<void> startbild_pruefen(std::string_view startbild);
+
 Result<std::string> startbild_kopieren(App& app, std::filesystem::path const& startbild, std::uint64_t seed);
 
 // The Wan 2.2 graph with the variant's loader nodes "1" and "2"; node "12" loads `startbild` (a name in the

@@ -80,6 +80,8 @@ Result<std::string> studio_generate_video_ltx(App& app, std::string const& promp
     ollama_entladen();
 
     auto const seed = zeit_seed();
+    if (startbild)
+        TRY(startbild_pruefen(*startbild));
     auto const groesse = video_groesse(ltx_formate, startbild ? bildmasse(*startbild) : std::nullopt);
     auto const modelltext = ltx_modelltext(prompt, modell_prompt);
     std::optional<std::string> kopie;

@@ -15,7 +15,10 @@
 #include <boost/beast/http.hpp>
 
 #include <chrono>
+#include <memory>
 #include <deque>
+
+#include <fcntl.h>
 
 namespace quonda_ai_lib::host {
 
@@ -130,6 +133,12 @@ private:
             owned->body().clear();
             owned->content_length(length);
         }
+        write(std::move(owned));
+    }
+
+    template<class Message>
+    void write(std::shared_ptr<Message> owned)
+    {
         stream_.expires_after(request_time_limit);
         http::async_write(stream_, *owned, [self = shared_from_this(), owned](beast::error_code error, std::size_t) {
             if (error)
@@ -192,7 +201,8 @@ private:
         auto page = assets::resolve_page(path);
         if (!page)
             return send(answer(request, http::status::not_found), head);
-        return send(answer(request, http::status::ok, std::move(page->bytes), page->mime), head);
+        return reply(request, assets::ranged_response(std::move(page->bytes), std::string(page->mime), range_of(request)),
+            head);
     }
 
     void ipc(Request request, std::string label)
@@ -224,22 +234,55 @@ private:
         });
     }
 
+    static std::optional<std::string_view> range_of(Request const& request)
+    {
+        if (auto it = request.find(http::field::range); it != request.end())
+            return text(it->value());
+        return std::nullopt;
+    }
+
     void asset(Request const& request, std::string_view encoded_path, bool head)
     {
-        std::optional<std::string_view> range;
-        if (auto it = request.find(http::field::range); it != request.end())
-            range = text(it->value());
-        auto found = assets::asset_response(host_.scope, encoded_path, range);
-        Response response { static_cast<http::status>(found.status), request.version() };
-        response.keep_alive(request.keep_alive());
-        if (found.status == 200 || found.status == 206) {
-            response.set(http::field::content_type, found.mime);
-            response.set(http::field::accept_ranges, "bytes");
+        auto const range = range_of(request);
+        reply(request, assets::asset_response(host_.scope, encoded_path, range), head);
+    }
+
+    // A file or a page under the asset protocol's rules: status, type, ranges.
+    void reply(Request const& request, assets::AssetResponse found, bool head)
+    {
+        auto headers = [&](auto& response) {
+            response.keep_alive(request.keep_alive());
+            if (found.status == 200 || found.status == 206) {
+                response.set(http::field::content_type, found.mime);
+                response.set(http::field::accept_ranges, "bytes");
+            }
+            if (found.content_range)
+                response.set(http::field::content_range, *found.content_range);
+        };
+        if (found.file && !head) {
+            // The whole file goes out in the body's own small pieces, never read into memory at once.
+            beast::file file;
+            file.native_handle(::fcntl(found.file->get(), F_DUPFD_CLOEXEC, 0));
+            auto response = std::make_shared<http::response<http::file_body>>(http::status::ok, request.version());
+            headers(*response);
+            beast::error_code error;
+            response->body().reset(std::move(file), error);
+            if (!error) {
+                response->prepare_payload();
+                return write(std::move(response));
+            }
+            found.status = 404;
+            found.file.reset();
         }
-        if (found.content_range)
-            response.set(http::field::content_range, *found.content_range);
+        Response response { static_cast<http::status>(found.status), request.version() };
+        headers(response);
         response.body() = std::move(found.body);
         response.prepare_payload();
+        if (found.file) {
+            // HEAD of a whole file: its length, no body.
+            response.content_length(found.file_length);
+            return write(std::make_shared<Response>(std::move(response)));
+        }
         send(std::move(response), head);
     }
 

@@ -1,8 +1,10 @@
-// File commands. A file is replaced by writing "<name>.part" beside it and renaming that into place, so a
-// write or copy that fails half-way leaves the old file as it was.
+// File commands. A file is replaced whole through a new file of our own beside it, so a write or copy that
+// fails half-way leaves the old file as it was and no other file is touched.
 #include "dateien.hpp"
 
+#include "core/atomic_write.hpp"
 #include "core/error_text.hpp"
+#include "core/regular_file.hpp"
 #include "core/unique_fd.hpp"
 
 #include <cerrno>
@@ -26,20 +28,6 @@ std::unexpected<std::string> os_failure()
     return fail(io_fehler_text(last_os_error()));
 }
 
-Result<void> write_all(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return os_failure();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return {};
-}
-
 Result<void> copy_contents(int from, int to)
 {
     std::vector<char> buffer(256 * 1024);
@@ -54,31 +42,6 @@ Result<void> copy_contents(int from, int to)
             return {};
         TRY(write_all(to, std::string_view(buffer.data(), static_cast<std::size_t>(n))));
     }
-}
-
-// Fills "<dest>.part", gives it `mode` when there is one, and renames it to `dest`. On failure the part
-// file is removed and `dest` is untouched.
-Result<void> replace_file(std::filesystem::path const& dest, std::optional<mode_t> mode,
-    std::function<Result<void>(int fd)> const& fill)
-{
-    std::filesystem::path part = dest;
-    part += ".part";
-    Fd out(::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!out)
-        return os_failure();
-    auto done = [&]() -> Result<void> {
-        TRY(fill(out.get()));
-        if (mode && ::fchmod(out.get(), *mode) != 0)
-            return os_failure();
-        if (::fsync(out.get()) != 0 || !out.close())
-            return os_failure();
-        if (::rename(part.c_str(), dest.c_str()) != 0)
-            return os_failure();
-        return {};
-    }();
-    if (!done)
-        ::unlink(part.c_str());
-    return done;
 }
 
 // The components of an absolute path text; none when it is relative or holds "." or "..".
@@ -105,28 +68,23 @@ std::optional<std::vector<std::string_view>> plain_components(std::string_view t
 
 Result<void> write_text_file(std::string path, std::string content)
 {
+    if (!path_text_whole(path))
+        return fail(nul_im_pfad_text());
     // An existing file keeps its permission bits.
     std::optional<mode_t> mode;
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         mode = existing.st_mode & 07777;
-    return replace_file(path, mode, [&](int fd) { return write_all(fd, content); });
+    return write_file_atomically(path, content, { .mode = mode });
 }
 
 Result<void> copy_file(std::string src, std::string dest)
 {
-    // NB: O_NONBLOCK, so that a pipe as source is refused below instead of waiting for a writer.
-    Fd in(::open(src.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!in)
-        return os_failure();
-    struct stat source {};
-    if (::fstat(in.get(), &source) != 0)
-        return os_failure();
-    if (S_ISDIR(source.st_mode))
-        return fail(io_fehler_text(std::error_code(EISDIR, std::system_category())));
-    if (!S_ISREG(source.st_mode))
-        return fail(io_fehler_text(std::error_code(EINVAL, std::system_category())));
-    return replace_file(dest, source.st_mode & 07777, [&](int fd) { return copy_contents(in.get(), fd); });
+    auto in = TRY(open_regular_file(src));
+    if (!path_text_whole(dest))
+        return fail(nul_im_pfad_text());
+    return write_file_atomically(dest, [&](int fd) { return copy_contents(in.fd.get(), fd); },
+        { .mode = in.status.st_mode & 07777 });
 }
 
 Result<void> discard_file(std::string path, App& app)

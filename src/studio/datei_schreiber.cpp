@@ -2,6 +2,7 @@
 #include "datei_schreiber.hpp"
 
 #include "core/error_text.hpp"
+#include "core/atomic_write.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -43,9 +44,7 @@ Result<void> DateiSchreiber::abschliessen(Flush flush)
 
 Result<void> datei_ersetzen(std::filesystem::path const& pfad, std::string_view bytes)
 {
-    auto datei = TRY(DateiSchreiber::oeffnen(pfad, DateiSchreiber::Art::Neu));
-    TRY(datei.schreiben(bytes));
-    return datei.abschliessen(DateiSchreiber::Flush::Nein);
+    return write_file_atomically(pfad, bytes);
 }
 
 } // namespace quonda_ai_lib::studio

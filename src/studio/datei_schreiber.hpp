@@ -1,5 +1,5 @@
 // Writing the model store's files with the system's error texts: a file written piece by piece (a download's
-// part file) and a small file replaced in one plain write (markers, the background-removal script).
+// part file) and a small file replaced whole (markers, the background-removal script).
 #pragma once
 
 #include "core/result.hpp"
@@ -31,7 +31,7 @@ private:
     UniqueFd fd_;
 };
 
-// Writes `bytes` as the file's whole content, replacing what it held (no temporary file).
+// Writes `bytes` as the file's whole content through a new file renamed into place.
 Result<void> datei_ersetzen(std::filesystem::path const& pfad, std::string_view bytes);
 
 } // namespace quonda_ai_lib::studio

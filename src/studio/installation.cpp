@@ -11,10 +11,10 @@
 #include "core/error_text.hpp"
 #include "core/progress.hpp"
 
+#include <cerrno>
 #include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 
 namespace quonda_ai_lib::studio {
 
@@ -34,6 +34,14 @@ void melden(App& app, std::string_view stage, std::string_view message)
 Fortschritt berichter(App& app)
 {
     return [&app](std::string_view stage, std::string_view message) { melden(app, stage, message); };
+}
+
+// Between two stages: the end of the application stops the installation here.
+Result<void> weiter(App& app)
+{
+    if (app.runtime().stop_requested())
+        return fail(texte::installation_abgebrochen);
+    return {};
 }
 
 // Moves the user's models and extensions of the earlier tree into the new one, entry by entry, so that
@@ -75,6 +83,7 @@ Result<void> installieren(App& app)
     if (!datei_laden(url, archiv, Weiterleitung::NurHttps))
         return fail(texte::comfyui_download_fehlgeschlagen);
 
+    TRY(weiter(app));
     melden(app, "extract", texte::comfyui_entpacke);
     auto const entpackt = studio / (std::string("ComfyUI-") + comfyui_commit);
     fs::remove_all(entpackt, fehler);
@@ -93,24 +102,24 @@ Result<void> installieren(App& app)
         return fail(io_fehler_text(fehler));
     fs::remove_all(entpackt, fehler);
 
+    TRY(weiter(app));
     TRY(studio_umgebung(studio, berichter(app)));
     return {};
 }
 
-// Starts `arbeit` on a plain thread that ends with "installed" (`fertig`) or one "error".
+// Starts `arbeit` on a thread of the runtime that ends with "installed" (`fertig`) or one "error"; the end
+// of the application waits for it, and it stops at its next stage.
 Result<void> im_hintergrund(App& app, char const* fertig, std::function<Result<void>()> arbeit)
 {
-    try {
-        std::thread([&app, fertig, arbeit = std::move(arbeit)] {
-            std::lock_guard lock(installation_mutex);
-            if (auto ergebnis = arbeit(); !ergebnis)
-                melden(app, "error", ergebnis.error());
-            else
-                melden(app, "installed", fertig);
-        }).detach();
-    } catch (std::system_error const& e) {
-        return fail(io_fehler_text(e.code()));
-    }
+    bool const gestartet = app.runtime().spawn_thread([&app, fertig, arbeit = std::move(arbeit)] {
+        std::lock_guard lock(installation_mutex);
+        if (auto ergebnis = arbeit(); !ergebnis)
+            melden(app, "error", ergebnis.error());
+        else
+            melden(app, "installed", fertig);
+    });
+    if (!gestartet)
+        return fail(io_fehler_text(std::error_code(EAGAIN, std::system_category())));
     return {};
 }
 

@@ -29,6 +29,7 @@ inline constexpr char const* modell_download_fehlgeschlagen = "Modell-Download f
 // Installation and repair
 inline constexpr char const* comfyui_lade = "Lade ComfyUI (Open Source) von GitHub …";
 inline constexpr char const* comfyui_entpacke = "Entpacke ComfyUI …";
+inline constexpr char const* installation_abgebrochen = "Installation abgebrochen: Quonda.ai wird beendet.";
 inline constexpr char const* comfyui_download_fehlgeschlagen = "Download fehlgeschlagen — Internetverbindung prüfen.";
 inline constexpr char const* entpacken_fehlgeschlagen = "Entpacken fehlgeschlagen.";
 inline constexpr char const* studio_installiert = "Studio installiert! Jetzt noch das Bildmodell laden.";

@@ -88,6 +88,9 @@ ordered_json modell_liste(App& app, std::optional<std::string> aktiv)
 
 Result<void> marker_setzen(App& app, char const* marker, std::string const& filename)
 {
+    // NB: the name is joined to the model folder when it is read back; one that could leave it is refused now.
+    if (!gueltige_modelldatei("checkpoints", filename))
+        return fail(texte::ungueltige_modelldatei);
     auto const studio = TRY(studio_dir(app));
     std::error_code fehler;
     fs::create_directories(studio, fehler);

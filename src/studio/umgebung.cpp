@@ -1,6 +1,7 @@
 // The Studio folder, uv and the Python environments.
 #include "umgebung.hpp"
 
+#include "datei_schreiber.hpp"
 #include "einstellungen.hpp"
 #include "texte.hpp"
 
@@ -232,14 +233,7 @@ Result<void> studio_umgebung(fs::path const& studio, Fortschritt const& fortschr
     TRY(venv_anlegen(uv, studio, studio / "venv"));
 
     auto const constraints = studio / "studio-constraints.txt";
-    {
-        std::ofstream out(constraints, std::ios::binary | std::ios::trunc);
-        if (out)
-            out << studio_constraints;
-        out.close();
-        if (!out)
-            return fail(io_fehler_text(last_os_error()));
-    }
+    TRY(datei_ersetzen(constraints, studio_constraints));
 
     auto const python = venv_bin(studio, "python");
     auto installieren = [&](std::vector<std::string> items) {

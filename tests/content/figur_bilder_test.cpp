@@ -9,7 +9,6 @@
 
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 #include <sys/time.h>
 
 using namespace quonda_ai_lib;
@@ -137,7 +136,7 @@ TEST(FigurBilder, ChecksRunInTheirOrderAndRefuseWhatIsNotAPng)
     EXPECT_FALSE(fs::exists(datenordner(t) / "figuren")) << "a refused call writes nothing";
 }
 
-TEST(FigurBilder, PicturesAreWrittenInPlaceAndAnswerTheirPath)
+TEST(FigurBilder, PicturesReplaceTheirFileWholeAndAnswerTheirPath)
 {
     TestApp t;
     auto const ordner = datenordner(t) / "figuren" / "eigen-17";
@@ -148,14 +147,10 @@ TEST(FigurBilder, PicturesAreWrittenInPlaceAndAnswerTheirPath)
     EXPECT_EQ(*pose, (ordner / "singt-mikrofon2.png").string());
     EXPECT_EQ(inhalt(ordner / "singt-mikrofon2.png"), png + "long tail");
 
-    struct stat vorher {};
-    ASSERT_EQ(::stat((ordner / "singt-mikrofon2.png").c_str(), &vorher), 0);
     ASSERT_TRUE(t.call("figur_pose_speichern",
         { { "id", "eigen-17" }, { "pose", "singt-mikrofon2" }, { "base64Png", base64_encode(png) } }));
-    struct stat nachher {};
-    ASSERT_EQ(::stat((ordner / "singt-mikrofon2.png").c_str(), &nachher), 0);
-    EXPECT_EQ(inhalt(ordner / "singt-mikrofon2.png"), png) << "the longer old file is truncated";
-    EXPECT_EQ(nachher.st_ino, vorher.st_ino) << "the same file, not one renamed into place";
+    EXPECT_EQ(inhalt(ordner / "singt-mikrofon2.png"), png) << "the longer old file is replaced whole";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ordner), {}), 1) << "no new file left beside it";
 
     auto vorlage = t.call("figur_vorlage_speichern", { { "id", "eigen-17" }, { "base64Png", base64_encode(png) } });
     ASSERT_TRUE(vorlage) << vorlage.error();

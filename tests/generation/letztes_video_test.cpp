@@ -18,6 +18,8 @@ TEST(NeuestesVideo, ChoosesTheGreatestQueueNumberAndTheFirstFoundOnATie)
         { "4", { { "class_type", "CLIPTextEncode" }, { "inputs", { { "text", "vier" } } } } } };
     json const leer_zuerst = { { "1", { { "class_type", "CLIPTextEncode" }, { "inputs", { { "text", "" } } } } },
         { "4", { { "class_type", "CLIPTextEncode" }, { "inputs", { { "text", "vier" } } } } } };
+    json ohne_prompt = video_eintrag(1, "v.mp4");
+    ohne_prompt.erase("prompt");
     struct Case {
         char const* what;
         json history;
@@ -35,6 +37,7 @@ TEST(NeuestesVideo, ChoosesTheGreatestQueueNumberAndTheFirstFoundOnATie)
         { "a number above the signed range counts as 0", { { "a", video_eintrag(0, "a.mp4") }, { "b", video_eintrag(json(18446744073709551615ull), "b.mp4") } }, "a.mp4", "" },
         { "the first text encoder by id", { { "a", video_eintrag(1, "a.mp4", texte) } }, "a.mp4", "zehn" },
         { "an empty text is passed over", { { "a", video_eintrag(1, "a.mp4", leer_zuerst) } }, "a.mp4", "vier" },
+        { "an entry without its prompt counts as 0 and has no text", { { "a", ohne_prompt } }, "v.mp4", "" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,6 +7,8 @@
 #include "generation/video_warten.hpp"
 #include "studio/auftrag.hpp"
 
+#include <sys/stat.h>
+
 namespace quonda_ai_lib::generation {
 namespace {
 
@@ -339,14 +341,16 @@ TEST_F(VideoZwei, TheStartPictureIsCopiedUnderTheSeedAndSetsTheSize)
     }
 }
 
-TEST_F(VideoZwei, AStartPictureThatIsNoFileIsRefusedAfterTheUnloadAndNothingIsSent)
+TEST_F(VideoZwei, AStartPictureThatIsNoRegularFileIsRefusedAfterTheUnloadAndNothingIsSent)
 {
     wan_fp16();
     ltx();
     starten();
     fs::create_directories(test->home() / "ordner");
+    // A pipe without a writer: opened to read its size, it would hold the command for ever.
+    ASSERT_EQ(::mkfifo((test->home() / "pipe.png").c_str(), 0600), 0);
     for (auto const* befehl : { "studio_generate_video_i2v", "studio_generate_video_ltx" }) {
-        for (auto const& pfad : { test->home() / "ordner", test->home() / "fehlt.png" }) {
+        for (auto const& pfad : { test->home() / "ordner", test->home() / "fehlt.png", test->home() / "pipe.png" }) {
             SCOPED_TRACE(std::string(befehl) + " " + pfad.string());
             auto const vorher = entladungen();
             auto answer = test->call(befehl, { { "prompt", "Meer" }, { "nodeId", "meer" }, { "startImagePath", pfad.string() } }, 20s);

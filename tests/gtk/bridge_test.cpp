@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace quonda_ai_lib::testing {
 namespace {
 
@@ -137,6 +139,41 @@ TEST(Bridge, ThePageCannotNavigateAwayFromItsOrigin)
         EXPECT_STREQ(webkit_web_view_get_uri(dancer.view()), "quonda://localhost/probe.html");
     }
     EXPECT_EQ(server.requests().size(), 0u);
+}
+
+TEST(Bridge, FilesAndPagesAnswerWholeOrInRangesThroughTheirSchemes)
+{
+    Desktop desktop({ .dancer_seite = "probe.html" });
+    ASSERT_TRUE(desktop.geladen(desktop.dancer(), "quonda://localhost/probe.html"));
+    auto const datei = *desktop.app().paths().data_dir() / "media" / "lang.bin";
+    std::filesystem::create_directories(datei.parent_path());
+    std::string inhalt(3 * 1024 * 1024 + 7, '\0');
+    for (std::size_t i = 0; i < inhalt.size(); ++i)
+        inhalt[i] = static_cast<char>(i * 7 % 251);
+    std::ofstream(datei, std::ios::binary) << inhalt;
+    std::string summe;
+    for (std::size_t i = 0; i < inhalt.size(); i += 4099)
+        summe += std::to_string(static_cast<unsigned char>(inhalt[i])) + ",";
+
+    auto const antwort = desktop.js(desktop.dancer(), R"(
+        const url = 'asset://localhost/' + encodeURIComponent(')" + datei.string() + R"(');
+        const ganz = await fetch(url);
+        const bytes = new Uint8Array(await ganz.arrayBuffer());
+        let summe = '';
+        for (let i = 0; i < bytes.length; i += 4099) summe += bytes[i] + ',';
+        const teil = await fetch(url, { headers: { Range: 'bytes=10-19' } });
+        const seite = await fetch('quonda://localhost/probe.html', { headers: { Range: 'bytes=0-4' } });
+        return { status: ganz.status, laenge: bytes.length, summe,
+                 teil: [teil.status, (await teil.arrayBuffer()).byteLength],
+                 seite: [seite.status, seite.headers.get('Content-Range'), await seite.text()] };)");
+    ASSERT_TRUE(antwort) << antwort.error();
+    EXPECT_EQ((*antwort)["status"], 200);
+    EXPECT_EQ((*antwort)["laenge"], inhalt.size());
+    EXPECT_EQ((*antwort)["summe"], summe) << "the streamed body is the file";
+    EXPECT_EQ((*antwort)["teil"], json::array({ 206, 10 }));
+    EXPECT_EQ((*antwort)["seite"][0], 206);
+    EXPECT_TRUE((*antwort)["seite"][1].get<std::string>().starts_with("bytes 0-4/")) << (*antwort)["seite"][1];
+    EXPECT_EQ((*antwort)["seite"][2].get<std::string>().size(), 5u);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The executable itself on the test's display: "dancer" as the window manager sees it, the tray menu as a
-// tray host reads it over D-Bus, its "quit" item, and a start without a display.
+// tray host reads it over D-Bus, its "quit" item, the end on SIGTERM, and a start without a display.
 #include "desktop.hpp"
 
 #include "core/child_process.hpp"
@@ -8,7 +8,9 @@
 
 #include <gio/gio.h>
 
+#include <csignal>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -242,6 +244,46 @@ TEST_F(Executable, DancerIsAnOverlayAndTheTrayQuitsWithCodeZero)
     ASSERT_TRUE(warten([&] { return (status = programm.child.try_wait().value_or(std::nullopt)).has_value(); }, 20s))
         << "\"Quonda beenden\" did not end the application";
     EXPECT_EQ(*status, process::ExitStatus { .code = 0 });
+}
+
+TEST_F(Executable, SigtermEndsWithCodeZeroAfterTheExitHook)
+{
+    auto const fehlerlog = home_ / "stderr.log";
+    auto child = process::Child::spawn({
+        .argv = { QUONDA_AI_EXE },
+        .env = { { "HOME", home_.string() }, { "XDG_DATA_HOME" }, { "XDG_CACHE_HOME" }, { "XDG_STATE_HOME" },
+            { "XDG_CONFIG_HOME" } },
+    }, { .err = process::Stdio::append_to(fehlerlog) });
+    ASSERT_TRUE(child) << child.error();
+    auto const pid = std::to_string(child->pid());
+    ASSERT_TRUE(warten([&] {
+        auto lauf = process::run_captured({ .argv = { "xdotool", "search", "--onlyvisible", "--pid", pid, "." } });
+        return lauf && lauf->status.success() && !lauf->out.empty();
+    }, 30s)) << "no visible window of the application";
+    // The page opens its database at its start; give it the time to.
+    auto const daten = home_ / ".local/share/ai.quonda.desktop";
+    auto datenbanken = [&] {
+        std::vector<std::filesystem::path> gefunden;
+        std::error_code ignored;
+        for (auto const& eintrag : std::filesystem::recursive_directory_iterator(daten, ignored))
+            if (eintrag.path().extension() == ".db")
+                gefunden.push_back(eintrag.path());
+        return gefunden;
+    };
+    (void)warten([&] { return !datenbanken().empty(); }, 15s);
+
+    ASSERT_EQ(::kill(child->pid(), SIGTERM), 0);
+    std::optional<process::ExitStatus> status;
+    ASSERT_TRUE(warten([&] { return (status = child->try_wait().value_or(std::nullopt)).has_value(); }, 20s))
+        << "SIGTERM did not end the application";
+    EXPECT_EQ(*status, process::ExitStatus { .code = 0 });
+    std::ifstream log(fehlerlog);
+    std::string const ausgabe((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(ausgabe.find("threads still running"), std::string::npos) << ausgabe;
+    for (auto const& db : datenbanken()) {
+        SCOPED_TRACE(db.string());
+        EXPECT_FALSE(std::filesystem::exists(db.string() + "-wal")) << "the database was closed cleanly";
+    }
 }
 
 TEST_F(Executable, AStartWithoutADisplayFailsWithCode101)

@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace quonda_ai_lib;
 using namespace quonda_ai_lib::assets;
 using namespace quonda_ai_lib::testing;
@@ -87,6 +90,18 @@ protected:
     std::string video;
 };
 
+// What the transport would send of a whole file: its bytes from where the descriptor stands.
+std::string rest_of(AssetResponse const& answer)
+{
+    std::string bytes;
+    if (!answer.file)
+        return bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(answer.file->get(), buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    return bytes;
+}
+
 } // namespace
 
 TEST_F(AssetProtocolTest, AnswersByScopeFileAndRange)
@@ -96,7 +111,9 @@ TEST_F(AssetProtocolTest, AnswersByScopeFileAndRange)
 
     auto const whole = asset_response(scope, clip, std::nullopt);
     EXPECT_EQ(whole.status, 200);
-    EXPECT_TRUE(whole.body == video);
+    EXPECT_EQ(whole.body, "") << "the whole file is left to the transport";
+    EXPECT_TRUE(rest_of(whole) == video);
+    EXPECT_EQ(whole.file_length, video.size());
     EXPECT_EQ(whole.mime, "video/mp4");
     EXPECT_EQ(whole.content_range, std::nullopt);
 
@@ -120,6 +137,7 @@ TEST_F(AssetProtocolTest, AnswersByScopeFileAndRange)
 TEST_F(AssetProtocolTest, RefusesOutsideTheScopeAndFindsNothingThatIsNoFile)
 {
     AssetScope const scope(root / "data");
+    ASSERT_EQ(::mkfifo((root / "data/media/pipe.mp4").c_str(), 0600), 0);
     struct Case {
         char const* what;
         std::string encoded_path;
@@ -133,11 +151,41 @@ TEST_F(AssetProtocolTest, RefusesOutsideTheScopeAndFindsNothingThatIsNoFile)
         { "a NUL byte", encoded(root / "data/media/x") + "%00.mp4", 403 },
         { "a missing file inside", encoded(root / "data/media/fehlt.mp4"), 404 },
         { "a folder inside", encoded(root / "data/images/ordner"), 404 },
+        { "a pipe inside, answered without waiting for a writer", encoded(root / "data/media/pipe.mp4"), 404 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
-        auto const answer = asset_response(scope, c.encoded_path, "bytes=0-1");
+        for (auto const range : { std::optional<std::string_view>("bytes=0-1"), std::optional<std::string_view>() }) {
+            auto const answer = asset_response(scope, c.encoded_path, range);
+            EXPECT_EQ(answer.status, c.status);
+            EXPECT_EQ(answer.body, "");
+            EXPECT_EQ(answer.file, nullptr);
+        }
+    }
+}
+
+TEST(RangedResponse, EmbeddedBytesFollowTheSameRules)
+{
+    struct Case {
+        char const* what;
+        std::optional<std::string_view> header;
+        int status;
+        std::string body;
+        std::optional<std::string> content_range;
+    };
+    Case const cases[] = {
+        { "no range: all of it", std::nullopt, 200, "0123456789", std::nullopt },
+        { "a part", "bytes=2-4", 206, "234", "bytes 2-4/10" },
+        { "a suffix", "bytes=-3", 206, "789", "bytes 7-9/10" },
+        { "past the end", "bytes=10-", 416, "", "bytes */10" },
+        { "malformed: all of it", "bytes=x", 200, "0123456789", std::nullopt },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto const answer = ranged_response("0123456789", "text/plain", c.header);
         EXPECT_EQ(answer.status, c.status);
-        EXPECT_EQ(answer.body, "");
+        EXPECT_EQ(answer.body, c.body);
+        EXPECT_EQ(answer.content_range, c.content_range);
+        EXPECT_EQ(answer.file, nullptr);
     }
 }

@@ -18,11 +18,12 @@ std::string outcome(Answer const& answer)
     return answer->is_null() ? "null" : "(resolved with " + answer->dump() + ")";
 }
 
-bool part_file_left(std::filesystem::path const& folder)
+// A new file of a replacement that was not renamed into place, or a part file of earlier days.
+bool scratch_file_left(std::filesystem::path const& folder)
 {
     std::error_code ec;
     for (auto const& entry : std::filesystem::recursive_directory_iterator(folder, ec))
-        if (entry.path().extension() == ".part")
+        if (entry.path().extension() == ".part" || entry.path().extension() == ".neu")
             return true;
     return false;
 }
@@ -61,7 +62,7 @@ TEST(Dateien, WriteTextFileReplacesTheWholeFileOrAnswersTheSystemsText)
             c.answer);
         EXPECT_EQ(file_text(path), c.after);
     }
-    EXPECT_FALSE(part_file_left(folder));
+    EXPECT_FALSE(scratch_file_left(folder));
 }
 
 TEST(Dateien, WriteTextFileKeepsTheModeOfTheFileItReplaces)
@@ -112,7 +113,7 @@ TEST(Dateien, CopyFileReplacesTheDestinationOnlyWhenTheCopySucceeds)
         EXPECT_EQ(outcome(answer), c.answer);
         EXPECT_EQ(file_text(folder / c.dest), c.after);
     }
-    EXPECT_FALSE(part_file_left(folder));
+    EXPECT_FALSE(scratch_file_left(folder));
 }
 
 TEST(Dateien, CopyFileCopiesThePermissionBits)
@@ -176,4 +177,44 @@ TEST(Dateien, DiscardFileDeletesOnlyInsideTheScratchFolderAndAlwaysAnswersNull)
     }
     std::filesystem::current_path(before);
     EXPECT_TRUE(std::filesystem::is_symlink(scratch / "verweis"));
+}
+
+TEST(Dateien, AReplacementTouchesNoFileButItsTarget)
+{
+    struct Case {
+        char const* what;
+        char const* cmd;
+        bool part_is_link;
+    };
+    Case const cases[] = {
+        { "write_text_file beside a \".part\" link", "write_text_file", true },
+        { "write_text_file beside a \".part\" file", "write_text_file", false },
+        { "copy_file beside a \".part\" link", "copy_file", true },
+        { "copy_file beside a \".part\" file", "copy_file", false },
+    };
+    TestApp t;
+    put_file(t.home() / "quelle.md", "neu");
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto const folder = t.home() / c.cmd / (c.part_is_link ? "link" : "datei");
+        std::filesystem::create_directories(folder);
+        auto const target = folder / "report.md";
+        auto const part = folder / "report.md.part";
+        auto const outside = t.home() / (std::string(c.cmd) + (c.part_is_link ? "-link" : "-datei") + "-ziel.md");
+        put_file(target, "alt");
+        put_file(outside, "fremd");
+        if (c.part_is_link)
+            std::filesystem::create_symlink(outside, part);
+        else
+            put_file(part, "unberührt");
+        json args = std::string(c.cmd) == "copy_file"
+            ? json { { "src", (t.home() / "quelle.md").string() }, { "dest", target.string() } }
+            : json { { "path", target.string() }, { "content", "neu" } };
+        EXPECT_EQ(outcome(t.call(c.cmd, args)), "null");
+        EXPECT_EQ(file_text(target), "neu");
+        EXPECT_EQ(file_text(outside), "fremd");
+        EXPECT_EQ(std::filesystem::is_symlink(part), c.part_is_link);
+        EXPECT_EQ(file_text(part), c.part_is_link ? "fremd" : "unberührt");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "nothing else left";
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <latch>
 #include <set>
+#include <stdexcept>
 
 using namespace quonda_ai_lib;
 using namespace quonda_ai_lib::testing;
@@ -203,4 +204,18 @@ TEST(Dispatcher, ArgumentFailuresOfAsynchronousCommandsAreAnsweredFromTheTask)
     TestApp t;
     EXPECT_EQ(rejection(t.call("sql_select", { { "db", "sqlite:quonda.db" }, { "query", "SELECT 1" } })),
         "invalid args `values` for command `sql_select`: command sql_select missing required key values");
+}
+
+TEST(Dispatcher, ABodyThatThrowsAnswersAnInternalErrorAndTheNextCallIsServed)
+{
+    TestApp t({
+        command("wirft", Mode::Sync, []() -> Result<void> { throw std::runtime_error("kaputt"); }),
+        command("wirft_async", Mode::Async, []() -> Result<void> { throw 42; }),
+        command("sofort", Mode::Sync, []() -> Result<int> { return 7; }),
+    });
+    EXPECT_EQ(rejection(t.call("wirft")), "Interner Fehler: kaputt");
+    EXPECT_EQ(rejection(t.call("wirft_async")), "Interner Fehler: unbekannte Ausnahme");
+    auto next = t.call("sofort");
+    ASSERT_TRUE(next) << next.error();
+    EXPECT_EQ(*next, 7);
 }

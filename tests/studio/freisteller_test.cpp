@@ -221,6 +221,20 @@ TEST_F(FreistellerTest, AFailedRemovalNamesTheLastLineOfTheErrorOutput)
     }
 }
 
+TEST_F(FreistellerTest, APipeOrAPathWithANulByteNeverReachesTheScript)
+{
+    eingerichtet_vortaeuschen();
+    auto const gestartet = test.home() / "gestartet";
+    python_skript("touch '" + gestartet.string() + "'");
+    ASSERT_EQ(::mkfifo((test.home() / "pipe.png").c_str(), 0600), 0);
+    for (auto const& pfad : { (test.home() / "pipe.png").string(), (test.home() / "gestartet").string() + '\0' }) {
+        auto const antwort = test.call("bild_freistellen_ki", { { "pfad", pfad } }, 20s);
+        ASSERT_FALSE(antwort);
+        EXPECT_EQ(antwort.error(), "Freistellen fehlgeschlagen: Invalid argument (os error 22)");
+    }
+    EXPECT_FALSE(fs::exists(gestartet));
+}
+
 TEST_F(FreistellerTest, ASuccessKeepsTheTwentyNewestResultsAndLeavesOtherFilesAlone)
 {
     eingerichtet_vortaeuschen();

@@ -1,17 +1,15 @@
 // The id rule, the pose table, the PNG check, the character's folder and its file operations.
 #include "figur.hpp"
 
+#include "core/atomic_write.hpp"
 #include "core/error_text.hpp"
+#include "core/regular_file.hpp"
 #include "core/text_format.hpp"
-#include "core/unique_fd.hpp"
 #include "texte.hpp"
 #include "vault/profil/profil.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace quonda_ai_lib::figur {
 
@@ -21,11 +19,6 @@ constexpr std::string_view id_praefix = "eigen-";
 constexpr std::size_t id_hoechstens = 48;
 
 constexpr std::array<std::uint8_t, 8> png_signatur = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A };
-
-std::unexpected<std::string> system_fehler()
-{
-    return fail(io_fehler_text(last_os_error()));
-}
 
 } // namespace
 
@@ -64,41 +57,13 @@ Result<std::filesystem::path> ordner(App const& app, std::string_view id)
 
 Result<void> datei_schreiben(std::filesystem::path const& pfad, std::span<std::uint8_t const> bytes)
 {
-    UniqueFd fd { ::open(pfad.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) };
-    if (!fd)
-        return system_fehler();
-    while (!bytes.empty()) {
-        ssize_t const geschrieben = ::write(fd.get(), bytes.data(), bytes.size());
-        if (geschrieben < 0) {
-            if (errno == EINTR)
-                continue;
-            return system_fehler();
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(geschrieben));
-    }
-    if (!fd.close())
-        return system_fehler();
-    return {};
+    return write_file_atomically(pfad, bytes);
 }
 
 Result<std::vector<std::uint8_t>> datei_lesen(std::filesystem::path const& pfad)
 {
-    UniqueFd fd { ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC) };
-    if (!fd)
-        return system_fehler();
-    std::vector<std::uint8_t> inhalt;
-    std::array<std::uint8_t, 64 * 1024> stueck;
-    for (;;) {
-        ssize_t const gelesen = ::read(fd.get(), stueck.data(), stueck.size());
-        if (gelesen < 0) {
-            if (errno == EINTR)
-                continue;
-            return system_fehler();
-        }
-        if (gelesen == 0)
-            return inhalt;
-        inhalt.insert(inhalt.end(), stueck.begin(), stueck.begin() + gelesen);
-    }
+    auto const inhalt = TRY(read_regular_file(pfad.native()));
+    return std::vector<std::uint8_t>(inhalt.begin(), inhalt.end());
 }
 
 Result<void> ordner_anlegen(std::filesystem::path const& pfad)

@@ -44,11 +44,11 @@ bool ist_png(std::span<std::uint8_t const> bytes);
 // D / "figuren" / id; "Ungültige Figur" for an invalid id, else the data folder's own error. Creates nothing.
 Result<std::filesystem::path> ordner(App const& app, std::string_view id);
 
-// Writes `bytes` as the whole file in place (created or truncated, no file beside it); the system's text on
-// failure, which may leave the file truncated.
+// Replaces the whole file with `bytes` through a new file beside it; the system's text on failure, which
+// leaves the old file as it was.
 Result<void> datei_schreiben(std::filesystem::path const& pfad, std::span<std::uint8_t const> bytes);
 
-// The whole file, or the system's text.
+// The whole regular file, or the system's text (a folder or a pipe is refused at once).
 Result<std::vector<std::uint8_t>> datei_lesen(std::filesystem::path const& pfad);
 
 // Creates the folder with its missing parents (0777 before the umask), or the system's text.

@@ -5,6 +5,7 @@
 #include "core/base64.hpp"
 #include "core/error_text.hpp"
 #include "core/file_names.hpp"
+#include "core/regular_file.hpp"
 #include "core/unix_time.hpp"
 #include "core/utf8.hpp"
 #include "shell/dateien.hpp"
@@ -46,8 +47,9 @@ std::string dateiname(Art const& art, std::string_view endung)
 Result<std::string> kopieren(Art const& art, std::string const& node_id, std::string const& src, App& app)
 {
     // `stat` follows a link, so a link to a file counts as the file.
+    // A NUL byte would cut the path short: such a text names no file.
     struct stat status {};
-    if (::stat(src.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (!path_text_whole(src) || ::stat(src.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return fail(texte::datei_nicht_gefunden);
     auto const ext = endung(src, art.standard_endung);
     auto const ziel = TRY(bereichsordner(app, art, node_id)) / dateiname(art, ext);

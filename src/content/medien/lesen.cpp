@@ -4,10 +4,9 @@
 #include "content/medien/texte.hpp"
 #include "core/base64.hpp"
 #include "core/error_text.hpp"
+#include "core/regular_file.hpp"
 #include "core/text_format.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -21,18 +20,6 @@ namespace quonda_ai_lib::medien {
 
 namespace {
 
-Result<std::string> ganz_lesen(std::string const& path)
-{
-    errno = 0;
-    std::ifstream datei(path, std::ios::binary);
-    if (!datei)
-        return fail(io_fehler_text(last_os_error()));
-    std::string inhalt((std::istreambuf_iterator<char>(datei)), std::istreambuf_iterator<char>());
-    if (datei.bad())
-        return fail(io_fehler_text(last_os_error()));
-    return inhalt;
-}
-
 // NB: poppler writes what it finds wrong in a document to standard error; the reader answers with its own
 // texts instead.
 void poppler_still()
@@ -45,12 +32,12 @@ void poppler_still()
 
 Result<std::string> read_image_base64(std::string path)
 {
-    return base64_encode(TRY(ganz_lesen(path)));
+    return base64_encode(TRY(read_regular_file(path)));
 }
 
 Result<std::string> read_pdf_text(std::string path)
 {
-    auto const bytes = TRY(ganz_lesen(path));
+    auto const bytes = TRY(read_regular_file(path));
     auto text = pdf_text(bytes);
     if (!text)
         return fail(format_text(texte::pdf_fehler, { text.error() }));

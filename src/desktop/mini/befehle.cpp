@@ -4,6 +4,7 @@
 #include "desktop/mini/mini.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 namespace quonda_ai_lib::mini {
 
@@ -26,12 +27,22 @@ void groesse_anpassen(App& app)
     (void)windows.set_size(fenster_label, { platform::Units::Logical, mass.breite, mass.hoehe });
 }
 
+constexpr char const* ungueltige_figur = "Ungültige Figur";
+
+// The page joins the figure's name into the path of its pictures: it names one folder entry or none.
+bool figur_gueltig(std::string_view figur)
+{
+    return figur != "." && figur != ".." && figur.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
 } // namespace
 
 Result<void> mini_setzen(App& app, std::optional<bool> an, std::optional<std::string> figur, std::optional<double> abstand,
     std::optional<double> groesse, std::optional<double> fangen, std::optional<double> flink,
     std::optional<bool> heimplatz)
 {
+    if (figur && !figur_gueltig(*figur))
+        return fail(ungueltige_figur);
     auto& mini = app.managed<Mini>();
     if (heimplatz)
         mini.heimplatz.exchange(*heimplatz);

@@ -4,6 +4,10 @@
 #include "platform/gtk/compat.hpp"
 #include "platform/gtk/main_thread.hpp"
 
+#include <glib-unix.h>
+
+#include <csignal>
+
 namespace quonda_ai_lib::platform::gtk {
 
 namespace {
@@ -31,6 +35,24 @@ void GtkLifecycle::restart()
     neustart_ = true;
     angefordert_ = true;
     loop_beenden();
+}
+
+GtkLifecycle::~GtkLifecycle()
+{
+    for (auto quelle : signalquellen_)
+        g_source_remove(quelle);
+}
+
+void GtkLifecycle::signale_verbinden()
+{
+    if (!signalquellen_.empty())
+        return;
+    for (int signal : { SIGTERM, SIGINT, SIGHUP }) {
+        signalquellen_.push_back(g_unix_signal_add(signal, [](gpointer self) -> gboolean {
+            static_cast<GtkLifecycle*>(self)->exit(0);
+            return G_SOURCE_CONTINUE;
+        }, this));
+    }
 }
 
 } // namespace quonda_ai_lib::platform::gtk

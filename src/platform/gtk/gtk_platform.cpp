@@ -26,6 +26,7 @@ Result<void> GtkPlatform::init()
         return fail(std::string("cannot open display: ") + (display != nullptr ? display : ""));
     }
     main_thread::bind();
+    lifecycle_.signale_verbinden();
     return {};
 }
 

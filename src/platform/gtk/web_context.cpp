@@ -5,7 +5,10 @@
 #include "shell/assets/asset_protocol.hpp"
 #include "shell/assets/page_protocol.hpp"
 
+#include <gio/gunixinputstream.h>
 #include <libsoup/soup.h>
+
+#include <fcntl.h>
 
 namespace quonda_ai_lib::platform::gtk {
 
@@ -21,7 +24,52 @@ struct Antwort {
     std::string body;
     std::string mime;
     std::vector<std::pair<std::string, std::string>> kopfzeilen;
+    // In place of `body`: an open file, which WebKit reads piece by piece.
+    std::shared_ptr<UniqueFd> datei;
+    std::uint64_t datei_laenge = 0;
 };
+
+// The answer of either scheme; files answer to the origin `erlaubt` of the application's pages.
+Antwort als_antwort(assets::AssetResponse gefunden, std::optional<std::string> const& erlaubt)
+{
+    Antwort antwort { .status = gefunden.status, .body = std::move(gefunden.body), .mime = gefunden.mime,
+        .kopfzeilen = {}, .datei = std::move(gefunden.file), .datei_laenge = gefunden.file_length };
+    if (erlaubt)
+        antwort.kopfzeilen.emplace_back("Access-Control-Allow-Origin", *erlaubt);
+    if (gefunden.status == 200 || gefunden.status == 206)
+        antwort.kopfzeilen.emplace_back("Accept-Ranges", "bytes");
+    if (gefunden.content_range)
+        antwort.kopfzeilen.emplace_back("Content-Range", *gefunden.content_range);
+    return antwort;
+}
+
+GInputStream* strom_von(Antwort& antwort, gint64& laenge)
+{
+    if (antwort.datei && *antwort.datei) {
+        int const fd = ::fcntl(antwort.datei->get(), F_DUPFD_CLOEXEC, 0);
+        if (fd >= 0) {
+            laenge = static_cast<gint64>(antwort.datei_laenge);
+            return g_unix_input_stream_new(fd, TRUE);
+        }
+        antwort.status = 404;
+    }
+    laenge = static_cast<gint64>(antwort.body.size());
+    auto* bytes = new std::string(std::move(antwort.body));
+    GBytes* daten = g_bytes_new_with_free_func(bytes->data(), bytes->size(),
+        [](gpointer data) { delete static_cast<std::string*>(data); }, bytes);
+    auto* strom = g_memory_input_stream_new_from_bytes(daten);
+    g_bytes_unref(daten);
+    return strom;
+}
+
+std::optional<std::string> range_von(WebKitURISchemeRequest* request)
+{
+    if (auto* kopf = webkit_uri_scheme_request_get_http_headers(request)) {
+        if (char const* range = soup_message_headers_get_one(kopf, "Range"))
+            return range;
+    }
+    return std::nullopt;
+}
 
 // On the main thread: hands the answer to WebKit. None fails the request, as a missing page does.
 void beenden(WebKitURISchemeRequest* request, std::optional<Antwort> antwort)
@@ -31,12 +79,8 @@ void beenden(WebKitURISchemeRequest* request, std::optional<Antwort> antwort)
         webkit_uri_scheme_request_finish_error(request, fehler.get());
         return;
     }
-    auto const laenge = static_cast<gint64>(antwort->body.size());
-    auto* bytes = new std::string(std::move(antwort->body));
-    GBytes* daten = g_bytes_new_with_free_func(bytes->data(), bytes->size(),
-        [](gpointer data) { delete static_cast<std::string*>(data); }, bytes);
-    GObjectPtr<GInputStream> strom(g_memory_input_stream_new_from_bytes(daten));
-    g_bytes_unref(daten);
+    gint64 laenge = 0;
+    GObjectPtr<GInputStream> strom(strom_von(*antwort, laenge));
     GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(strom.get(), laenge));
     webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(antwort->status), nullptr);
     if (!antwort->mime.empty())
@@ -121,13 +165,13 @@ void WebContext::seite_anfragen(WebKitURISchemeRequest* request, gpointer data)
         return;
     }
     std::string const pfad = webkit_uri_scheme_request_get_path(request);
-    beantworten(self->pool_, request, [pfad, seiten = self->options_.seiten]() -> std::optional<Antwort> {
+    auto bereich = range_von(request);
+    beantworten(self->pool_, request, [pfad, bereich, seiten = self->options_.seiten]() -> std::optional<Antwort> {
         auto seite = assets::resolve_page(pfad, seiten);
         if (!seite)
             return std::nullopt;
-        return Antwort {
-            .status = 200, .body = std::move(seite->bytes), .mime = std::string(seite->mime), .kopfzeilen = {}
-        };
+        return als_antwort(
+            assets::ranged_response(std::move(seite->bytes), std::string(seite->mime), bereich), std::nullopt);
     });
 }
 
@@ -142,25 +186,14 @@ void WebContext::datei_anfragen(WebKitURISchemeRequest* request, gpointer data)
     bool const von_eigener_seite = seite != nullptr && self->eigene_seite(seite);
     if (ursprung_von(uri) != "asset://localhost" || pfad.empty() || self->options_.scope == nullptr
         || !von_eigener_seite) {
-        beenden(request, Antwort { .status = 403, .body = {}, .mime = {}, .kopfzeilen = {} });
+        beenden(request, Antwort { .status = 403, .body = {}, .mime = {}, .kopfzeilen = {}, .datei = {}, .datei_laenge = 0 });
         return;
     }
-    std::optional<std::string> bereich;
-    if (auto* kopf = webkit_uri_scheme_request_get_http_headers(request)) {
-        if (char const* range = soup_message_headers_get_one(kopf, "Range"))
-            bereich = range;
-    }
+    auto bereich = range_von(request);
     auto const* scope = self->options_.scope;
     std::string const erlaubt = self->ursprung_;
     beantworten(self->pool_, request, [scope, pfad = pfad.substr(1), bereich, erlaubt]() -> std::optional<Antwort> {
-        auto gefunden = assets::asset_response(*scope, pfad, bereich);
-        Antwort antwort { .status = gefunden.status, .body = std::move(gefunden.body), .mime = gefunden.mime,
-            .kopfzeilen = { { "Access-Control-Allow-Origin", erlaubt } } };
-        if (gefunden.status == 200 || gefunden.status == 206)
-            antwort.kopfzeilen.emplace_back("Accept-Ranges", "bytes");
-        if (gefunden.content_range)
-            antwort.kopfzeilen.emplace_back("Content-Range", *gefunden.content_range);
-        return antwort;
+        return als_antwort(assets::asset_response(*scope, pfad, bereich), erlaubt);
     });
 }
 

@@ -1,9 +1,36 @@
 // Name lookup and sync/async execution of command rows.
 #include "dispatcher.hpp"
 
+#include <cstdio>
+#include <exception>
 #include <memory>
 
 namespace quonda_ai_lib {
+
+namespace {
+
+// NB: no body is meant to throw; one that does anyway (a library's exception nobody expected) answers its
+// call with an error and leaves the thread serving the next one.
+Answer run_guarded(Command const& row, Invocation const& invocation)
+{
+    std::string what;
+    try {
+        return row.run(invocation);
+    } catch (std::exception const& error) {
+        what = error.what();
+    } catch (...) {
+        what = "unbekannte Ausnahme";
+    }
+    std::fprintf(stderr, "Quonda.ai: command %.*s threw: %s\n", int(row.name.size()), row.name.data(), what.c_str());
+    return fail(interner_fehler(what));
+}
+
+} // namespace
+
+std::string interner_fehler(std::string_view what)
+{
+    return "Interner Fehler: " + std::string(what);
+}
 
 Dispatcher::Dispatcher(std::vector<Command> table)
     : table_(std::move(table))
@@ -29,13 +56,13 @@ bool Dispatcher::dispatch(App& app, Call& call) const
     if (row->mode == Mode::Sync) {
         Invocation invocation { app, row->name, call.args, call.window };
         auto resolve = std::move(call.resolve);
-        resolve(row->run(invocation));
+        resolve(run_guarded(*row, invocation));
         return true;
     }
     auto owned = std::make_shared<Call>(std::move(call));
     app.runtime().spawn([&app, row, owned] {
         Invocation invocation { app, row->name, owned->args, owned->window };
-        owned->resolve(row->run(invocation));
+        owned->resolve(run_guarded(*row, invocation));
     });
     return true;
 }

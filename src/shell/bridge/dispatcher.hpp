@@ -1,5 +1,6 @@
 // The command dispatcher: finds a row by its exact name and runs it, synchronously in the calling thread or
-// as a task on the worker pool, answering through the call's resolver exactly once.
+// as a task on the worker pool, answering through the call's resolver exactly once. A body that throws
+// answers `interner_fehler` and is logged to standard error.
 #pragma once
 
 #include "shell/bridge/command.hpp"
@@ -18,6 +19,9 @@ struct Call {
     CallingWindow window;
     Resolver resolve;
 };
+
+// The answer of a call whose body threw: "Interner Fehler: <what>".
+std::string interner_fehler(std::string_view what);
 
 class Dispatcher {
 public:

@@ -36,6 +36,17 @@ std::shared_ptr<Transfer> RequestTable::forget(std::string_view window, std::uin
     return transfer;
 }
 
+void RequestTable::stop_all()
+{
+    std::map<std::uint64_t, Entry> entries;
+    {
+        std::lock_guard lock(mutex_);
+        entries.swap(entries_);
+    }
+    for (auto& [_, entry] : entries)
+        entry.transfer->stop();
+}
+
 std::size_t RequestTable::size() const
 {
     std::lock_guard lock(mutex_);

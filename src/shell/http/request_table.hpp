@@ -32,6 +32,10 @@ public:
 
     std::size_t size() const;
 
+    // At the end of the application: every request is removed and stopped, so that callers waiting on one
+    // are answered and the transfer threads end (each joins as its last holder lets go).
+    void stop_all();
+
 private:
     struct Entry {
         std::string window;

@@ -1,8 +1,10 @@
-// Stopping the Studio backend at exit.
+// Stopping the Studio backend, the runtime's threads and the databases at exit.
 #include "beenden.hpp"
 
+#include "shell/http/request_table.hpp"
 #include "studio/studio_lauf.hpp"
 #include "studio/studio_proc.hpp"
+#include "vault/tresor/tresor.hpp"
 
 namespace quonda_ai_lib::start {
 
@@ -21,6 +23,20 @@ void beim_beenden(App& app)
             (void)child->kill();
     }
     // NB: dropping the child reaps it (it is dead by now), outside the lock.
+}
+
+bool beenden(App& app, std::chrono::milliseconds frist)
+{
+    beim_beenden(app);
+    if (auto* anfragen = app.state().try_get<http_plugin::RequestTable>())
+        anfragen->stop_all();
+    if (!app.runtime().shutdown(frist))
+        return false;
+    if (auto* tresor = app.state().try_get<tresor::Tresor>()) {
+        for (auto const& pool : tresor->alle_zurueckziehen())
+            pool.schliessen();
+    }
+    return true;
 }
 
 } // namespace quonda_ai_lib::start

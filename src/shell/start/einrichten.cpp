@@ -17,8 +17,8 @@ Result<void> einrichten(App& app)
     wipe_tmp_captures(app);
     TRY(tray_einrichten(app));
     try {
-        spawn_cursor_watch(app).detach();
-        mini::spawn(app).detach();
+        app.runtime().adopt(spawn_cursor_watch(app));
+        app.runtime().adopt(mini::spawn(app));
     } catch (std::system_error const& fehler) {
         return fail(fehler.what());
     }

@@ -11,12 +11,16 @@
 #include "core/child_process.hpp"
 #include "core/error_text.hpp"
 #include "core/progress.hpp"
+#include "core/regular_file.hpp"
 #include "core/text_format.hpp"
 #include "core/unix_time.hpp"
 #include "core/utf8.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace quonda_ai_lib::studio {
 
@@ -145,6 +149,12 @@ Result<std::string> bild_freistellen_ki(std::string pfad, App& app)
     namespace texte = freisteller::texte;
     if (!freisteller::eingerichtet(app))
         return fail(texte::nicht_eingerichtet);
+    // NB: the script would wait for ever on a pipe or a device, and a NUL byte would cut its argument short;
+    // anything else (a missing file, a folder) it answers itself.
+    struct stat art {};
+    if (!path_text_whole(pfad)
+        || (::stat(pfad.c_str(), &art) == 0 && !S_ISREG(art.st_mode) && !S_ISDIR(art.st_mode)))
+        return fail(format_text(texte::fehlgeschlagen, { io_fehler_text(std::error_code(EINVAL, std::system_category())) }));
     auto const python = venv_bin(TRY(studio_dir(app)), "python");
     auto const ordner = TRY(freisteller::ordner(app));
     auto const skript = ordner / freisteller::skript_datei;

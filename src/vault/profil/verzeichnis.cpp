@@ -1,6 +1,7 @@
 // Reading, repairing and writing the profile registry.
 #include "verzeichnis.hpp"
 
+#include "core/atomic_write.hpp"
 #include "core/error_text.hpp"
 #include "core/utf8.hpp"
 #include "texte.hpp"
@@ -201,56 +202,11 @@ std::string als_text(Verzeichnis const& verzeichnis)
     return wert.dump(2, ' ', /* ensure_ascii */ false, json::error_handler_t::replace);
 }
 
-std::string io_text(int fehler)
-{
-    return io_fehler_text(std::error_code(fehler, std::system_category()));
-}
-
-Result<void> alles_schreiben(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        ssize_t geschrieben = ::write(fd, text.data(), text.size());
-        if (geschrieben < 0 && errno == EINTR)
-            continue;
-        if (geschrieben < 0)
-            return fail(io_text(errno));
-        text.remove_prefix(static_cast<std::size_t>(geschrieben));
-    }
-    return {};
-}
-
 // Writes the text to a new file beside `ziel`, flushes it to the disk and renames it over `ziel`, so that a
 // reader finds the old or the new file, never a part. On failure the new file is removed again.
 Result<void> ersetzen(fs::path const& ziel, std::string_view text)
 {
-    fs::path neu = ziel;
-    neu += ".neu";
-    // A file left over by a crash goes first; O_EXCL then makes sure we never write through a link.
-    ::unlink(neu.c_str());
-    Descriptor datei(::open(neu.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!datei.valid())
-        return fail(io_text(errno));
-
-    auto schreiben = [&]() -> Result<void> {
-        TRY(alles_schreiben(datei.get(), text));
-        if (::fsync(datei.get()) != 0)
-            return fail(io_text(errno));
-        if (!datei.close())
-            return fail(io_text(errno));
-        if (::rename(neu.c_str(), ziel.c_str()) != 0)
-            return fail(io_text(errno));
-        return {};
-    };
-    if (auto geschrieben = schreiben(); !geschrieben) {
-        ::unlink(neu.c_str());
-        return geschrieben;
-    }
-
-    // NB: the new registry is in place now; a folder that cannot be flushed changes nothing for the caller.
-    Descriptor ordner(::open(ziel.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (ordner.valid())
-        ::fsync(ordner.get());
-    return {};
+    return write_file_atomically(ziel, text);
 }
 
 } // namespace

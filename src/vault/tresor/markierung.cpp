@@ -1,14 +1,13 @@
 // Encryption marker: whole-file writing, strict reading.
 #include "markierung.hpp"
 
-#include "core/error_text.hpp"
+#include "core/atomic_write.hpp"
 #include "core/unique_fd.hpp"
 #include "core/file_names.hpp"
 #include "core/json.hpp"
 #include "core/utf8.hpp"
 #include "vault/tresor/schluessel_texte.hpp"
 
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -22,52 +21,9 @@ namespace {
 
 using Datei = UniqueFd;
 
-std::string fehler_text()
-{
-    return io_fehler_text(last_os_error());
-}
-
-// A name beside the marker that no other writer uses at the same time: process id and a counter.
-fs::path neuer_name(fs::path const& ziel)
-{
-    static std::atomic<unsigned> zaehler = 0;
-    fs::path neu = ziel;
-    neu += ".neu-" + std::to_string(::getpid()) + "-" + std::to_string(zaehler++);
-    return neu;
-}
-
 Result<void> schreiben(fs::path const& ziel, std::string_view inhalt)
 {
-    fs::path neu = neuer_name(ziel);
-    ::unlink(neu.c_str());
-    Datei datei(::open(neu.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!datei)
-        return fail(fehler_text());
-
-    auto ersetzen = [&]() -> Result<void> {
-        while (!inhalt.empty()) {
-            ssize_t n = ::write(datei.get(), inhalt.data(), inhalt.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return fail(fehler_text());
-            inhalt.remove_prefix(static_cast<std::size_t>(n));
-        }
-        if (::fsync(datei.get()) != 0 || !datei.close())
-            return fail(fehler_text());
-        if (::rename(neu.c_str(), ziel.c_str()) != 0)
-            return fail(fehler_text());
-        return {};
-    };
-    if (auto ersetzt = ersetzen(); !ersetzt) {
-        ::unlink(neu.c_str());
-        return ersetzt;
-    }
-    // NB: the marker is in place; a folder that cannot be flushed changes nothing for the caller.
-    Datei ordner(::open(ziel.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (ordner)
-        ::fsync(ordner.get());
-    return {};
+    return write_file_atomically(ziel, inhalt);
 }
 
 std::optional<std::string> lesen(fs::path const& pfad)

@@ -4,6 +4,7 @@
 #include "core/text_format.hpp"
 #include "vault/tresor/texte.hpp"
 
+#include <algorithm>
 #include <mutex>
 
 namespace quonda_ai_lib::tresor {
@@ -93,6 +94,18 @@ std::optional<Pool> Tresor::zurueckziehen(std::string_view url)
     Pool pool = it->second;
     std::erase_if(pools_, [&](auto const& eintrag) { return eintrag.second.datei() == pool.datei(); });
     return pool;
+}
+
+std::vector<Pool> Tresor::alle_zurueckziehen()
+{
+    std::unique_lock lock(mutex_);
+    std::vector<Pool> pools;
+    for (auto const& [_, pool] : pools_) {
+        if (std::ranges::none_of(pools, [&](Pool const& p) { return p.datei() == pool.datei(); }))
+            pools.push_back(pool);
+    }
+    pools_.clear();
+    return pools;
 }
 
 std::unique_lock<std::mutex> Tresor::laden_sperren(std::filesystem::path const& pfad)

@@ -63,6 +63,10 @@ public:
     // close. None when the URL has no entry.
     std::optional<Pool> zurueckziehen(std::string_view url);
 
+    // Removes every entry and answers each distinct pool once, for the caller to close (the end of the
+    // application).
+    std::vector<Pool> alle_zurueckziehen();
+
     // Waits until no other load of the file at `pfad` runs (under any URL) and holds it off until the lock
     // is released: two loads that overlapped would both write and prune the file's backups.
     std::unique_lock<std::mutex> laden_sperren(std::filesystem::path const& pfad);
