@@ -144,14 +144,27 @@ Result<Bestand> bestand(Pool const& pool)
 
 Result<void> tauschen(fs::path const& pfad, fs::path const& neu)
 {
+    return tauschen(pfad, neu, {});
+}
+
+Result<void> tauschen(fs::path const& pfad, fs::path const& neu,
+    std::function<Result<void>(Tauschschritt)> const& zwischen)
+{
+    auto weiter = [&](Tauschschritt schritt) -> Result<void> {
+        if (zwischen)
+            return zwischen(schritt);
+        return {};
+    };
     fs::path const zurueck = mit_endung(pfad, "db.alt");
     datei_mit_nebendateien_entfernen(zurueck);
     // NB: the new file's contents must be on the disk before its name replaces the old file's.
     TRY(datei_sichern(neu));
 
     TRY(umbenennen(pfad, zurueck));
-    entfernen(pfad.string() + "-wal");
-    entfernen(pfad.string() + "-shm");
+    for (char const* anhang : { "-wal", "-shm", "-journal" })
+        entfernen(pfad.string() + anhang);
+    ordner_sichern(pfad);
+    TRY(weiter(Tauschschritt::beiseite));
 
     if (auto eingesetzt = umbenennen(neu, pfad); !eingesetzt) {
         (void)umbenennen(zurueck, pfad);
@@ -159,6 +172,7 @@ Result<void> tauschen(fs::path const& pfad, fs::path const& neu)
         return eingesetzt;
     }
     ordner_sichern(pfad);
+    TRY(weiter(Tauschschritt::eingesetzt));
     datei_mit_nebendateien_entfernen(zurueck);
     return {};
 }
