@@ -1,4 +1,4 @@
-// The authorizer of the page's SQL.
+// The authorizer of every connection of the vault.
 #include "seitenzugriff.hpp"
 
 #include "core/text_format.hpp"
@@ -22,32 +22,29 @@ std::string klein(std::string_view text)
     return aus;
 }
 
-// The pragmas that set, change or weaken a key: SQLCipher's key pragmas and every cipher setting (key
-// derivation, plain header, the cipher's own log file).
-bool schluessel_pragma(std::string_view name)
+// The pragmas that set, change or weaken a key: SQLCipher's key pragmas, and every cipher setting that is
+// given a value (key derivation, a plain header, the cipher's own log file). Reading a cipher setting
+// ("PRAGMA cipher_version") changes nothing and stays allowed.
+bool schluessel_pragma(std::string_view name, char const* wert)
 {
     constexpr std::array<std::string_view, 6> schluessel { "key", "rekey", "hexkey", "hexrekey", "textkey",
         "textrekey" };
     std::string const n = klein(name);
-    return std::ranges::find(schluessel, n) != schluessel.end() || n.starts_with("cipher");
+    return std::ranges::find(schluessel, n) != schluessel.end() || (n.starts_with("cipher") && wert != nullptr);
 }
 
 } // namespace
 
-Seitenzugriff::Seitenzugriff(sqlite3* db)
-    : db_(db)
+void Seitenzugriff::einsetzen(sqlite3* db)
 {
-    sqlite3_set_authorizer(db_, &Seitenzugriff::pruefen, this);
+    sqlite3_set_authorizer(db, &Seitenzugriff::pruefen, this);
 }
 
-Seitenzugriff::~Seitenzugriff()
-{
-    sqlite3_set_authorizer(db_, nullptr, nullptr);
-}
-
-int Seitenzugriff::pruefen(void* selbst, int aktion, char const* a, char const*, char const*, char const*)
+int Seitenzugriff::pruefen(void* selbst, int aktion, char const* a, char const* b, char const*, char const*)
 {
     auto& zugriff = *static_cast<Seitenzugriff*>(selbst);
+    if (zugriff.frei_)
+        return SQLITE_OK;
     switch (aktion) {
     case SQLITE_ATTACH:
         zugriff.verweigert_ = "ATTACH";
@@ -56,7 +53,7 @@ int Seitenzugriff::pruefen(void* selbst, int aktion, char const* a, char const*,
         zugriff.verweigert_ = "DETACH";
         return SQLITE_DENY;
     case SQLITE_PRAGMA:
-        if (a != nullptr && schluessel_pragma(a)) {
+        if (a != nullptr && schluessel_pragma(a, b)) {
             zugriff.verweigert_ = "PRAGMA " + klein(a);
             return SQLITE_DENY;
         }
@@ -66,9 +63,9 @@ int Seitenzugriff::pruefen(void* selbst, int aktion, char const* a, char const*,
     }
 }
 
-std::string Seitenzugriff::fehler(std::string sqlite_text) const
+std::string Seitenzugriff::fehler(sqlite3* db, std::string sqlite_text) const
 {
-    if (verweigert_ && sqlite3_errcode(db_) == SQLITE_AUTH)
+    if (verweigert_ && sqlite3_errcode(db) == SQLITE_AUTH)
         return format_text(texte::nicht_erlaubt, { *verweigert_ });
     return sqlite_text;
 }

@@ -4,7 +4,6 @@
 #include "core/text_format.hpp"
 #include "core/utf8.hpp"
 #include "vault/tresor/laden_texte.hpp"
-#include "vault/tresor/seitenzugriff.hpp"
 #include "vault/tresor/texte.hpp"
 
 #include <sqlite3.h>
@@ -261,8 +260,6 @@ Result<SqlErgebnis> durchlaufen(Tresor const& tresor, std::string const& db, std
         return fail(format_text(texte::nicht_geoeffnet, { db }));
     PoolVerbindung verbindung = TRY(std::move(geholt));
     sqlite3* const roh = verbindung->roh();
-    // NB: lifted again before the connection goes back to the pool, where the vault's own statements use it.
-    Seitenzugriff zugriff(roh);
     // NB: declared after the connection: its statements go back to the connection's cache, reset and with
     // their bindings cleared, before the connection goes back to the pool.
     Anweisungen anweisungen = verbindung->vorbereiten(query);
@@ -272,7 +269,7 @@ Result<SqlErgebnis> durchlaufen(Tresor const& tresor, std::string const& db, std
     for (std::size_t i = 0;; ++i) {
         auto vorbereitet = anweisungen.anweisung(i);
         if (!vorbereitet)
-            return fail(zugriff.fehler(std::move(vorbereitet).error()));
+            return fail(verbindung->zugriff().fehler(roh, std::move(vorbereitet).error()));
         sqlite3_stmt* anweisung = *vorbereitet;
         if (anweisung == nullptr)
             break;

@@ -91,6 +91,8 @@ Result<void> umschreiben(Pool const& quelle, fs::path const& ziel, std::optional
     entfernen(ziel);
     {
         PoolVerbindung verbindung = TRY(quelle.holen());
+        // NB: the vault's own ATTACH … KEY and export, which the connection refuses to the page's SQL.
+        auto const frei = verbindung->zugriff().freigeben();
         // NB: an empty key makes the attached file plain.
         GeheimerText const schluessel_literal(schluessel ? pragma_wert(*schluessel) : "''");
         GeheimerText const anhaengen(format_text("ATTACH DATABASE '{}' AS ziel KEY {}",
