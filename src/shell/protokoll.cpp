@@ -33,7 +33,12 @@ std::string als_eine_zeile(std::string_view zeile)
 
 Result<std::string> protokoll_schreiben(std::string zeile, App& app)
 {
-    auto folder = TRY(app.paths().log_dir());
+    return protokoll_anhaengen(app.paths(), zeile);
+}
+
+Result<std::string> protokoll_anhaengen(Paths const& paths, std::string_view zeile)
+{
+    auto folder = TRY(paths.log_dir());
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quonda_ai_lib {
 
@@ -14,5 +15,8 @@ inline constexpr std::uintmax_t protokoll_grenze = 4194304;
 
 // Appends `zeile` (line feeds shown as " ⏎ ") and one line feed; answers the file's path.
 Result<std::string> protokoll_schreiben(std::string zeile, App& app);
+
+// The same for native modules that hold only the application's paths.
+Result<std::string> protokoll_anhaengen(Paths const& paths, std::string_view zeile);
 
 } // namespace quonda_ai_lib

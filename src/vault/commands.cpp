@@ -37,7 +37,7 @@ std::vector<Command> vault_commands()
         command("tresor_status", Mode::Sync, tresor::tresor_status, json_arg<S>("db"), app()),
         command("tresor_vorbereiten", Mode::Sync, tresor::tresor_vorbereiten, json_arg<S>("db"), app()),
         command("tresor_wiederherstellen", Mode::Async, tresor::tresor_wiederherstellen, json_arg<S>("db"),
-            json_arg<S>("text"), app()),
+            json_arg<S>("text"), app(), managed<tresor::Tresor>()),
     };
 }
 

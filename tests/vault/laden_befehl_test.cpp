@@ -109,7 +109,8 @@ TEST(LadenBefehl, EncryptionMarkerAndKeyDecideHowTheFileOpens)
         { "marked, wrong key", true, true, 0x22, "error: TRESOR_SCHLUESSEL_FEHLT: file is not a database" },
         { "marked, plain file with a key: marker deleted, opens", false, true, 0x11, "\"sqlite:quonda.db\"" },
         { "marker lost, the stored key opens it: marker written, opens", true, false, 0x11, "\"sqlite:quonda.db\"" },
-        { "marker lost, another key stored: the open error alone", true, false, 0x22, "error: file is not a database" },
+        { "marker lost, another key stored: asks for the recovery key", true, false, 0x22,
+            "error: TRESOR_SCHLUESSEL_FEHLT: file is not a database" },
         { "plain and unmarked: opens", false, false, std::nullopt, "\"sqlite:quonda.db\"" },
     };
     for (auto const& c : cases) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -200,7 +202,8 @@ TEST(ProfilBefehle, DeleteChecksMainActiveAndShapeInThatOrder)
         { "the main profile while another is active", eins, "haupt", "Das Hauptprofil kann nicht gelöscht werden" },
         { "the main profile while it is active", "haupt", "haupt", "Das Hauptprofil kann nicht gelöscht werden" },
         { "the active profile", eins, eins, "Das geöffnete Profil kann nicht gelöscht werden" },
-        { "the active profile of a malformed shape", "Konto", "Konto", "Das geöffnete Profil kann nicht gelöscht werden" },
+        { "an id of another form is never active, even when the file says so", "Konto", "Konto", "Ungültiges Profil" },
+        { "more digits than a clock gives", "haupt", "p" + std::string(21, '1'), "Ungültiges Profil" },
         { "a letter after the digits", "haupt", "p123a", "Ungültiges Profil" },
         { "an upper-case P", "haupt", "P1700000000001", "Ungültiges Profil" },
         { "another letter than p", "haupt", "q1700000000001", "Ungültiges Profil" },
@@ -288,6 +291,59 @@ TEST(ProfilBefehle, AnotherProfileUsesItsOwnFolderAndStartUpCreatesIt)
     EXPECT_EQ(antwort(t.call("profil_wechseln", { { "id", "haupt" } })), "null");
     EXPECT_EQ(antwort(t.call("profil_db_url")), R"("sqlite:quonda.db")");
     EXPECT_EQ(profil::datenordner(t.app()).value(), daten(t));
+}
+
+TEST(ProfilBefehle, IdsOfAnotherFormAreSkippedEverywhereAndNeverLeadOutOfTheFolders)
+{
+    struct Case {
+        char const* what;
+        std::string id;
+    };
+    Case const cases[] = {
+        { "two dots", ".." },
+        { "a step up", "../x" },
+        { "many steps up", "../../../../../x" },
+        { "an absolute path", "/tmp/quonda-profil-draussen" },
+        { "a folder inside", "a/b" },
+        { "a p id with a path after it", "p1/../../x" },
+        { "empty", "" },
+        { "very long", "p" + std::string(300, '7') },
+        { "a line break", "p1\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestApp t;
+        ordered_json datei = { { "aktiv", c.id },
+            { "liste", { { { "id", "haupt" }, { "name", "Hauptprofil" } }, { { "id", c.id }, { "name", "Fremd" } },
+                           { { "id", "p1" }, { "name", "Eins" } } } } };
+        anlegen(*profil::verzeichnis_datei(t.app()), datei.dump(2));
+
+        EXPECT_EQ(antwort(t.call("profil_liste")),
+            R"({"aktiv":"haupt","liste":[{"id":"haupt","name":"Hauptprofil"},{"id":"p1","name":"Eins"}]})");
+        EXPECT_EQ(antwort(t.call("profil_db_url")), R"("sqlite:quonda.db")");
+        EXPECT_EQ(profil::aktive_db_url(t.app()), "sqlite:quonda.db");
+        EXPECT_EQ(profil::datenordner(t.app()).value(), daten(t));
+        auto bild = t.call("import_image_bytes", { { "nodeId", "insel" }, { "base64Png", "eA==" } });
+        ASSERT_TRUE(bild) << bild.error();
+        EXPECT_TRUE(bild->get<std::string>().starts_with((daten(t) / "images" / "insel").string())) << bild->dump();
+
+        EXPECT_EQ(antwort(t.call("profil_wechseln", { { "id", c.id } })), fehler("Unbekanntes Profil"));
+        EXPECT_EQ(antwort(t.call("profil_umbenennen", { { "id", c.id }, { "name", "X" } })), fehler("Unbekanntes Profil"));
+        EXPECT_EQ(antwort(t.call("profil_loeschen", { { "id", c.id } })), fehler("Ungültiges Profil"));
+        EXPECT_TRUE(lesen(*t.app().paths().log_dir() / "protokoll.log").find("ungültiger Kennung") != std::string::npos);
+
+        // Everything in the home lies in the data folder or the log folder, or on the way to them.
+        for (auto const& eintrag : fs::recursive_directory_iterator(t.home())) {
+            fs::path const& pfad = eintrag.path();
+            bool const erlaubt = std::ranges::any_of(std::array { daten(t), konfiguration(t), *t.app().paths().log_dir() },
+                [&](fs::path const& ordner) {
+                    auto const [o, p] = std::mismatch(ordner.begin(), ordner.end(), pfad.begin(), pfad.end());
+                    return o == ordner.end() || p == pfad.end();
+                });
+            EXPECT_TRUE(erlaubt) << pfad;
+        }
+        EXPECT_FALSE(fs::exists("/tmp/quonda-profil-draussen"));
+    }
 }
 
 TEST(ProfilBefehle, StartUpUrlNeverFails)

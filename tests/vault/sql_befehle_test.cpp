@@ -2,6 +2,8 @@
 // SQLite's own error texts with the pool still usable, and databases that were not loaded.
 #include "datenbank_bau.hpp"
 
+#include "core/text_format.hpp"
+
 using namespace quonda_ai_lib;
 using namespace quonda_ai_lib::testing;
 
@@ -127,6 +129,47 @@ TEST(SqlBefehle, ALoadedDatabaseTakesTheInterfacesStatements)
                   { "query", "SELECT id, kind, text, meta, length(created_at) = 19 AS stempel FROM objects WHERE id = $1" },
                   { "values", { "o-1" } } })),
         R"([{"id":"o-1","kind":"note","text":"Notiz","meta":"{\"breite\":200,\"farbe\":\"gelb\"}","stempel":1}])");
+}
+
+TEST(SqlBefehle, ThePageMayNotAttachFilesOrTouchTheKey)
+{
+    // One connection, so that the vault's own rewrite below runs on the very connection the page used.
+    SqlDb d(1);
+    fs::path const fremd = konfiguration(d.t) / "fremd.db";
+    std::string const verweigert = "error: Diese SQL-Anweisung ist nicht erlaubt: {} — die Oberfläche darf keine "
+                                   "weitere Datei anhängen und den Schlüssel nicht ändern.";
+    auto fehler = [&](std::string_view was) { return format_text(verweigert, { was }); };
+    ASSERT_TRUE(d.execute("CREATE TABLE t (x); INSERT INTO t VALUES ('a')"));
+    struct Case {
+        char const* what;
+        std::string query;
+        std::string antwort;
+    };
+    Case const cases[] = {
+        { "ATTACH of a file", "ATTACH DATABASE '" + fremd.string() + "' AS f", fehler("ATTACH") },
+        { "ATTACH after a statement that ran", "INSERT INTO t VALUES ('b'); ATTACH '" + fremd.string() + "' AS f KEY ''",
+            fehler("ATTACH") },
+        { "DETACH", "DETACH DATABASE main", fehler("DETACH") },
+        { "a new key", "PRAGMA rekey = 'neu'", fehler("PRAGMA rekey") },
+        { "a new key in hex, any case", "PRAGMA main.HEXREKEY = '00'", fehler("PRAGMA hexrekey") },
+        { "the key pragma", "PRAGMA key = 'x'", fehler("PRAGMA key") },
+        { "a cipher setting", "PRAGMA cipher_plaintext_header_size = 32", fehler("PRAGMA cipher_plaintext_header_size") },
+        { "the cipher's log file", "PRAGMA cipher_log = '" + fremd.string() + "'", fehler("PRAGMA cipher_log") },
+        { "other pragmas, and reading a cipher setting, still work",
+            "PRAGMA foreign_keys = ON; PRAGMA user_version = 3; PRAGMA cipher_version", R"({"rowsAffected":0,"lastInsertId":2})" },
+        { "ordinary statements still work", "INSERT INTO t VALUES ('c')", R"({"rowsAffected":1,"lastInsertId":3})" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(antwort(d.execute(c.query)), c.antwort);
+        EXPECT_EQ(antwort(d.select("SELECT count(*) AS n FROM pragma_database_list")), R"([{"n":1}])");
+    }
+    EXPECT_FALSE(fs::exists(fremd));
+    EXPECT_EQ(antwort(d.select("SELECT group_concat(x) AS x FROM t")), R"([{"x":"a,b,c"}])");
+
+    // The vault's own ATTACH … KEY on the same connection is not affected.
+    auto kopie = tresor::umschreiben(*tresor_von(d.t).nachschlagen(d.db), konfiguration(d.t) / "kopie.db", schluessel(7));
+    EXPECT_TRUE(kopie) << kopie.error();
 }
 
 } // namespace

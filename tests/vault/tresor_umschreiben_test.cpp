@@ -253,7 +253,7 @@ TEST(TresorBestand, CountsEveryUserTableByNameInByteOrder)
     EXPECT_EQ(*bestand, erwartet);
 }
 
-TEST(TresorTauschen, TheNewFileTakesThePlaceAndTheOldOneGoesWithItsWalAndShm)
+TEST(TresorTauschen, TheNewFileTakesThePlaceAndTheOldOneGoesWithItsSideFiles)
 {
     TestApp t;
     fs::path const pfad = t.home() / "quonda.db";
@@ -266,10 +266,10 @@ TEST(TresorTauschen, TheNewFileTakesThePlaceAndTheOldOneGoesWithItsWalAndShm)
     ASSERT_TRUE(tresor::tauschen(pfad, neu));
     EXPECT_EQ(lesen(pfad), "neu");
     EXPECT_FALSE(fs::exists(neu));
-    for (char const* name : { "quonda.db-wal", "quonda.db-shm", "quonda.db.alt", "quonda.db.alt-wal",
-             "quonda.db.alt-journal" })
+    // NB: the old file's journal goes too: replayed into the new file, it would write pages of the old kind.
+    for (char const* name : { "quonda.db-wal", "quonda.db-shm", "quonda.db-journal", "quonda.db.alt",
+             "quonda.db.alt-wal", "quonda.db.alt-journal" })
         EXPECT_FALSE(fs::exists(t.home() / name)) << name;
-    EXPECT_EQ(lesen(t.home() / "quonda.db-journal"), "alt: quonda.db-journal") << "the journal is not touched";
 }
 
 TEST(TresorTauschen, AFailedRenameLeavesTheOldFileInPlace)

@@ -1,9 +1,12 @@
-// Switches cut short as by a crash: after every step of both switches, and inside the swap and before the
-// marker, the next load finds the data and leaves the marker saying what the file is.
+// Switches cut short as by a crash: a child process killed after every step of both switches, and inside a
+// write just before a switch; the next load finds every acknowledged row, leaves no plain copy beside an
+// encrypted database, and the next switch works. Then what the load puts right, and what it leaves alone.
 #include "umschalten_bau.hpp"
 
+#include "core/child_process.hpp"
 #include "vault/tresor/umschalten.hpp"
 
+#include <csignal>
 #include <functional>
 
 using namespace quonda_ai_lib;
@@ -14,55 +17,117 @@ namespace {
 
 constexpr char const* url = "sqlite:quonda.db";
 
-TEST(UmschaltenAbsturz, ACutAfterAnyStepLeavesADatabaseTheNextLoadOpens)
+// The rows the tests write, and the one the child commits before it is cut.
+constexpr char const* bestaetigt = "bestätigte Zeile";
+constexpr char const* nie_bestaetigt = "nie bestätigt";
+
+// The files anywhere below `ordnerpfad` that hold a plain SQLite header or a row's text.
+std::vector<std::string> klartext_dateien(fs::path const& ordnerpfad)
+{
+    std::vector<std::string> gefunden;
+    for (auto const& eintrag : fs::recursive_directory_iterator(ordnerpfad)) {
+        if (!eintrag.is_regular_file())
+            continue;
+        std::string const bytes = lesen(eintrag.path());
+        if (bytes.starts_with(std::string_view("SQLite format 3\0", 16)) || bytes.find(geheim) != std::string::npos
+            || bytes.find(bestaetigt) != std::string::npos || bytes.find(nie_bestaetigt) != std::string::npos)
+            gefunden.push_back(fs::relative(eintrag.path(), ordnerpfad).string());
+    }
+    return gefunden;
+}
+
+// Runs the child on the home of `d` with the key the keychain holds and `bestaetigung`; it must end killed.
+// Carries what the child's keychain held at its end into the test's keychain.
+void kind_abstuerzen_lassen(GeladeneDb& d, std::vector<std::string> argumente, std::string const& bestaetigung)
+{
+    d.neustart();
+    auto const gespeichert = d.gespeichert();
+    std::string eingabe = gespeichert ? std::string(tresor::schluessel_hex(gespeichert->bytes()).view()) : "";
+    eingabe += "\n" + bestaetigung + "\n";
+    argumente.insert(argumente.begin(), { QUONDA_ABSTURZ_KIND, d.t.home().string() });
+    auto const lauf = process::run_captured({ .argv = argumente }, { .input = eingabe, .time_limit = 120s });
+    ASSERT_TRUE(lauf) << lauf.error();
+    ASSERT_EQ(lauf->status.signal, SIGKILL) << lauf->err;
+    ASSERT_TRUE(lauf->out.starts_with("bestaetigt\nschluessel ")) << lauf->out;
+
+    std::string hex = lauf->out.substr(std::string_view("bestaetigt\nschluessel ").size());
+    hex.resize(hex.find('\n'));
+    if (hex == "-") {
+        tresor::schluessel_loeschen(d.t.platform().keychain(), url);
+    } else {
+        auto const schluessel = tresor::schluessel_aus_hex(hex);
+        ASSERT_TRUE(schluessel);
+        ASSERT_TRUE(tresor::schluessel_speichern(d.t.platform().keychain(), url, schluessel->bytes()));
+    }
+}
+
+TEST(UmschaltenAbsturz, AKilledSwitchOrWriteLeavesEveryAcknowledgedRowAndNoPlainCopy)
 {
     struct Case {
         char const* what;
-        bool ausschalten;
-        Schritt schritt;
-        bool verschluesselt; // what the file is after the cut
+        std::vector<std::string> kind; // the child's arguments after the home
+        bool verschluesselt; // what the database is after the cut and the next load
     };
     Case const cases[] = {
-        { "on, checked: the old pool still registered", false, Schritt::geprueft, false },
-        { "on, withdrawn and closed", false, Schritt::zurueckgezogen, false },
-        { "on, rewritten: the copy beside the plain file", false, Schritt::umgeschrieben, false },
-        { "on, swapped: encrypted without marker", false, Schritt::getauscht, true },
-        { "on, marked", false, Schritt::markiert, true },
-        { "on, registered", false, Schritt::registriert, true },
-        { "on, backups done", false, Schritt::gesichert, true },
-        { "off, checked", true, Schritt::geprueft, true },
-        { "off, withdrawn and closed", true, Schritt::zurueckgezogen, true },
-        { "off, rewritten: the plain copy beside", true, Schritt::umgeschrieben, true },
-        { "off, swapped: plain with the marker", true, Schritt::getauscht, false },
-        { "off, marker deleted, key still stored", true, Schritt::entmarkiert, false },
-        { "off, key deleted", true, Schritt::schluessel_geloescht, false },
-        { "off, registered", true, Schritt::registriert, false },
+        { "on, checked: the old pool still registered", { "ein", "geprueft" }, false },
+        { "on, withdrawn and closed", { "ein", "zurueckgezogen" }, false },
+        { "on, journal settled", { "ein", "zurueckgerollt" }, false },
+        { "on, rewritten: the encrypted copy beside the plain file", { "ein", "umgeschrieben" }, false },
+        { "on, inside the swap: the plain file moved aside", { "ein", "beiseite" }, false },
+        { "on, inside the swap: encrypted in place, the plain file still aside", { "ein", "eingesetzt" }, true },
+        { "on, swapped: encrypted without marker", { "ein", "getauscht" }, true },
+        { "on, marked: the backup still plain", { "ein", "markiert" }, true },
+        { "on, registered: the backup still plain", { "ein", "registriert" }, true },
+        { "on, backups done", { "ein", "gesichert" }, true },
+        { "off, checked", { "aus", "geprueft" }, true },
+        { "off, withdrawn and closed", { "aus", "zurueckgezogen" }, true },
+        { "off, journal settled", { "aus", "zurueckgerollt" }, true },
+        { "off, rewritten: the plain copy beside the encrypted file", { "aus", "umgeschrieben" }, true },
+        { "off, inside the swap: the encrypted file aside, the plain copy waiting", { "aus", "beiseite" }, true },
+        { "off, inside the swap: plain in place, marked, the encrypted file aside", { "aus", "eingesetzt" }, false },
+        { "off, swapped: plain with the marker", { "aus", "getauscht" }, false },
+        { "off, marker deleted, key still stored", { "aus", "entmarkiert" }, false },
+        { "off, key deleted", { "aus", "schluessel_geloescht" }, false },
+        { "off, registered", { "aus", "registriert" }, false },
+        { "a plain write cut before its journal was synced", { "offen" }, false },
+        { "a plain write cut after its pages spilled into the file", { "ueberlauf" }, false },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
         GeladeneDb d;
-        std::string const wiederherstellung = d.vorbereiten();
-        if (c.ausschalten) {
+        // A backup from before an update, plain like the database.
+        ASSERT_TRUE(tresor::umschreiben(*tresor_von(d.t).nachschlagen(url), d.neben("db.vor-40.sicherung"), std::nullopt));
+        std::string wiederherstellung = d.vorbereiten();
+        if (c.kind[0] == "aus") {
             ASSERT_EQ(antwort(d.einschalten(wiederherstellung)), "null");
         }
-        std::string const vorher = d.inhalt();
-        tresor::Naht const abbruch = [&](Schritt s) -> Result<void> {
-            if (s == c.schritt)
-                return fail("Abbruch");
-            return {};
-        };
 
-        auto const a = c.ausschalten ? tresor::ausschalten(d.db, d.t.app(), tresor_von(d.t), abbruch)
-                                     : tresor::einschalten(d.db, wiederherstellung, d.t.app(), tresor_von(d.t), abbruch);
-        ASSERT_FALSE(a);
-        EXPECT_EQ(a.error(), "Abbruch");
+        kind_abstuerzen_lassen(d, c.kind, wiederherstellung);
+        if (::testing::Test::HasFatalFailure())
+            return;
 
-        d.neustart();
-        EXPECT_EQ(antwort(d.laden()), "\"sqlite:quonda.db\"");
-        EXPECT_EQ(d.inhalt(), vorher);
-        EXPECT_EQ(klartext(d.pfad), !c.verschluesselt);
+        ASSERT_EQ(antwort(d.laden()), "\"sqlite:quonda.db\"");
+        EXPECT_EQ(antwort(d.auswahl("SELECT text FROM notiz ORDER BY id")),
+            R"([{"text":"Vertrauliche Notiz über den Garten"},{"text":"zwei"},{"text":null},{"text":"bestätigte Zeile"}])");
+        EXPECT_EQ(antwort(d.auswahl("SELECT value FROM app_settings WHERE key = 'geheim'")),
+            R"([{"value":"Vertrauliche Notiz über den Garten"}])");
         EXPECT_EQ(tresor::ist_verschluesselt(d.pfad), c.verschluesselt);
+        EXPECT_EQ(klartext(d.pfad), !c.verschluesselt);
         EXPECT_FALSE(fs::exists(d.neben("db.alt")));
+        if (c.verschluesselt) {
+            EXPECT_EQ(klartext_dateien(konfiguration(d.t)), std::vector<std::string> {});
+        }
+
+        // The next switch works, and leaves nothing readable once the database is encrypted.
+        if (c.verschluesselt) {
+            EXPECT_EQ(antwort(d.ausschalten()), "null");
+            EXPECT_TRUE(klartext(d.pfad));
+        } else {
+            wiederherstellung = d.vorbereiten();
+            EXPECT_EQ(antwort(d.einschalten(wiederherstellung)), "null");
+            EXPECT_EQ(klartext_dateien(konfiguration(d.t)), std::vector<std::string> {});
+        }
+        EXPECT_EQ(antwort(d.auswahl("SELECT count(*) AS n FROM notiz")), R"([{"n":4}])");
     }
 }
 
@@ -117,37 +182,49 @@ TEST(UmschaltenAbsturz, TheLoadPutsRightWhatACutInsideTheSwapOrBeforeTheMarkerLe
     }
 }
 
-TEST(UmschaltenAbsturz, NothingIsPutRightThatDoesNotOpenTheOtherWay)
+TEST(UmschaltenAbsturz, AnEncryptedFileWithoutAWorkingKeyAsksForRecoveryAndKeepsItsCopies)
 {
     struct Case {
         char const* what;
+        bool markiert;
         std::optional<std::uint8_t> gespeicherter_schluessel;
-        bool alt_daneben; // a stray ".db.alt" beside a database that is there
         char const* antwort;
     };
     Case const cases[] = {
-        { "encrypted without marker, another key stored", 0x22, false, "error: file is not a database" },
-        { "encrypted without marker, no key stored", std::nullopt, false, "error: file is not a database" },
-        { "the file is there: a stray .db.alt stays unused", 0x11, true, "\"sqlite:quonda.db\"" },
+        { "unmarked, no key stored", false, std::nullopt, "error: TRESOR_SCHLUESSEL_FEHLT" },
+        { "unmarked, another key stored", false, 0x22, "error: TRESOR_SCHLUESSEL_FEHLT: file is not a database" },
+        { "marked, no key stored", true, std::nullopt, "error: TRESOR_SCHLUESSEL_FEHLT" },
+        { "marked, another key stored", true, 0x22, "error: TRESOR_SCHLUESSEL_FEHLT: file is not a database" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
         TestApp t;
         fs::path const pfad = konfiguration(t) / "quonda.db";
         mit_inhalt_bauen(t, pfad, schluessel(0x11));
+        if (c.markiert) {
+            ASSERT_TRUE(tresor::zustand_setzen(pfad, true));
+        }
         if (c.gespeicherter_schluessel) {
             ASSERT_TRUE(tresor::schluessel_speichern(t.platform().keychain(), url, schluessel(*c.gespeicherter_schluessel)));
         }
-        if (c.alt_daneben)
-            schreiben(tresor::mit_endung(pfad, "db.alt"), "alt");
+        // The plain file a cut-short switch left aside stays while the encrypted one does not open.
+        mit_inhalt_bauen(t, tresor::mit_endung(pfad, "db.alt"), std::nullopt);
         std::string const datei = lesen(pfad);
 
         EXPECT_EQ(antwort(t.call("sql_laden", { { "db", url } })), c.antwort);
         EXPECT_EQ(lesen(pfad), datei);
-        EXPECT_EQ(tresor::ist_verschluesselt(pfad), c.alt_daneben);
-        if (c.alt_daneben) {
-            EXPECT_EQ(lesen(tresor::mit_endung(pfad, "db.alt")), "alt");
-        }
+        EXPECT_EQ(tresor::ist_verschluesselt(pfad), c.markiert);
+        EXPECT_TRUE(klartext(tresor::mit_endung(pfad, "db.alt")));
+
+        // The recovery key puts the key back; the next load marks and opens the file and drops the plain copy.
+        EXPECT_EQ(antwort(t.call("tresor_wiederherstellen", { { "db", url }, { "text", tresor::wiederherstellungsschluessel(schluessel(0x11)) } })),
+            "null");
+        EXPECT_EQ(antwort(t.call("sql_laden", { { "db", url } })), "\"sqlite:quonda.db\"");
+        EXPECT_EQ(antwort(t.call("sql_select", { { "db", url }, { "query", "SELECT value FROM app_settings WHERE key = 'geheim'" },
+                      { "values", json::array() } })),
+            R"([{"value":"Vertrauliche Notiz über den Garten"}])");
+        EXPECT_TRUE(tresor::ist_verschluesselt(pfad));
+        EXPECT_FALSE(fs::exists(tresor::mit_endung(pfad, "db.alt")));
     }
 }
 

@@ -146,4 +146,20 @@ TEST(Wiederherstellen, EdgesOfTheTrialOpen)
     }
 }
 
+TEST(Wiederherstellen, WaitsWhileALoadOrSwitchHoldsTheFile)
+{
+    GeladeneDb d;
+    std::string const wiederherstellung = d.vorbereiten();
+    ASSERT_EQ(antwort(d.einschalten(wiederherstellung)), "null");
+    tresor::schluessel_loeschen(d.t.platform().keychain(), d.db);
+
+    auto sperre = tresor_von(d.t).laden_sperren(d.pfad);
+    auto const wieder = d.t.start("tresor_wiederherstellen", json { { "db", d.db }, { "text", wiederherstellung } });
+    EXPECT_EQ(wieder.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    EXPECT_FALSE(d.gespeichert());
+    sperre.unlock();
+    EXPECT_EQ(antwort(wieder.get()), "null");
+    EXPECT_TRUE(d.gespeichert());
+}
+
 } // namespace

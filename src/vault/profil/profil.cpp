@@ -32,14 +32,6 @@ Profil* eintrag_von(Verzeichnis& verzeichnis, std::string_view id)
     return it == verzeichnis.liste.end() ? nullptr : &*it;
 }
 
-// "p" followed by ASCII digits only; "p" alone counts.
-bool wohlgeformt(std::string_view id)
-{
-    if (!id.starts_with('p'))
-        return false;
-    return std::ranges::all_of(id.substr(1), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 bool ist_haupt(std::string_view id)
 {
     return id == texte::haupt_id;
@@ -101,7 +93,8 @@ Result<void> profil_loeschen(std::string const& id, App const& app)
         return fail(texte::hauptprofil_loeschen);
     if (id == verzeichnis.aktiv)
         return fail(texte::offenes_profil_loeschen);
-    if (!wohlgeformt(id))
+    // NB: "haupt" was refused above; what passes is "p" and at most 20 digits, "p" alone included.
+    if (!id_gueltig(id))
         return fail(texte::ungueltiges_profil);
 
     // NB: the configuration and the data folder are one folder here; the second pass then finds nothing.

@@ -3,8 +3,12 @@
 
 #include "core/atomic_write.hpp"
 #include "core/error_text.hpp"
+#include "core/text_format.hpp"
 #include "core/utf8.hpp"
+#include "shell/protokoll.hpp"
 #include "texte.hpp"
+
+#include <algorithm>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -180,6 +184,18 @@ std::optional<Verzeichnis> lesen(std::string_view text)
     return verzeichnis_aus(wert);
 }
 
+// Drops the entries whose id is not `id_gueltig`, one log line each.
+void fremde_ids_entfernen(App const& app, Verzeichnis& verzeichnis)
+{
+    std::erase_if(verzeichnis.liste, [&](Profil const& profil) {
+        if (id_gueltig(profil.id))
+            return false;
+        (void)protokoll_anhaengen(app.paths(),
+            format_text(texte::id_uebersprungen, { first_scalars(profil.id, 64) }));
+        return true;
+    });
+}
+
 void reparieren(Verzeichnis& verzeichnis)
 {
     auto hat = [&](std::string_view id) {
@@ -211,6 +227,15 @@ Result<void> ersetzen(fs::path const& ziel, std::string_view text)
 
 } // namespace
 
+bool id_gueltig(std::string_view id)
+{
+    if (id == texte::haupt_id)
+        return true;
+    if (!id.starts_with('p') || id.size() > 21)
+        return false;
+    return std::ranges::all_of(id.substr(1), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::optional<fs::path> verzeichnis_datei(App const& app)
 {
     auto ordner = app.paths().config_dir();
@@ -228,6 +253,7 @@ Verzeichnis laden(App const& app)
                 verzeichnis = std::move(*gelesen);
         }
     }
+    fremde_ids_entfernen(app, verzeichnis);
     reparieren(verzeichnis);
     return verzeichnis;
 }

@@ -4,8 +4,10 @@
 // the commands that change it write it back whole with `speichern`.
 //
 // Invariants of every registry that `laden` hands out:
-//   1. `liste` holds an entry whose id is "haupt" (inserted in front when the file lacks it).
-//   2. `aktiv` is the id of an entry of `liste` ("haupt" otherwise).
+//   1. Every id is `id_gueltig`: an entry with any other id is skipped with a log line, since ids become
+//      folder names ("profile/{id}") and a hand-edited file must not lead a path out of the folder.
+//   2. `liste` holds an entry whose id is "haupt" (inserted in front when the file lacks it).
+//   3. `aktiv` is the id of an entry of `liste` ("haupt" otherwise).
 // Nothing else is repaired: duplicate ids and empty names stay as they are.
 #pragma once
 
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quonda_ai_lib::profil {
@@ -39,6 +42,10 @@ struct Verzeichnis {
 
 // The record as the page gets it: {"aktiv": ..., "liste": [{"id": ..., "name": ...}, ...]} in field order.
 void to_json(ordered_json& out, Verzeichnis const& verzeichnis);
+
+// "haupt", or "p" followed by at most 20 ASCII digits (the form `profil_neu` gives ids: "p" and the
+// milliseconds since 1970). Only such an id is ever joined into a path.
+bool id_gueltig(std::string_view id);
 
 // The configuration folder / "profile.json"; none when the configuration folder is unknown. Creates nothing.
 std::optional<std::filesystem::path> verzeichnis_datei(App const& app);

@@ -2,6 +2,7 @@
 #include "laden.hpp"
 
 #include "core/text_format.hpp"
+#include "shell/protokoll.hpp"
 #include "vault/tresor/adresse.hpp"
 #include "vault/tresor/laden_texte.hpp"
 #include "vault/tresor/markierung.hpp"
@@ -63,8 +64,18 @@ Result<std::string> sql_laden(std::string const& db, App& app, Tresor& tresor)
     if (!pool) {
         if (markiert)
             return fail(format_text(texte::schluessel_fehlt_mit_grund, { pool.error() }));
+        // NB: an encrypted file whose marker was lost (a cut before it was written) and whose key the
+        // keychain does not give: the page offers the recovery key for it as for a marked one.
+        if (datei_kopf(pfad) == Kopf::verschluesselt) {
+            if (!schluessel_lesen(app.platform().keychain(), db))
+                return fail(std::string(texte::schluessel_fehlt));
+            return fail(format_text(texte::schluessel_fehlt_mit_grund, { pool.error() }));
+        }
         return fail(std::move(pool).error());
     }
+    // The file opened as its marker says: copies that a cut-short switch left beside it go now.
+    if (auto aufgeraeumt = reste_entfernen(pfad, schluessel.wert); !aufgeraeumt)
+        (void)protokoll_anhaengen(app.paths(), aufgeraeumt.error());
 
     auto const& migrationen = tresor.migrationen();
     std::int64_t hoechste = 0;

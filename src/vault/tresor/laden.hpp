@@ -11,6 +11,9 @@
 //   marker to match the file               markierung_richten      the marker's input/output text
 //   marked encrypted: key from keychain    schluessel_lesen        "TRESOR_SCHLUESSEL_FEHLT"
 //   open and probe, at most 8 connections  oeffnen                 its text; "TRESOR_SCHLUESSEL_FEHLT: …" if marked
+//                                                                  or if the file is encrypted all the same
+//                                                                  ("TRESOR_SCHLUESSEL_FEHLT" without a key)
+//   copies beside it from a cut switch     reste_entfernen         (logged; the load goes on)
 //   current version                        stand                   SQLite's text
 //   backup when an existing schema ages    sichern_vor_update      "Ungültiger Dateiname", "Sicherung vor …"
 //   migrations                             migrieren               "Migration: …"

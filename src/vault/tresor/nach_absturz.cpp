@@ -1,4 +1,5 @@
-// Repairs after a cut-short switch: the rollback file put back, the marker made to match the file.
+// Repairs after a cut-short switch: the rollback file put back, the marker made to match the file, copies
+// beside the database removed.
 #include "nach_absturz.hpp"
 
 #include "core/error_text.hpp"
@@ -7,6 +8,7 @@
 #include "vault/tresor/markierung.hpp"
 #include "vault/tresor/oeffnen.hpp"
 #include "vault/tresor/schluessel.hpp"
+#include "vault/tresor/sicherung.hpp"
 #include "vault/tresor/umschalten_texte.hpp"
 #include "vault/tresor/umschreiben.hpp"
 
@@ -88,6 +90,15 @@ Result<void> markierung_richten(platform::Keychain& schluesselbund, std::string_
             return zustand_setzen(pfad, true);
     }
     return {};
+}
+
+Result<void> reste_entfernen(fs::path const& pfad, std::optional<Schluessel> const& schluessel)
+{
+    datei_mit_nebendateien_entfernen(mit_endung(pfad, "db.alt"));
+    if (!schluessel)
+        return {};
+    datei_mit_nebendateien_entfernen(mit_endung(pfad, "db.klartext-neu"));
+    return sicherungen_verschluesseln(pfad, *schluessel);
 }
 
 } // namespace quonda_ai_lib::tresor

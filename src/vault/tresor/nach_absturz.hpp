@@ -1,19 +1,26 @@
 // Putting a database in order after a switch of encryption that was cut short (a crash, a power cut): the file
-// back from its rollback name, and a marker that says what the file really is. `sql_laden` runs both, in this
-// order, under the file's load lock and before it opens the file.
+// back from its rollback name, a marker that says what the file really is, and no plain copy left beside an
+// encrypted database. `sql_laden` runs them under the file's load lock: the first two before it opens the
+// file, the last once the file has opened in the form its marker names.
 //
 // What a cut-short switch can leave, and what puts it right:
 //
-//   database path       rollback file ".db.alt"  marker   keychain           repair
-//   missing or empty    a regular file           any      any                alte_datei_zurueckholen: renamed back
-//   encrypted           any                      missing  a key that opens   markierung_richten: marker written
-//   plain               any                      written  any                markierung_richten: marker deleted
+//   database path       beside it                       marker   keychain           repair
+//   missing or empty    ".db.alt", a regular file       any      any                alte_datei_zurueckholen: renamed back
+//   encrypted           any                             missing  a key that opens   markierung_richten: marker written
+//   plain               any                             written  any                markierung_richten: marker deleted
+//   opened              ".db.alt"                       any      any                reste_entfernen: deleted
+//   opened encrypted    ".db.klartext-neu"              written  the key            reste_entfernen: deleted
+//   opened encrypted    plain backups ".vor-N.sicherung" written the key            reste_entfernen: rewritten
+//                                                                                   encrypted, or deleted
 //
 // Invariants:
 //   1. Nothing here creates a database: a missing or empty file never stands in for the data under the
 //      rollback name, and a rollback file that cannot be put back fails the load instead.
 //   2. The marker is changed only to match a file that has just opened the other way: an encrypted file with
 //      the stored key, a plain file without a key. A file that opens neither way keeps its marker.
+//   3. A copy beside the database is deleted only once the database itself has opened: never is the copy
+//      the data's only readable form. A plain copy never outlives a load that opened the encrypted file.
 #pragma once
 
 #include "core/result.hpp"
@@ -21,6 +28,7 @@
 #include "vault/tresor/pool.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace quonda_ai_lib::tresor {
@@ -43,5 +51,11 @@ Result<void> alte_datei_zurueckholen(std::filesystem::path const& pfad);
 // the marker.
 Result<void> markierung_richten(platform::Keychain& schluesselbund, std::string_view db,
     std::filesystem::path const& pfad, PoolZeiten const& zeiten);
+
+// Once the database at `pfad` has opened as its marker says (under `schluessel` when it is encrypted):
+// deletes the rollback file and, for an encrypted database, the plain copy of a cut-short switch-off, and
+// rewrites its plain backups encrypted (deleting one that cannot be). Fails with the backups' texts; the
+// database itself is not touched.
+Result<void> reste_entfernen(std::filesystem::path const& pfad, std::optional<Schluessel> const& schluessel);
 
 } // namespace quonda_ai_lib::tresor

@@ -1,9 +1,13 @@
 // Backups before a migration and their pruning.
 #include "sicherung.hpp"
 
+#include "core/error_text.hpp"
 #include "core/text_format.hpp"
 #include "core/utf8.hpp"
 #include "vault/tresor/laden_texte.hpp"
+#include "vault/tresor/nach_absturz.hpp"
+#include "vault/tresor/oeffnen.hpp"
+#include "vault/tresor/umschalten_texte.hpp"
 #include "vault/tresor/umschreiben.hpp"
 
 #include <algorithm>
@@ -45,6 +49,41 @@ std::optional<std::int64_t> ganzzahl(std::string_view text)
     if (fehler != std::errc {} || ende != ziffern.data() + ziffern.size())
         return std::nullopt;
     return wert;
+}
+
+void nebendateien_entfernen(fs::path const& pfad)
+{
+    std::error_code ignoriert;
+    for (char const* anhang : { "-wal", "-shm", "-journal" })
+        fs::remove(pfad.string() + anhang, ignoriert);
+}
+
+// Writes the plain backup at `sicherung` anew, encrypted, beside it and renames the copy over it.
+Result<void> sicherung_verschluesseln(fs::path const& sicherung, Schluessel const& schluessel)
+{
+    fs::path neu = sicherung;
+    neu += ".tresor-neu";
+    auto schreiben = [&]() -> Result<void> {
+        {
+            Pool quelle = TRY(oeffnen(sicherung, std::nullopt, 1));
+            auto kopie = umschreiben(quelle, neu, schluessel);
+            quelle.schliessen();
+            TRY(std::move(kopie));
+        }
+        TRY(datei_sichern(neu));
+        std::error_code fehler;
+        fs::rename(neu, sicherung, fehler);
+        if (fehler)
+            return fail(io_fehler_text(fehler));
+        // NB: side files by the backup's name belong to the plain file; the copy has never been opened there.
+        nebendateien_entfernen(sicherung);
+        ordner_sichern(sicherung);
+        return {};
+    };
+    auto geschrieben = schreiben();
+    if (!geschrieben)
+        datei_mit_nebendateien_entfernen(neu);
+    return geschrieben;
 }
 
 } // namespace
@@ -96,6 +135,29 @@ void alte_sicherungen_entfernen(fs::path const& pfad, std::int64_t hoechste)
     std::ranges::stable_sort(kandidaten, std::greater {}, &std::pair<std::int64_t, fs::path>::first);
     for (std::size_t i = 1; i < kandidaten.size(); ++i)
         datei_mit_nebendateien_entfernen(kandidaten[i].second);
+}
+
+Result<void> sicherungen_verschluesseln(fs::path const& pfad, Schluessel const& schluessel)
+{
+    std::string fehler;
+    for (auto const& [nummer, sicherung] : sicherungen(pfad)) {
+        if (datei_kopf(sicherung) != Kopf::klartext)
+            continue;
+        auto verschluesselt = sicherung_verschluesseln(sicherung, schluessel);
+        if (verschluesselt)
+            continue;
+        datei_mit_nebendateien_entfernen(sicherung);
+        std::error_code ignoriert;
+        // NB: a status that cannot be read counts as a backup still there.
+        bool const bleibt = fs::symlink_status(sicherung, ignoriert).type() != fs::file_type::not_found;
+        if (!fehler.empty())
+            fehler += ' ';
+        fehler += format_text(bleibt ? texte::sicherung_unverschluesselt : texte::sicherung_geloescht,
+            { path_text_lossy(sicherung.filename()), verschluesselt.error() });
+    }
+    if (fehler.empty())
+        return {};
+    return fail(std::move(fehler));
 }
 
 } // namespace quonda_ai_lib::tresor

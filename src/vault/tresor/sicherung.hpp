@@ -25,6 +25,10 @@ Result<void> sichern_vor_update(Pool const& pool, std::filesystem::path const& p
 // listed or the file name is not UTF-8.
 std::vector<std::pair<std::int64_t, std::filesystem::path>> sicherungen(std::filesystem::path const& pfad);
 
+// Rewrites every plain backup "{name}.vor-{N}.sicherung" of the database at `pfad` encrypted under
+// `schluessel`; a backup that cannot be is deleted. Fails with one text per such backup, joined by blanks.
+Result<void> sicherungen_verschluesseln(std::filesystem::path const& pfad, Schluessel const& schluessel);
+
 // Deletes, with their side files, the backups of the database at `pfad` whose number is not `hoechste`,
 // except the one with the highest number. Names that are not exactly "{name}.vor-{integer}.sicherung" are
 // never touched. Never fails.

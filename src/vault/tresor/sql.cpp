@@ -267,7 +267,10 @@ Result<SqlErgebnis> durchlaufen(Tresor const& tresor, std::string const& db, std
     SqlErgebnis ergebnis;
     std::size_t fragezeichen = 0;
     for (std::size_t i = 0;; ++i) {
-        sqlite3_stmt* anweisung = TRY(anweisungen.anweisung(i));
+        auto vorbereitet = anweisungen.anweisung(i);
+        if (!vorbereitet)
+            return fail(verbindung->zugriff().fehler(roh, std::move(vorbereitet).error()));
+        sqlite3_stmt* anweisung = *vorbereitet;
         if (anweisung == nullptr)
             break;
         TRY(binden(anweisung, werte, fragezeichen));

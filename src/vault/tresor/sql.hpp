@@ -10,6 +10,9 @@
 // parameters: they take no value and do not advance the count of bare "?".
 // A parameter past the end of the list stops the binding of its statement: it and every later parameter of
 // that statement stay NULL. Surplus values are ignored.
+//
+// The page's SQL may not attach or detach a file or touch the key: the connection's authorizer
+// (seitenzugriff.hpp) refuses the statement when it is prepared, with "Diese SQL-Anweisung ist nicht erlaubt: …".
 #pragma once
 
 #include "core/json.hpp"

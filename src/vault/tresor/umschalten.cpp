@@ -49,8 +49,25 @@ Result<void> weiter(Naht const& naht, Schritt schritt)
     return {};
 }
 
+// Rolls back what a write cut short left in the old file's rollback journal, and deletes a journal that
+// SQLite does not count as hot (one cut before its first sync, which holds old pages in the clear), so that
+// the copy is taken from a whole file and no journal of the old kind outlives the swap. Holding the file's
+// exclusive lock, no other connection can be writing it.
+Result<void> journal_aufloesen(Pool const& quelle, fs::path const& pfad)
+{
+    PoolVerbindung verbindung = TRY(quelle.holen());
+    // NB: taking the lock reads the file, and SQLite rolls a hot journal back on that first read.
+    TRY(verbindung->skript("BEGIN EXCLUSIVE; SELECT count(*) FROM sqlite_master"));
+    std::error_code fehler;
+    fs::remove(pfad.string() + "-journal", fehler);
+    auto beendet = verbindung->skript("COMMIT");
+    if (fehler)
+        return fail(io_fehler_text(fehler));
+    return beendet;
+}
+
 // The steps both switches share: the old file read through a pool of its own, the registered pool withdrawn
-// and closed, the copy written and verified, and swapped into place.
+// and closed, its journal settled, the copy written and verified, and swapped into place.
 Result<void> umschreiben_und_tauschen(Tresor& tresor, std::string const& db, fs::path const& pfad,
     std::optional<Schluessel> const& schluessel, std::string_view endung, Naht const& naht)
 {
@@ -66,6 +83,13 @@ Result<void> umschreiben_und_tauschen(Tresor& tresor, std::string const& db, fs:
     registriert.schliessen();
     TRY(weiter(naht, Schritt::zurueckgezogen));
 
+    // A failure before the swap changes nothing: the old file goes back into the map through the pool that
+    // read it.
+    if (auto aufgeloest = journal_aufloesen(quelle, pfad); !aufgeloest) {
+        tresor.registrieren(db, quelle);
+        return aufgeloest;
+    }
+    TRY(weiter(naht, Schritt::zurueckgerollt));
     if (auto kopie = umschreiben(quelle, neu, schluessel); !kopie) {
         tresor.registrieren(db, quelle);
         return kopie;
@@ -73,7 +97,9 @@ Result<void> umschreiben_und_tauschen(Tresor& tresor, std::string const& db, fs:
     quelle.schliessen();
     TRY(weiter(naht, Schritt::umgeschrieben));
 
-    TRY(tauschen(pfad, neu));
+    TRY(tauschen(pfad, neu, [&](Tauschschritt schritt) {
+        return weiter(naht, schritt == Tauschschritt::beiseite ? Schritt::beiseite : Schritt::eingesetzt);
+    }));
     return weiter(naht, Schritt::getauscht);
 }
 
@@ -85,65 +111,7 @@ Result<void> neu_registrieren(Tresor& tresor, std::string const& db, fs::path co
     return weiter(naht, Schritt::registriert);
 }
 
-void nebendateien_entfernen(fs::path const& pfad)
-{
-    std::error_code ignoriert;
-    for (char const* anhang : { "-wal", "-shm", "-journal" })
-        fs::remove(pfad.string() + anhang, ignoriert);
-}
-
-// Writes the plain backup at `sicherung` anew, encrypted, beside it and renames the copy over it.
-Result<void> sicherung_verschluesseln(fs::path const& sicherung, Schluessel const& schluessel)
-{
-    fs::path neu = sicherung;
-    neu += ".tresor-neu";
-    auto schreiben = [&]() -> Result<void> {
-        {
-            Pool quelle = TRY(oeffnen(sicherung, std::nullopt, 1));
-            auto kopie = umschreiben(quelle, neu, schluessel);
-            quelle.schliessen();
-            TRY(std::move(kopie));
-        }
-        TRY(datei_sichern(neu));
-        std::error_code fehler;
-        fs::rename(neu, sicherung, fehler);
-        if (fehler)
-            return fail(io_fehler_text(fehler));
-        // NB: side files by the backup's name belong to the plain file; the copy has never been opened there.
-        nebendateien_entfernen(sicherung);
-        ordner_sichern(sicherung);
-        return {};
-    };
-    auto geschrieben = schreiben();
-    if (!geschrieben)
-        datei_mit_nebendateien_entfernen(neu);
-    return geschrieben;
-}
-
 } // namespace
-
-Result<void> sicherungen_verschluesseln(fs::path const& pfad, Schluessel const& schluessel)
-{
-    std::string fehler;
-    for (auto const& [nummer, sicherung] : sicherungen(pfad)) {
-        if (datei_kopf(sicherung) != Kopf::klartext)
-            continue;
-        auto verschluesselt = sicherung_verschluesseln(sicherung, schluessel);
-        if (verschluesselt)
-            continue;
-        datei_mit_nebendateien_entfernen(sicherung);
-        std::error_code ignoriert;
-        // NB: a status that cannot be read counts as a backup still there.
-        bool const bleibt = fs::symlink_status(sicherung, ignoriert).type() != fs::file_type::not_found;
-        if (!fehler.empty())
-            fehler += ' ';
-        fehler += format_text(bleibt ? texte::sicherung_unverschluesselt : texte::sicherung_geloescht,
-            { path_text_lossy(sicherung.filename()), verschluesselt.error() });
-    }
-    if (fehler.empty())
-        return {};
-    return fail(std::move(fehler));
-}
 
 Result<void> tresor_einschalten(std::string const& db, std::string const& bestaetigung, App& app, Tresor& tresor)
 {
@@ -170,8 +138,7 @@ Result<void> einschalten(std::string const& db, std::string const& bestaetigung,
     TRY(neu_registrieren(tresor, db, pfad, schluessel.wert, naht));
 
     // The database is encrypted and open; what is left is copies of it in the clear.
-    datei_mit_nebendateien_entfernen(mit_endung(pfad, "db.klartext-neu"));
-    TRY(sicherungen_verschluesseln(pfad, *schluessel.wert));
+    TRY(reste_entfernen(pfad, schluessel.wert));
     return weiter(naht, Schritt::gesichert);
 }
 

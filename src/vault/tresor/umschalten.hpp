@@ -8,40 +8,60 @@
 //   2. No write commits to the old file after the copy is taken: the registered pool is withdrawn and closed
 //      (waiting for the connections in use) before the rewrite, which reads through a pool of its own. Until
 //      the new pool is registered, SQL on the URL answers "Datenbank nicht geöffnet: …".
-//   3. After every step the data lies whole in one file that `sql_laden` opens: at the database path, or, cut
+//   3. The copy is taken from a whole file: a journal that a cut write left is rolled back, or deleted when
+//      SQLite does not count it as hot, before the copy, and no journal of the old file survives the swap.
+//   4. After every step the data lies whole in one file that `sql_laden` opens: at the database path, or, cut
 //      short inside the swap, under the rollback name, which the load puts back (nach_absturz.hpp).
-//   4. The key is stored before the encrypted file takes the database's place, and deleted only after the
+//   5. No plain copy outlives the load after a cut: once the encrypted file has opened with its key, the load
+//      deletes ".db.alt" and ".db.klartext-neu" and rewrites plain backups encrypted (`reste_entfernen`).
+//   6. The key is stored before the encrypted file takes the database's place, and deleted only after the
 //      plain file has. The marker follows the file; one that a cut left wrong is put right by the next load.
-//   5. Switching on leaves no copy readable beside the encrypted file: older backups are rewritten encrypted
-//      (or deleted, which the answer tells), and a plain copy left by a failed switch-off is deleted.
-//   6. A failed rewrite changes nothing: the old file goes back into the map through the pool that read it.
+//   7. A failed rewrite changes nothing: the old file goes back into the map through the pool that read it.
 //
-// Steps of `einschalten`, and what a cut after each leaves (`Schritt` names the step just done):
+// Steps of `einschalten`, what a cut after each leaves (`Schritt` names the step just done), and what the next
+// load makes of it:
 //
-//   step             function                        files, marker, key                      the next load
+//   step             function                 files, marker, key                           the next load
 //   geprueft         schluessel_lesen, wiederherstellung_lesen, pool_von, oeffnen
-//                                                    plain, registered, key stored           opens it plain
+//                                             plain, registered, key stored                opens it plain
 //   zurueckgezogen   Tresor::zurueckziehen, Pool::schliessen
-//                                                    plain, not registered                   opens it plain
-//   umgeschrieben    umschreiben                     plain; encrypted copy ".db.tresor-neu"  opens it plain
-//     (in tauschen)                                  path missing or empty, plain ".db.alt"  puts ".db.alt" back
-//   getauscht        tauschen                        encrypted, unmarked                     writes the marker
-//   markiert         zustand_setzen                  encrypted, marked                       opens it with the key
-//   registriert      oeffnen, Tresor::registrieren   registered under the URL                answers at once
-//   gesichert        sicherungen_verschluesseln      older backups encrypted, no plain copy  —
+//                                             plain, not registered                        opens it plain
+//   zurueckgerollt   journal_aufloesen        plain, no "-journal"                         opens it plain
+//   umgeschrieben    umschreiben              plain; encrypted copy ".db.tresor-neu"       opens it plain
+//   beiseite         tauschen                 path missing, plain ".db.alt"                puts ".db.alt" back,
+//                                                                                          opens it plain
+//   eingesetzt       tauschen                 encrypted, unmarked; plain ".db.alt"         writes the marker,
+//                                                                                          opens it with the key,
+//                                                                                          deletes ".db.alt",
+//                                                                                          encrypts the backups
+//   getauscht        tauschen                 encrypted, unmarked                          writes the marker,
+//                                                                                          encrypts the backups
+//   markiert         zustand_setzen           encrypted, marked                            encrypts the backups
+//   registriert      oeffnen, registrieren    registered under the URL                     answers at once
+//   gesichert        reste_entfernen          older backups encrypted, no plain copy       —
 //
 // Steps of `ausschalten` (nothing to do when the marker says plain):
 //
-//   step                  function                   files, marker, key                      the next load
+//   step                  function            files, marker, key                           the next load
 //   geprueft              ist_verschluesselt, pool_von, oeffnen
-//                                                    encrypted, marked, registered           opens it with the key
-//   zurueckgezogen        as above                   encrypted, not registered               opens it with the key
-//   umgeschrieben         umschreiben                encrypted; plain copy ".db.klartext-neu" opens it with the key
-//     (in tauschen)                                  path missing or empty, ".db.alt"        puts ".db.alt" back
-//   getauscht             tauschen                   plain, marked, key stored               deletes the marker
-//   entmarkiert           zustand_setzen             plain, unmarked, key stored             opens it plain
-//   schluessel_geloescht  schluessel_loeschen        plain, unmarked, no key                 opens it plain
-//   registriert           oeffnen, registrieren      registered under the URL                answers at once
+//                                             encrypted, marked, registered                opens it with the key
+//   zurueckgezogen        as above            encrypted, not registered                    opens it with the key
+//   zurueckgerollt        journal_aufloesen   encrypted, no "-journal"                     opens it with the key
+//   umgeschrieben         umschreiben         encrypted; plain copy ".db.klartext-neu"     opens it with the key,
+//                                                                                          deletes the copy
+//   beiseite              tauschen            path missing, ".db.alt" encrypted,           puts ".db.alt" back,
+//                                             plain ".db.klartext-neu"                     opens it with the key,
+//                                                                                          deletes the copy
+//   eingesetzt            tauschen            plain, marked, ".db.alt" encrypted           deletes the marker,
+//                                                                                          opens it plain,
+//                                                                                          deletes ".db.alt"
+//   getauscht             tauschen            plain, marked, key stored                    deletes the marker
+//   entmarkiert           zustand_setzen      plain, unmarked, key stored                  opens it plain
+//   schluessel_geloescht  schluessel_loeschen plain, unmarked, no key                      opens it plain
+//   registriert           oeffnen, registrieren  registered under the URL                  answers at once
+//
+// A load that finds an encrypted file but no key that opens it (marked or not) answers with the text that
+// begins "TRESOR_SCHLUESSEL_FEHLT", and leaves every copy beside it until the key is back.
 #pragma once
 
 #include "core/app.hpp"
@@ -57,7 +77,10 @@ namespace quonda_ai_lib::tresor {
 enum class Schritt {
     geprueft,
     zurueckgezogen,
+    zurueckgerollt,
     umgeschrieben,
+    beiseite,
+    eingesetzt,
     getauscht,
     markiert,
     entmarkiert,
@@ -79,9 +102,5 @@ Result<void> einschalten(std::string const& db, std::string const& bestaetigung,
 // says plain is left as it is.
 Result<void> tresor_ausschalten(std::string const& db, App& app, Tresor& tresor);
 Result<void> ausschalten(std::string const& db, App& app, Tresor& tresor, Naht const& naht);
-
-// Rewrites every plain backup "{name}.vor-{N}.sicherung" of the database at `pfad` encrypted under
-// `schluessel`; a backup that cannot be is deleted. Fails with one text per such backup, joined by blanks.
-Result<void> sicherungen_verschluesseln(std::filesystem::path const& pfad, Schluessel const& schluessel);
 
 } // namespace quonda_ai_lib::tresor

@@ -91,6 +91,8 @@ Result<void> umschreiben(Pool const& quelle, fs::path const& ziel, std::optional
     entfernen(ziel);
     {
         PoolVerbindung verbindung = TRY(quelle.holen());
+        // NB: the vault's own ATTACH … KEY and export, which the connection refuses to the page's SQL.
+        auto const frei = verbindung->zugriff().freigeben();
         // NB: an empty key makes the attached file plain.
         GeheimerText const schluessel_literal(schluessel ? pragma_wert(*schluessel) : "''");
         GeheimerText const anhaengen(format_text("ATTACH DATABASE '{}' AS ziel KEY {}",
@@ -144,14 +146,27 @@ Result<Bestand> bestand(Pool const& pool)
 
 Result<void> tauschen(fs::path const& pfad, fs::path const& neu)
 {
+    return tauschen(pfad, neu, {});
+}
+
+Result<void> tauschen(fs::path const& pfad, fs::path const& neu,
+    std::function<Result<void>(Tauschschritt)> const& zwischen)
+{
+    auto weiter = [&](Tauschschritt schritt) -> Result<void> {
+        if (zwischen)
+            return zwischen(schritt);
+        return {};
+    };
     fs::path const zurueck = mit_endung(pfad, "db.alt");
     datei_mit_nebendateien_entfernen(zurueck);
     // NB: the new file's contents must be on the disk before its name replaces the old file's.
     TRY(datei_sichern(neu));
 
     TRY(umbenennen(pfad, zurueck));
-    entfernen(pfad.string() + "-wal");
-    entfernen(pfad.string() + "-shm");
+    for (char const* anhang : { "-wal", "-shm", "-journal" })
+        entfernen(pfad.string() + anhang);
+    ordner_sichern(pfad);
+    TRY(weiter(Tauschschritt::beiseite));
 
     if (auto eingesetzt = umbenennen(neu, pfad); !eingesetzt) {
         (void)umbenennen(zurueck, pfad);
@@ -159,6 +174,7 @@ Result<void> tauschen(fs::path const& pfad, fs::path const& neu)
         return eingesetzt;
     }
     ordner_sichern(pfad);
+    TRY(weiter(Tauschschritt::eingesetzt));
     datei_mit_nebendateien_entfernen(zurueck);
     return {};
 }

@@ -3,13 +3,17 @@
 //
 // File states during `tauschen` (new file e.g. "quonda.db.tresor-neu", rollback file "quonda.db.alt"):
 //
-//   after step                   database path      rollback path   new file
+//   after step                   database path      rollback path   new file       `Tauschschritt`
 //   before                       old database       (leftover gone) new database
-//   old file moved aside         absent             old database    new database
-//   new file moved into place    new database       old database    absent
+//   old file moved aside         absent             old database    new database   beiseite
+//   new file moved into place    new database       old database    absent         eingesetzt
 //   rollback file deleted        new database       absent          absent
 //   moving aside failed          old database       absent          new database
 //   moving into place failed     old database       absent          new database   (old one moved back)
+//
+// The old file's "-wal", "-shm" and "-journal" go once it is aside: its caller has rolled back any journal
+// before the copy was taken, and a journal of the old file must never be replayed into the new one, which
+// may be of the other kind (plain pages into an encrypted file, or the reverse).
 #pragma once
 
 #include "core/result.hpp"
@@ -48,10 +52,21 @@ Result<void> umschreiben(Pool const& quelle, std::filesystem::path const& ziel,
 // order, with their row counts. Fails with SQLite's text of the first statement that fails.
 Result<Bestand> bestand(Pool const& pool);
 
+// The two moments inside `tauschen` at which a cut leaves two files under the rollback name and the path.
+enum class Tauschschritt {
+    beiseite, // the old file under the rollback name, the path empty
+    eingesetzt, // the new file at the path, the old one still under the rollback name
+};
+
 // Puts the file `neu` in place of `pfad`, keeping the old file under the rollback name until the new one
 // stands. Every pool on both files must be closed. Fails with the input/output error's text when the old
 // file cannot be moved aside or the new one cannot be moved into place (the old one is then moved back).
 Result<void> tauschen(std::filesystem::path const& pfad, std::filesystem::path const& neu);
+
+// The same, calling `zwischen` at each `Tauschschritt`; an error from it stops the swap right there, as a
+// crash would, and is the answer. For tests of what a cut leaves.
+Result<void> tauschen(std::filesystem::path const& pfad, std::filesystem::path const& neu,
+    std::function<Result<void>(Tauschschritt)> const& zwischen);
 
 // Deletes the file and then its "-wal", "-shm" and "-journal" files; ignores every failure.
 void datei_mit_nebendateien_entfernen(std::filesystem::path const& pfad);

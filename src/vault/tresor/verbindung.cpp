@@ -76,6 +76,7 @@ Result<std::unique_ptr<Verbindung>> Verbindung::oeffnen(std::filesystem::path co
     std::string const version = TRY(einzelner_text(roh, "PRAGMA cipher_version"));
     if (version.empty())
         return fail(texte::kein_sqlcipher);
+    verbindung->zugriff_.einsetzen(roh);
     return verbindung;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/result.hpp"
 #include "vault/tresor/pragma.hpp"
+#include "vault/tresor/seitenzugriff.hpp"
 
 #include <chrono>
 #include <cstddef>
@@ -32,7 +33,8 @@ public:
 
     // Opens (and creates) the file for reading and writing, then runs "PRAGMA key = …; " when a key is given
     // and "PRAGMA foreign_keys = ON; " before anything else; a keyed connection also keeps temporary data in
-    // memory only. Refuses a library that is not SQLCipher. Errors are SQLite's texts.
+    // memory only. Refuses a library that is not SQLCipher. From then on the connection refuses to attach,
+    // detach or touch the key (`zugriff`). Errors are SQLite's texts.
     static Result<std::unique_ptr<Verbindung>> oeffnen(std::filesystem::path const& pfad,
         std::optional<Schluessel> const& schluessel);
 
@@ -41,6 +43,9 @@ public:
     Verbindung& operator=(Verbindung const&) = delete;
 
     sqlite3* roh() const { return db_; }
+
+    // What statements prepared on this connection may do; the vault lifts it for its own statements.
+    Seitenzugriff& zugriff() { return zugriff_; }
 
     // Runs every statement of `sql` in order, discarding rows; the first failure ends it with SQLite's text.
     Result<void> skript(std::string_view sql);
@@ -78,6 +83,7 @@ private:
     static void freigeben(Eintrag& eintrag);
 
     sqlite3* db_;
+    Seitenzugriff zugriff_;
     std::chrono::steady_clock::time_point erstellt_;
     std::chrono::steady_clock::time_point zuletzt_;
     Liste cache_; // most recently used first

@@ -12,9 +12,10 @@
 
 namespace quonda_ai_lib::tresor {
 
-Result<void> tresor_wiederherstellen(std::string const& db, std::string const& text, App& app)
+Result<void> tresor_wiederherstellen(std::string const& db, std::string const& text, App& app, Tresor& tresor)
 {
     std::filesystem::path const pfad = TRY(db_pfad(app, db));
+    auto const sperre = tresor.laden_sperren(pfad);
     auto const schluessel = wiederherstellung_lesen(text);
     if (!schluessel)
         return fail(texte::kein_wiederherstellungsschluessel);
@@ -23,7 +24,7 @@ Result<void> tresor_wiederherstellen(std::string const& db, std::string const& t
     // an empty file made in its place.
     TRY(alte_datei_zurueckholen(pfad));
     std::optional<Schluessel> roh = schluessel->bytes();
-    auto probe = oeffnen(pfad, roh, 1);
+    auto probe = oeffnen(pfad, roh, 1, tresor.zeiten());
     OPENSSL_cleanse(roh->data(), roh->size());
     if (!probe)
         return fail(texte::schluessel_oeffnet_nicht);
