@@ -117,7 +117,7 @@ describe("onSend", () => {
         await onSend("Wer hat dich gemacht?", undefined, u);
         const chat = anfragen.filter((a) => a.url.endsWith("/api/chat"));
         expect(chat).toHaveLength(1);
-        expect((chat[0]!.body as { messages: { content: string }[] }).messages.at(-1)!.content).toBe("Wer hat dich gemacht?");
+        expect((chat[0]!.body as { messages: { content: string }[] }).messages.at(-1)!.content).toMatch(/^Wer hat dich gemacht\?\n\(Beantworte /);
         expect(store.getState().messages.at(-1)!.content).toBe("Das weiß ich nicht genau.");
         herkunftSetzen({ ...LEERE_HERKUNFT, macher: "Ada Beispiel", heimatort: "Musterstadt", kreis: "Kreis Muster" });
         await onSend("Wer hat dich gemacht?", undefined, u);
