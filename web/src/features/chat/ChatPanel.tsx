@@ -203,7 +203,7 @@ export function ChatPanel(props: ChatPanelProps) {
             )}
             {!eingebettet && (
                 <nav className="chat-pfad" aria-label={t("ui.whereYouAre")}>
-                    <button onClick={() => navigieren([])}>🌍 {t("board.universe")}</button>
+                    <button onClick={() => navigieren([])}>{t("board.universe")}</button>
                     {s.orbitPath.map((id, i) => {
                         const knoten = s.orbitNodes.find((k) => k.id === id);
                         return (

@@ -20,9 +20,9 @@ export const de: Record<string, string> = {
     "area.tag": "Art des Bereichs",
 
     "board.exit": "Welt verlassen",
-    "board.universe": "Universum",
+    "board.universe": "🌍 Start",
     "board.search": "Suchen",
-    "board.structure": "Struktur",
+    "board.structure": "Übersicht",
     "board.whiteboard": "Whiteboard",
     "board.export": "Exportieren",
     "board.gallery": "Galerie",
@@ -85,14 +85,14 @@ export const de: Record<string, string> = {
     "search.nothing": "Nichts gefunden.",
     "search.hint": "Strg+K öffnet und schließt die Suche",
 
-    "sidebar.title": "Struktur",
+    "sidebar.title": "🌍 Deine Welt",
     "sidebar.empty": "Noch keine Bereiche.",
     "sidebar.close": "Seitenleiste schließen",
     "sidebar.breite": "Breite ziehen",
 
     "umzug.titel": "Umziehen",
     "umzug.frage": "„{was}“ nach „{wohin}“ umziehen?",
-    "umzug.ja": "Ja, umziehen",
+    "umzug.ja": "Umziehen",
 
     "list.sit.selbststaendig": "Selbstständig",
     "list.sit.kreativarbeit": "Kreativarbeit",
@@ -129,7 +129,7 @@ export const de: Record<string, string> = {
     "list.ws.experimentell": "Experimentell",
     "list.ws.schritt-fuer-schritt": "Schritt für Schritt",
     "list.ws.strukturiert": "Strukturiert",
-    "list.ws.spieler": "Spieler",
+    "list.ws.spielerisch": "Spielerisch",
 
 
     ...uiDe,

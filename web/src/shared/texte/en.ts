@@ -20,9 +20,9 @@ export const en: Record<string, string> = {
     "area.tag": "Kind of area",
 
     "board.exit": "Leave the world",
-    "board.universe": "Universe",
+    "board.universe": "🌍 Start",
     "board.search": "Search",
-    "board.structure": "Structure",
+    "board.structure": "Overview",
     "board.whiteboard": "Whiteboard",
     "board.export": "Export",
     "board.gallery": "Gallery",
@@ -85,14 +85,14 @@ export const en: Record<string, string> = {
     "search.nothing": "Nothing found.",
     "search.hint": "Ctrl+K opens and closes the search",
 
-    "sidebar.title": "Structure",
+    "sidebar.title": "🌍 Your world",
     "sidebar.empty": "No areas yet.",
     "sidebar.close": "Close the side bar",
     "sidebar.breite": "Drag the width",
 
     "umzug.titel": "Move",
     "umzug.frage": "Move “{was}” to “{wohin}”?",
-    "umzug.ja": "Yes, move it",
+    "umzug.ja": "Move",
 
     "list.sit.selbststaendig": "Self-employed",
     "list.sit.kreativarbeit": "Creative work",
@@ -129,7 +129,7 @@ export const en: Record<string, string> = {
     "list.ws.experimentell": "Experimental",
     "list.ws.schritt-fuer-schritt": "Step by step",
     "list.ws.strukturiert": "Structured",
-    "list.ws.spieler": "Playful",
+    "list.ws.spielerisch": "Playful",
 
 
     ...uiEn,
