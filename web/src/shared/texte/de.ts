@@ -1,5 +1,9 @@
 // German texts: the interface's own language. Keys are grouped by namespace.
 import { chatDe } from "./chat";
+import { einrichtungDe } from "./einrichtung";
+import { figurenDe } from "./figuren";
+import { inhalteDe } from "./inhalte";
+import { whiteboardDe } from "./whiteboard";
 import { uiDe } from "./ui";
 
 export const de: Record<string, string> = {
@@ -134,6 +138,10 @@ export const de: Record<string, string> = {
 
     ...uiDe,
     ...chatDe,
+    ...einrichtungDe,
+    ...figurenDe,
+    ...inhalteDe,
+    ...whiteboardDe,
 
     "msg.gallery": "sie liegen jetzt in der Galerie dieses Bereichs.",
     "msg.onBoard": "sie liegen jetzt auf dem Whiteboard.",

@@ -1,5 +1,9 @@
 // English texts: a complete translation of the German table.
 import { chatEn } from "./chat";
+import { einrichtungEn } from "./einrichtung";
+import { figurenEn } from "./figuren";
+import { inhalteEn } from "./inhalte";
+import { whiteboardEn } from "./whiteboard";
 import { uiEn } from "./ui";
 
 export const en: Record<string, string> = {
@@ -134,6 +138,10 @@ export const en: Record<string, string> = {
 
     ...uiEn,
     ...chatEn,
+    ...einrichtungEn,
+    ...figurenEn,
+    ...inhalteEn,
+    ...whiteboardEn,
 
     "msg.gallery": "they are now in this area's gallery.",
     "msg.onBoard": "they are now on the whiteboard.",

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { de } from "./de";
 import { en } from "./en";
-import { anteil, browserSprache, dokumentSprache, promptName, slug, TABELLEN, translate, translateListItem } from "./sprachen";
+import { browserSprache, dokumentSprache, promptName, slug, TABELLEN, translate, translateListItem } from "./sprachen";
 
 describe("translate", () => {
     it.each([
