@@ -30,6 +30,17 @@ TEST(AssetTable, EveryDistFileRoundTripsByteForByte)
     EXPECT_TRUE(on_disk.contains("/mini.html"));
 }
 
+TEST(AssetTable, HoldsNoDevelopmentPages)
+{
+    // The figures' contact sheet is a page for developers; the release table serves the main page instead.
+    EXPECT_FALSE(assets::get("/kontaktbogen.html").has_value());
+    for (auto const& key : assets::asset_keys()) {
+        if (key.ends_with(".html")) {
+            EXPECT_TRUE(key == "/index.html" || key == "/mini.html") << key;
+        }
+    }
+}
+
 TEST(AssetTable, KeysAreNormalisedThenMatchedExactly)
 {
     auto const index = assets::get("/index.html");

@@ -122,7 +122,9 @@ async function alleZeichnen(liste, ziel) {
     }
 }
 
-// A static page in the build that shows every frame and pose, for looking at the figures.
+// A page that shows every frame and pose, for looking at the figures. It lives beside the web app's pages, so
+// that Vite's development server serves it at /kontaktbogen.html; the release build takes only the two pages
+// of the application and never ships it.
 function kontaktbogen() {
     let html = `<!doctype html><html lang="de"><head><meta charset="utf-8"><title>Figuren – Kontaktbogen</title>`
         + `<style>body{font:14px system-ui,sans-serif;background:#1b1e2e;color:#e8eefc;margin:24px}`
@@ -191,6 +193,7 @@ async function main() {
     }
     const ziel = join(wurzel, "web", "generated");
     const stempel = join(wurzel, "web", "generated.stamp");
+    await writeFile(join(wurzel, "web", "kontaktbogen.html"), kontaktbogen());
     const hash = await quellHash(versionen);
     const alt = await readFile(stempel, "utf8").catch(() => "");
     if (alt.trim() === hash) return;
@@ -198,7 +201,6 @@ async function main() {
     const neu = `${ziel}.neu`;
     await rm(neu, { recursive: true, force: true });
     await alleZeichnen(auftraege(null), neu);
-    await writeFile(join(neu, "kontaktbogen.html"), kontaktbogen());
     await rm(ziel, { recursive: true, force: true });
     await rename(neu, ziel);
     await writeFile(stempel, `${hash}\n`);

@@ -12,6 +12,9 @@ import { ANTWORT, startFakeOllama, TEIL } from "../fake_ollama.mjs";
 const { dancer, out } = hostPages();
 const NO_BRAIN = "Ich erreiche mein Gehirn gerade nicht. Läuft Ollama? Starte es und versuch es nochmal.";
 const DEMO_HALLO = "Hallo! Ich bin gerade im Demo-Modus";
+// The home conversation: the oldest one that no area owns.
+const HOME =
+    "SELECT id FROM conversations WHERE id NOT IN (SELECT conversation_id FROM orbit_nodes WHERE conversation_id IS NOT NULL) ORDER BY created_at LIMIT 1";
 
 describe("the first chat", () => {
     let browser;
@@ -27,7 +30,7 @@ describe("the first chat", () => {
             values: [key, value],
         });
     const homeMessages = async () => {
-        const [{ id }] = await call("sql_select", { db, query: "SELECT id FROM conversations ORDER BY created_at LIMIT 1", values: [] });
+        const [{ id }] = await call("sql_select", { db, query: HOME, values: [] });
         return call("sql_select", { db, query: "SELECT role, content, speaker, created_at FROM messages WHERE conversation_id = $1 ORDER BY created_at", values: [id] });
     };
     const openChat = async () => {
@@ -110,7 +113,7 @@ describe("the first chat", () => {
     });
 
     it("creates an area, chats in it, switches away and back, and finds each conversation after a reload", async () => {
-        await page.getByRole("button", { name: "Struktur" }).click();
+        await page.getByRole("button", { name: "Übersicht" }).click();
         await page.locator(".side-zeile", { hasText: "Meine Themen" }).click({ button: "right" });
         await page.getByRole("button", { name: "＋ Unterbereich anlegen" }).click();
         await page.getByPlaceholder("Wie soll der Bereich heißen?").fill("Reise");

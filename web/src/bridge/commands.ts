@@ -172,7 +172,7 @@ export interface Commands {
     ollama_pull: Cmd<{ model: string }, null>;
     ollama_start: Cmd<NoArgs, unknown>;
     ollama_status: Cmd<NoArgs, OllamaStatus>;
-    speak_text: Cmd<{ text: string; stimme?: string; sprecher?: string | number }, string>;
+    speak_text: Cmd<{ text: string; stimme?: string; sprecher?: string }, string>;
     transcribe_audio: Cmd<{ pcmBase64: string; lang?: string }, string>;
     voice_download: Cmd<{ stimme?: string }, null>;
     voice_install: Cmd<NoArgs, null>;

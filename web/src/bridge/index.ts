@@ -25,3 +25,4 @@ export * as process from "./process";
 export * as updater from "./updater";
 export { httpFetch, REQUEST_CANCELLED } from "./http";
 export { convertFileSrc } from "./fileSrc";
+export { errorText } from "./protocol";

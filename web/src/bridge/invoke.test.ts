@@ -20,11 +20,11 @@ describe("invoke", () => {
             text: "Datenbank nicht geöffnet: sqlite:quonda.db",
         },
         {
-            what: "an error object on the native side still arrives as its plain text",
+            what: "an error object arrives as \"Error: \" and its message",
             handler: () => {
                 throw new Error("TRESOR_SCHLUESSEL_FEHLT: file is not a database");
             },
-            text: "TRESOR_SCHLUESSEL_FEHLT: file is not a database",
+            text: "Error: TRESOR_SCHLUESSEL_FEHLT: file is not a database",
         },
         { what: "an unknown command is refused by name", handler: null, text: "Command sql_select not found" },
     ])("rejects with a plain string: $what", async ({ handler, text }) => {

@@ -41,10 +41,10 @@ export interface Transport {
     fileSrc(path: string): string;
 }
 
-/** The plain text of anything thrown or rejected. */
+/** The plain text of anything thrown or rejected: a text as it is, an error object as "Error: " and its message. */
 export function errorText(error: unknown): string {
     if (typeof error === "string") return error;
-    if (error instanceof Error) return error.message;
+    if (error instanceof Error) return `Error: ${error.message}`;
     return String(error);
 }
 

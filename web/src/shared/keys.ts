@@ -53,6 +53,13 @@ export const EINSTELLUNG = {
     miniFaengeHeute: "mini_faenge_heute",
     miniPirouettenHeute: "mini_pirouetten_heute",
     miniFlugHeute: "mini_flug_heute",
+    macherName: "macher_name",
+    macherHeimatort: "macher_heimatort",
+    macherKreis: "macher_kreis",
+    macherRegion: "macher_region",
+    macherSlogan: "macher_slogan",
+    macherWahrzeichen: "macher_wahrzeichen",
+    appWebseite: "app_webseite",
 } as const;
 
 /** Keys of this machine's local storage. */

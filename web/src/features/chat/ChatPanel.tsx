@@ -6,6 +6,7 @@ import { useShallow } from "zustand/react/shallow";
 import { getCurrentWindow } from "../../bridge";
 import { LOKAL } from "../../shared/keys";
 import { lokalJson, lokalLesen, lokalSchreiben } from "../../shared/lokal";
+import { protokoll } from "../../shared/protokoll/protokoll";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { frageZeile, gezeigteGroesse, GRIFFE, versatzKlemmen, ziehen, type Fenster, type Griff, type Rechteck } from "./blase";
@@ -119,9 +120,11 @@ export function ChatPanel(props: ChatPanelProps) {
         return () => window.removeEventListener("keydown", taste);
     }, [s.setChatFinder]);
 
-    const ziehenMit = (e: React.PointerEvent, neu: (dx: number, dy: number) => Rechteck, ende?: (r: Rechteck) => void) => {
+    /** `log` names the drag in the developer log: "{log}: Anfang{zusatz}" and "{log}: Ende". */
+    const ziehenMit = (e: React.PointerEvent, log: string, zusatz: string, neu: (dx: number, dy: number) => Rechteck, ende?: (r: Rechteck) => void) => {
         if (e.button !== 0) return;
         e.preventDefault();
+        protokoll("system", `${log}: Anfang${zusatz}`);
         const x0 = e.clientX;
         const y0 = e.clientY;
         let zuletzt = rechteck;
@@ -132,6 +135,7 @@ export function ChatPanel(props: ChatPanelProps) {
         const los = () => {
             window.removeEventListener("pointermove", bewegen);
             window.removeEventListener("pointerup", los);
+            protokoll("system", `${log}: Ende`);
             ende?.(zuletzt);
         };
         window.addEventListener("pointermove", bewegen);
@@ -141,11 +145,13 @@ export function ChatPanel(props: ChatPanelProps) {
         if ((e.target as Element).closest("button") || s.chatFull) return;
         ziehenMit(
             e,
+            "Chat verschieben",
+            "",
             (dx, dy) => ({ ...rechteck, ...versatzKlemmen(rechteck.x + dx, rechteck.y + dy, rechteck.breite, fenster()) }),
             (r) => lokalSchreiben(LOKAL.chatPos("desktop"), JSON.stringify({ x: r.x, y: r.y })),
         );
     };
-    const greifen = (g: Griff) => (e: React.PointerEvent) => ziehenMit(e, (dx, dy) => ziehen(rechteck, g, dx, dy, fenster()));
+    const greifen = (g: Griff) => (e: React.PointerEvent) => ziehenMit(e, "Chat-Größe ziehen", ` (${g})`, (dx, dy) => ziehen(rechteck, g, dx, dy, fenster()));
 
     const navigieren = (pfad: string[]) => props.onNavigate?.(pfad);
     const fragen = s.messages.filter((m) => m.role === "user");
@@ -197,7 +203,7 @@ export function ChatPanel(props: ChatPanelProps) {
             )}
             {!eingebettet && (
                 <nav className="chat-pfad" aria-label={t("ui.whereYouAre")}>
-                    <button onClick={() => navigieren([])}>🌍 {t("board.universe")}</button>
+                    <button onClick={() => navigieren([])}>{t("board.universe")}</button>
                     {s.orbitPath.map((id, i) => {
                         const knoten = s.orbitNodes.find((k) => k.id === id);
                         return (

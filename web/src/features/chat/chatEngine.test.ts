@@ -9,6 +9,7 @@ import { onSend, type ChatUmgebung } from "./chatEngine";
 import { DemoProvider } from "./demo";
 import { chatZeilen, fakeOllama, type FakeOllamaOptions } from "./fakeOllama";
 import { chatHaken } from "./haken";
+import { herkunftSetzen, LEERE_HERKUNFT } from "./herkunft";
 import { OllamaProvider } from "./ollama";
 
 interface Zeile {
@@ -108,6 +109,21 @@ describe("onSend", () => {
         expect(inhalt(store.getState().messages)).toEqual([["user", "Welche Version hast du?"], ["assistant", "Ich bin Version 0.41.0."]]);
         expect(gespeichert.map((z) => z.speaker)).toEqual([null, "nova"]);
         expect(anfragen.filter((a) => a.url.endsWith("/api/chat"))).toHaveLength(0);
+    });
+
+    it("asks the model who made the character while no maker is configured, and answers itself once one is", async () => {
+        const { u, store, anfragen } = await umgebung({ models: ["gemma3:4b"], chat: [chatZeilen(["Das weiß ich nicht genau."])] });
+        herkunftSetzen(LEERE_HERKUNFT);
+        await onSend("Wer hat dich gemacht?", undefined, u);
+        const chat = anfragen.filter((a) => a.url.endsWith("/api/chat"));
+        expect(chat).toHaveLength(1);
+        expect((chat[0]!.body as { messages: { content: string }[] }).messages.at(-1)!.content).toMatch(/^Wer hat dich gemacht\?\n\(Beantworte /);
+        expect(store.getState().messages.at(-1)!.content).toBe("Das weiß ich nicht genau.");
+        herkunftSetzen({ ...LEERE_HERKUNFT, macher: "Ada Beispiel", heimatort: "Musterstadt", kreis: "Kreis Muster" });
+        await onSend("Wer hat dich gemacht?", undefined, u);
+        herkunftSetzen(LEERE_HERKUNFT);
+        expect(anfragen.filter((a) => a.url.endsWith("/api/chat"))).toHaveLength(1);
+        expect(store.getState().messages.at(-1)!.content).toBe("Mich hat Ada Beispiel gemacht, in Musterstadt, Kreis Muster.");
     });
 
     it.each([

@@ -11,26 +11,48 @@ import {
     type StimmStand,
     type WebStand,
 } from "./festeAntworten";
-import { HERKUNFT, MACHER } from "./herkunft";
+import { herkunftLesen, herkunftSetzen, LEERE_HERKUNFT, type Herkunft } from "./herkunft";
+import { appFacts } from "./systemBloecke";
+
+// A configured installation, as its settings would hold it.
+const GESETZT: Herkunft = {
+    macher: "Ada Beispiel",
+    heimatort: "Musterstadt",
+    kreis: "Kreis Muster",
+    region: "Musterland",
+    slogan: "Klein und fein",
+    wahrzeichen: ["der Wasserturm", "die Alte Brücke", "das Rathaus", "der Stadtpark"],
+    webseite: "https://example.org",
+};
 
 describe("identity answers", () => {
     const lang = `Ich wollte schon immer mal wissen, und das frage ich jetzt ganz in Ruhe und mit vielen Worten drumherum, weil es mich wirklich interessiert: wer hat dich gemacht?`;
     it.each([
-        { what: "who made you, standard", text: "wer hat dich gemacht?", figur: "quonda", starts: `Mich hat ${MACHER} gemacht` },
-        { what: "who made you, in dialect for pico", text: "Wer hat dich gemacht?", figur: "pico", starts: `Mi hot d’ ${MACHER} gmacht` },
+        { what: "who made you, standard", text: "wer hat dich gemacht?", figur: "quonda", answer: "Mich hat Ada Beispiel gemacht, in Musterstadt, Kreis Muster — Klein und fein!" },
+        { what: "who made you, in dialect for pico", text: "Wer hat dich gemacht?", figur: "pico", starts: "Mi hot Ada Beispiel gmacht" },
         { what: "the gang", text: "Wer gehört alles zur Gäng?", figur: "nova", starts: "Ich gehöre zu Quondas Gäng:" },
         { what: "the gang, pico", text: "stell dich vor", figur: "pico", starts: "I be dr Zazu, part of se Gäng!" },
-        { what: "the app in a recogniser's spelling", text: "Was ist eigentlich die App Kwonda punkt ai?", figur: "quonda", starts: "Quonda.ai ist unsere App:" },
-        { what: "the maker by name", text: `Wer ist eigentlich ${MACHER}?`, figur: "dera", starts: MACHER },
-        { what: "where from", text: "Woher kommst du?", figur: "lui", starts: "Ich bin in" },
-        { what: "where from, pico ends with Gell", text: "wo wohnst du", figur: "pico", ends: "Gell!" },
-        { what: "knowing the home town", text: `Kennst du dich in ${HERKUNFT.heimatort} aus?`, figur: "quonda", starts: "Ich bin in" },
-        { what: "a landmark", text: `kennst du den ${HERKUNFT.wahrzeichenWorte[1]}?`, figur: "pico", ends: "Gell!" },
-        { what: "the home town and later gut", text: `Ist ${HERKUNFT.heimatort} eigentlich gut?`, figur: "quonda", starts: "Ich bin in" },
+        {
+            what: "the app in a recogniser's spelling, with the maker",
+            text: "Was ist eigentlich die App Kwonda punkt ai?",
+            figur: "quonda",
+            answer: "Quonda.ai ist unsere App: eine KI, die auf deinem eigenen Rechner läuft – nichts geht nach draußen, wenn du es nicht selbst erlaubst. Gebaut hat sie Ada Beispiel in Musterstadt, Kreis Muster.",
+        },
+        { what: "the maker by name, any blanks and case", text: "Wer ist eigentlich ada  BEISPIEL?", figur: "dera", answer: "Ada Beispiel ist der Kopf hinter unserer ganzen Gäng — und wir sind stolz, aus Musterland zu kommen: Klein und fein!" },
+        {
+            what: "where from, naming the landmarks",
+            text: "Woher kommst du?",
+            figur: "lui",
+            answer: "Ich bin in Musterstadt, Kreis Muster gemacht — Klein und fein! Dort kenne ich mich aus: der Wasserturm, die Alte Brücke, das Rathaus und der Stadtpark.",
+        },
+        { what: "where from, pico ends with Gell", text: "wo wohnst du", figur: "pico", ends: "ond der Stadtpark. Gell!" },
+        { what: "knowing the home town", text: "Kennst du dich in Musterstadt aus?", figur: "quonda", starts: "Ich bin in" },
+        { what: "a landmark without its article", text: "kennst du den Wasserturm?", figur: "pico", ends: "Gell!" },
+        { what: "the home town and later gut", text: "Ist Musterstadt eigentlich gut?", figur: "quonda", starts: "Ich bin in" },
         { what: "a plain question", text: "Wie backe ich Brot?", figur: "quonda", answer: null },
         { what: "161 characters go to the model", text: lang, figur: "quonda", answer: null },
     ])("$what", ({ text, figur, starts, ends, answer }) => {
-        const got = identityAnswer(text, figur);
+        const got = identityAnswer(text, figur, GESETZT);
         if (starts) expect(got?.startsWith(starts)).toBe(true);
         else if (ends) expect(got?.endsWith(ends)).toBe(true);
         else expect(got).toBe(answer);
@@ -38,8 +60,43 @@ describe("identity answers", () => {
 
     it("takes exactly 160 characters and not 161", () => {
         const frage = "wer hat dich gemacht";
-        expect(identityAnswer(frage.padStart(160, "x"), "quonda")).not.toBeNull();
-        expect(identityAnswer(frage.padStart(161, "x"), "quonda")).toBeNull();
+        expect(identityAnswer(frage.padStart(160, "x"), "quonda", GESETZT)).not.toBeNull();
+        expect(identityAnswer(frage.padStart(161, "x"), "quonda", GESETZT)).toBeNull();
+    });
+
+    it.each([
+        { what: "who made you goes to the model", text: "Wer hat dich gemacht?", answer: null },
+        { what: "where from goes to the model", text: "Woher kommst du?", answer: null },
+        { what: "no maker pattern matches", text: "Wer ist eigentlich Ada Beispiel?", answer: null },
+        {
+            what: "the app answer keeps only its fixed sentence",
+            text: "Was ist Quonda.ai?",
+            answer: "Quonda.ai ist unsere App: eine KI, die auf deinem eigenen Rechner läuft – nichts geht nach draußen, wenn du es nicht selbst erlaubst.",
+        },
+        { what: "the gang needs no configured text", text: "Wer gehört alles zur Gäng?", answer: "Ich gehöre zu Quondas Gäng: Quonda, Vude, Dud, Dera, Zazu, Ziru, der Ruzevozodezira und Zora." },
+    ])("nothing configured: $what", ({ text, answer }) => {
+        expect(identityAnswer(text, "quonda", LEERE_HERKUNFT)).toBe(answer);
+    });
+
+    it("leaves only the sentences out whose text is missing", () => {
+        const ohneLandmarken = { ...GESETZT, wahrzeichen: [], slogan: "" };
+        expect(identityAnswer("Woher kommst du?", "quonda", ohneLandmarken)).toBe("Ich bin in Musterstadt, Kreis Muster gemacht.");
+        expect(identityAnswer("wer ist Ada Beispiel", "quonda", { ...GESETZT, region: "" })).toBeNull();
+    });
+
+    it("reads the texts from the settings, empty when missing, landmarks split at commas", async () => {
+        const settings: Record<string, string> = { macher_name: " Ada Beispiel ", macher_wahrzeichen: "der Wasserturm, ,das Rathaus" };
+        const h = await herkunftLesen(async (key) => settings[key] ?? null);
+        expect(h).toEqual({ ...LEERE_HERKUNFT, macher: "Ada Beispiel", wahrzeichen: ["der Wasserturm", "das Rathaus"] });
+        expect(await herkunftLesen(() => Promise.reject("database is locked"))).toEqual(LEERE_HERKUNFT);
+    });
+
+    it("the about-you block names no place and no person until they are configured", () => {
+        const leer = appFacts(LEERE_HERKUNFT);
+        expect(leer).toContain(" Über dich: Du gehörst zu Quondas Gäng (Quonda, Vude, Dud, Dera, Zazu, Ziru, der Ruzevozodezira und Zora). Das erwähnst du nur,");
+        const gesetzt = appFacts(GESETZT);
+        expect(gesetzt).toContain("Du wirst in Musterstadt, Kreis Muster gemacht (Musterland: „Klein und fein“). Die App hat Ada Beispiel gebaut.");
+        expect(gesetzt.endsWith("rate nicht, sondern frag kurz nach.")).toBe(true);
     });
 });
 
@@ -84,11 +141,14 @@ describe("app help", () => {
         expect(await appHelpAnswer(text, quellen({ version }))).toBe(answer);
     });
 
-    it("release note with and without a version", async () => {
-        expect(await appHelpAnswer("Was gibt's neu?", quellen({ version: "0.41.2" }))).toMatch(/^Das ist neu \(Version 0\.41\.2\): Meine Stimme/);
+    it("release note with and without a version, the website only when configured", async () => {
+        herkunftSetzen(LEERE_HERKUNFT);
+        expect(await appHelpAnswer("Was gibt's neu?", quellen({ version: "0.41.2" }))).toMatch(/^Das ist neu \(Version 0\.41\.2\): Meine Stimme.* ein Klick holt den Chat vor die Navigation\.$/);
+        herkunftSetzen(GESETZT);
         const ohne = await appHelpAnswer("Changelog", quellen({ version: null }));
+        herkunftSetzen(LEERE_HERKUNFT);
         expect(ohne).toMatch(/^Das ist neu \(Version 0\.40\): /);
-        expect(ohne).toMatch(/ Die ganze Liste steht auf \S+ unter „Änderungshistorie“\.$/);
+        expect(ohne).toMatch(/ Die ganze Liste steht auf https:\/\/example\.org unter „Änderungshistorie“\.$/);
     });
 });
 

@@ -5,20 +5,8 @@
 // NB: the patterns run without the Unicode flag, so \w and \b know only ASCII letters: there is no boundary
 // between a blank and "ü". They are kept that way on purpose; the tests pin what they match.
 import { getVersion, invoke } from "../../bridge";
-import { HERKUNFT, MACHER } from "./herkunft";
+import { alsMuster, aufzaehlen, herkunft, type Herkunft } from "./herkunft";
 
-const alternativen = (worte: readonly string[]) => worte.map((w) => w.replace(/[.*+?^${}()|[\]\\]/g, "\\$&").replace(/ /g, "\\s+")).join("|");
-
-const VORNAME = `(?:${alternativen(HERKUNFT.vornamen)})`;
-const NACHNAME = `(?:${alternativen(HERKUNFT.nachnamen)})`;
-const MACHER_NAME = `${VORNAME}\\s+${NACHNAME}`;
-const ORT = `(?:${alternativen(HERKUNFT.heimatorte)})`;
-const KREIS = `(?:${alternativen(HERKUNFT.kreisWorte)})`;
-
-const WER_IST_MACHER = new RegExp(
-    `(?:wer|was)\\s+(?:ist|war)\\s+(?:eigentlich\\s+)?${MACHER_NAME}|(?:kennst|kennt)\\s+du\\s+${MACHER_NAME}|(?:erzähl\\S*|sag)\\s+(?:mir\\s+)?(?:was\\s+)?(?:über|von|zu)\\s+${MACHER_NAME}`,
-    "i",
-);
 // The application's name as a speech recogniser writes it: letters doubled or dropped, "sh" for "sch".
 const APP_NAME = "(?:qu|kw|k)o+n+d+a+h?(?:\\s*(?:\\.|punkt|dot)?\\s*(?:ai|ki|a\\.\\s*i\\.?|eh\\s+i)\\.?)?\\b";
 const WAS_IST_APP = new RegExp(
@@ -31,50 +19,90 @@ const GAENG =
     /wer\s+(?:gehört|ist)\s+(?:alles\s+)?(?:zu(?:r|m)?\s+|in\s+(?:der|deiner)\s+)?(?:quondas?\s+)?(?:g[aä]e?ng|gang|bande|team|crew|truppe)|wer\s+sind\s+(?:deine|die|eure)\s+(?:freunde|kollegen|kameraden|g[aä]e?ng|gang|bande|crew)|(?:was|wer)\s+ist\s+(?:die|eure|deine)\s+g[aä]e?ng|(?:stell|stellt)\s+(?:dich|euch)\s+vor/i;
 const WOHER =
     /woher\s+(?:kommst|stammst|bist)\s+du|wo\s+(?:kommst|stammst)\s+du\s+(?:her|denn her)|wo\s+bist\s+du\s+(?:her|zu hause|zuhause|geboren)|wo\s+wohnst\s+du|wo\s+bist\s+du\s+gemacht|wo\s+wurdest\s+du\s+(?:gemacht|gebaut|entwickelt)|aus\s+welcher\s+stadt|made\s+in/i;
-const HEIMAT = new RegExp(
-    `(?:kennst|kennt)\\s+du\\s+(?:dich\\s+)?(?:in\\s+)?(?:${ORT}|${KREIS}|${alternativen([HERKUNFT.region.toLowerCase()])})` +
-        `|(?:was|wo)\\s+ist\\s+(?:der\\s+|das\\s+)?${KREIS}` +
-        `|${ORT}.*\\bgut\\b` +
-        `|kennst\\s+du\\s+(?:den\\s+|die\\s+|das\\s+)?(?:${alternativen(HERKUNFT.wahrzeichenWorte)})`,
-    "i",
-);
 
-const W = HERKUNFT.wahrzeichen;
+const oder = (teile: string[]) => `(?:${teile.filter(Boolean).join("|")})`;
+const ohneArtikel = (w: string) => w.replace(/^(?:der|die|das|den)\s+/i, "");
 
-const IDENTITAET: readonly { muster: RegExp[]; standard: string; pico: string }[] = [
-    {
-        muster: [WER_IST_MACHER],
-        standard: `${MACHER} ist der Kopf hinter unserer ganzen Gäng — und wir sind stolz, aus dem ${HERKUNFT.region} zu kommen: ${HERKUNFT.slogan}!`,
-        pico: `D’ ${MACHER} isch dr Kopf hinter unserer ganze Gäng — ond mir send stolz, dass mir aus em ${HERKUNFT.region} kommet: ${HERKUNFT.slogan}!`,
-    },
-    {
-        muster: [WAS_IST_APP],
-        standard: `Quonda.ai ist unsere App: eine KI, die auf deinem eigenen Rechner läuft – nichts geht nach draußen, wenn du es nicht selbst erlaubst. Gebaut hat sie ${MACHER} in ${HERKUNFT.heimatort} im ${HERKUNFT.kreis}.`,
-        pico: `Quonda.ai isch unsere App: a KI, die auf deim eigene Rechner läuft, ohne dass was nach drauße goht, wenn du’s nit selber erlaubsch. Baut hot se d’ ${MACHER} in ${HERKUNFT.heimatort} im ${HERKUNFT.kreis}.`,
-    },
-    {
-        muster: [WER_HAT_GEMACHT],
-        standard: `Mich hat ${MACHER} gemacht, in ${HERKUNFT.heimatort} im ${HERKUNFT.kreis} — ${HERKUNFT.slogan}!`,
-        pico: `Mi hot d’ ${MACHER} gmacht, in ${HERKUNFT.heimatort} im ${HERKUNFT.kreis} — ${HERKUNFT.slogan}!`,
-    },
-    {
-        muster: [GAENG],
-        standard: "Ich gehöre zu Quondas Gäng: Quonda, Vude, Dud, Dera, Zazu, Ziru, der Ruzevozodezira und Zora.",
-        pico: "I be dr Zazu, part of se Gäng! Dazu gheret dr Quonda, d’ Vude, dr Dud, dr Dera, dr Ziru, dr Ruzevozodezira und dr Zora.",
-    },
-    {
-        muster: [WOHER, HEIMAT],
-        standard: `Ich bin in ${HERKUNFT.heimatort} im ${HERKUNFT.kreis} gemacht — ${HERKUNFT.slogan}! Dort kenne ich mich aus: ${W[0]}, ${W[1]}, ${W[2]} und ${W[3]}.`,
-        pico: `I be in ${HERKUNFT.heimatort} im ${HERKUNFT.kreis} gmacht — ${HERKUNFT.slogan}! Do kenn i mi aus: ${W[0]}, ${W[1]}, ${W[2]} ond ${W[3]}. Gell!`,
-    },
-];
+/** The patterns that name the maker and the home: built from the configured texts, none for an empty text. */
+function herkunftsMuster(h: Herkunft): { macher: RegExp | null; heimat: RegExp | null } {
+    let macher: RegExp | null = null;
+    if (h.macher) {
+        const name = alsMuster(h.macher);
+        macher = new RegExp(
+            `(?:wer|was)\\s+(?:ist|war)\\s+(?:eigentlich\\s+)?${name}|(?:kennst|kennt)\\s+du\\s+${name}|(?:erzähl\\S*|sag)\\s+(?:mir\\s+)?(?:was\\s+)?(?:über|von|zu)\\s+${name}`,
+            "i",
+        );
+    }
+    const orte = [h.heimatort, h.kreis, h.region].filter(Boolean).map(alsMuster);
+    const teile: string[] = [];
+    if (orte.length) teile.push(`(?:kennst|kennt)\\s+du\\s+(?:dich\\s+)?(?:in\\s+)?${oder(orte)}`);
+    if (h.kreis) teile.push(`(?:was|wo)\\s+ist\\s+(?:der\\s+|das\\s+)?${alsMuster(h.kreis)}`);
+    if (h.heimatort) teile.push(`${alsMuster(h.heimatort)}.*\\bgut\\b`);
+    if (h.wahrzeichen.length) teile.push(`kennst\\s+du\\s+(?:den\\s+|die\\s+|das\\s+)?${oder(h.wahrzeichen.map((w) => alsMuster(ohneArtikel(w))))}`);
+    return { macher, heimat: teile.length ? new RegExp(teile.join("|"), "i") : null };
+}
 
-export function identityAnswer(text: string, figur: string): string | null {
+interface Antwort {
+    standard: string;
+    pico: string;
+}
+
+/** The answers built from the configured texts; null where a text they need is empty. */
+function herkunftsAntworten(h: Herkunft): { macher: Antwort | null; app: Antwort | null; gemacht: Antwort | null; woher: Antwort | null } {
+    const ort = h.heimatort && h.kreis ? `${h.heimatort}, ${h.kreis}` : "";
+    const mitSlogan = h.slogan ? ` — ${h.slogan}!` : ".";
+    const wahrzeichen = h.wahrzeichen.slice(0, 4);
+    return {
+        macher:
+            h.macher && h.region
+                ? {
+                      standard: `${h.macher} ist der Kopf hinter unserer ganzen Gäng — und wir sind stolz, aus ${h.region} zu kommen${h.slogan ? `: ${h.slogan}` : ""}!`,
+                      pico: `${h.macher} isch dr Kopf hinter unserer ganze Gäng — ond mir send stolz, dass mir aus ${h.region} kommet${h.slogan ? `: ${h.slogan}` : ""}!`,
+                  }
+                : null,
+        app: h.macher && ort ? { standard: `Gebaut hat sie ${h.macher} in ${ort}.`, pico: `Baut hot se ${h.macher} in ${ort}.` } : null,
+        gemacht:
+            h.macher && ort
+                ? { standard: `Mich hat ${h.macher} gemacht, in ${ort}${mitSlogan}`, pico: `Mi hot ${h.macher} gmacht, in ${ort}${mitSlogan}` }
+                : null,
+        woher: ort
+            ? {
+                  standard: `Ich bin in ${ort} gemacht${mitSlogan}${wahrzeichen.length ? ` Dort kenne ich mich aus: ${aufzaehlen(wahrzeichen)}.` : ""}`,
+                  pico: `I be in ${ort} gmacht${mitSlogan}${wahrzeichen.length ? ` Do kenn i mi aus: ${aufzaehlen(wahrzeichen, "ond")}.` : ""} Gell!`,
+              }
+            : null,
+    };
+}
+
+const APP_STANDARD = "Quonda.ai ist unsere App: eine KI, die auf deinem eigenen Rechner läuft – nichts geht nach draußen, wenn du es nicht selbst erlaubst.";
+const APP_PICO =
+    "Quonda.ai isch unsere App: a KI, die auf deim eigene Rechner läuft, ohne dass was nach drauße goht, wenn du’s nit selber erlaubsch.";
+const GAENG_ANTWORT: Antwort = {
+    standard: "Ich gehöre zu Quondas Gäng: Quonda, Vude, Dud, Dera, Zazu, Ziru, der Ruzevozodezira und Zora.",
+    pico: "I be dr Zazu, part of se Gäng! Dazu gheret dr Quonda, d’ Vude, dr Dud, dr Dera, dr Ziru, dr Ruzevozodezira und dr Zora.",
+};
+
+export function identityAnswer(text: string, figur: string, h: Herkunft = herkunft()): string | null {
     const t = text.trim();
     if (t.length > 160) return null;
-    const gruppe = IDENTITAET.find((g) => g.muster.some((m) => m.test(t)));
-    if (!gruppe) return null;
-    return figur === "pico" ? gruppe.pico : gruppe.standard;
+    const muster = herkunftsMuster(h);
+    const antworten = herkunftsAntworten(h);
+    const gruppen: { passt: boolean; antwort: Antwort | null }[] = [
+        { passt: muster.macher?.test(t) ?? false, antwort: antworten.macher },
+        {
+            passt: WAS_IST_APP.test(t),
+            antwort: {
+                standard: antworten.app ? `${APP_STANDARD} ${antworten.app.standard}` : APP_STANDARD,
+                pico: antworten.app ? `${APP_PICO} ${antworten.app.pico}` : APP_PICO,
+            },
+        },
+        { passt: WER_HAT_GEMACHT.test(t), antwort: antworten.gemacht },
+        { passt: GAENG.test(t), antwort: GAENG_ANTWORT },
+        { passt: WOHER.test(t) || (muster.heimat?.test(t) ?? false), antwort: antworten.woher },
+    ];
+    const gruppe = gruppen.find((g) => g.passt);
+    if (!gruppe?.antwort) return null;
+    return figur === "pico" ? gruppe.antwort.pico : gruppe.antwort.standard;
 }
 
 // App help
@@ -140,7 +168,7 @@ export function webHilfe(w: WebStand): string {
 export function releaseNote(version: string | null): string {
     return (
         `Das ist neu (Version ${version ?? "0.40"}): Meine Stimme ist frisch trainiert und klarer; Zahlen, Daten, Uhrzeiten und Aufzählungen spreche ich flüssig aus, englische Wörter wie Meeting oder App richtig; die Navigation zeigt alle Ebenen Deiner Inseln, mit Lupe beim Darüberfahren, und Unterbereiche legst Du direkt in den Eigenschaften an; das Chatfenster bleibt so groß und dort, wo Du es hinstellst, der gesprochene Satz steht darüber, und ein Klick holt den Chat vor die Navigation.` +
-        ` Die ganze Liste steht auf ${HERKUNFT.webseite} unter „Änderungshistorie“.`
+        (herkunft().webseite ? ` Die ganze Liste steht auf ${herkunft().webseite} unter „Änderungshistorie“.` : "")
     );
 }
 

@@ -6,7 +6,7 @@
 //   2. a line is complete at "\n"; blank lines are skipped; a line that is not JSON fails the request;
 //   3. "message"."content" goes through the think filter, what is left reaches the caller;
 //   4. the first line with "done": true ends the answer, the rest of the body is not read.
-import { httpFetch } from "../../bridge";
+import { errorText, httpFetch } from "../../bridge";
 import { protokoll, stoppuhr } from "../../shared/protokoll/protokoll";
 import type { ChatMessage } from "../../store/types";
 import { DemoProvider } from "./demo";
@@ -62,9 +62,6 @@ export function chooseModel(installed: string[], preferred: string | null, enabl
     const usable = enabled ? installed.filter((n) => enabled.includes(n)) : installed;
     return BEVORZUGT.find((n) => usable.includes(n)) ?? usable[0] ?? null;
 }
-
-const fehlerText = (error: unknown): string =>
-    typeof error === "string" ? error : error instanceof Error ? error.message : String(error);
 
 /** Reads an NDJSON chat stream; see the rules at the top of this file. */
 export async function readChatStream(body: ReadableStream<Uint8Array>, onChunk: OnChunk): Promise<string> {
@@ -124,7 +121,7 @@ export class OllamaProvider {
     constructor(
         private readonly fetcher: Fetcher = httpFetch,
         /** The blocks after the persona prompt, computed anew for every request. */
-        private readonly zusatz: () => string = () => appFacts + dateContext() + generationState(),
+        private readonly zusatz: () => string = () => appFacts() + dateContext() + generationState(),
     ) {}
 
     get hasNoModel(): boolean {
@@ -248,7 +245,7 @@ const bilderIn = (request: ChatRequest): number => request.messages.reduce((n, m
 /** The chat's way to the model: logs, and answers from the demo texts while Ollama cannot be reached. */
 export async function askModel(
     provider: OllamaProvider,
-    demo: DemoProvider,
+    demo: Pick<DemoProvider, "send">,
     request: ChatRequest,
     onChunk: OnChunk,
 ): Promise<string> {
@@ -270,7 +267,7 @@ export async function askModel(
         protokoll("modell", `Antwort nach ${uhr().toFixed(1)} s, ${answer.length} Zeichen`, answer);
         return answer;
     } catch (error) {
-        protokoll("fehler", `Modell-Fehler nach ${uhr().toFixed(1)} s: ${fehlerText(error)}`);
+        protokoll("fehler", `Modell-Fehler nach ${uhr().toFixed(1)} s: ${errorText(error)}`);
         if (angekommen || provider.extern) throw error;
         protokoll("system", "Ollama nicht erreichbar – der Demo-Modus antwortet");
         return demo.send(request, onChunk);

@@ -5,6 +5,7 @@ import { TestStorage } from "../../shared/testStorage";
 import {
     Database,
     deleteOrbitNodes,
+    ensureConversation,
     getDb,
     getSetting,
     loadOrbitNodes,
@@ -68,6 +69,28 @@ describe("statements", () => {
             { db: "sqlite:profile/p1/quonda.db", query: "UPDATE orbit_nodes SET favorite = $1 WHERE id = $2", values: [1, "n-1"] },
             { db: "sqlite:profile/p1/quonda.db", query: "UPDATE orbit_nodes SET favorite = $1 WHERE id = $2", values: [0, "n-1"] },
         ]);
+    });
+
+    it("the home conversation is the oldest one no node owns; the seeded tutorial chats never are", async () => {
+        // The seeded database: tutorial and Spielwiese chats, older than anything the user has, all owned by nodes.
+        const conversations = [
+            { id: "c-tut-start", created_at: "2026-01-01 10:00:00" },
+            { id: "c-spielwiese", created_at: "2026-01-01 10:00:01" },
+            { id: "c-home", created_at: "2026-01-03 09:00:00" },
+            { id: "c-bereich", created_at: "2026-01-02 09:00:00" },
+        ];
+        const owned = ["c-tut-start", "c-spielwiese", "c-bereich"];
+        hub.handle("sql_select", (a: { query: string }) => {
+            const m = /^SELECT id FROM conversations WHERE id NOT IN \(SELECT conversation_id FROM orbit_nodes WHERE conversation_id IS NOT NULL\) ORDER BY created_at LIMIT 1$/.exec(a.query);
+            if (!m) throw `unexpected query: ${a.query}`;
+            return conversations.filter((c) => !owned.includes(c.id)).sort((x, y) => x.created_at.localeCompare(y.created_at)).slice(0, 1).map(({ id }) => ({ id }));
+        });
+        hub.handle("sql_execute", () => ({ rowsAffected: 1, lastInsertId: 0 }));
+        expect(await ensureConversation()).toBe("c-home");
+        expect(hub.callsOf("sql_execute")).toHaveLength(0);
+        owned.push("c-home");
+        const neu = await ensureConversation();
+        expect(hub.callsOf("sql_execute").map((c) => (c.args as { query: string; values: string[] }).values)).toEqual([[neu, "Erstes Gespräch"]]);
     });
 
     it("deletes nodes with one parameter per id, and nothing for an empty list", async () => {

@@ -5,6 +5,7 @@ import type { Json, SqlErgebnis } from "../../bridge/commands";
 import { LOKAL } from "../../shared/keys";
 import { lokalLesen, lokalSchreiben } from "../../shared/lokal";
 import type { ChatMessage, OrbitNode } from "../../store/types";
+import { istFest } from "../orbit/baum";
 
 /** Marker in an error text: the vault's key is missing. */
 export const TRESOR_SCHLUESSEL_FEHLT = "TRESOR_SCHLUESSEL_FEHLT";
@@ -133,10 +134,13 @@ function alsKnoten(z: Zeile): OrbitNode {
     };
 }
 
-/** The id of the oldest conversation, made first when there is none. */
+/** The home conversation: the oldest one that no node of the tree owns (the schema seeds conversations for its
+ * example areas, which are never home), made first when there is none. */
 export async function ensureConversation(): Promise<string> {
     const db = await getDb();
-    const rows = await db.select<{ id: string }>("SELECT id FROM conversations ORDER BY created_at LIMIT 1");
+    const rows = await db.select<{ id: string }>(
+        "SELECT id FROM conversations WHERE id NOT IN (SELECT conversation_id FROM orbit_nodes WHERE conversation_id IS NOT NULL) ORDER BY created_at LIMIT 1",
+    );
     if (rows[0]) return rows[0].id;
     const id = crypto.randomUUID();
     await db.execute("INSERT INTO conversations (id, title) VALUES ($1, $2)", [id, "Erstes Gespräch"]);
@@ -159,9 +163,11 @@ export async function loadOrbitNodes(): Promise<OrbitNode[]> {
     return rows.map(alsKnoten);
 }
 
-/** Deletes the nodes and their island objects; an empty list asks nothing. */
+/** Deletes the nodes and their island objects; an empty list asks nothing, a list with a built-in node is refused
+ * as a whole. */
 export async function deleteOrbitNodes(ids: string[]): Promise<void> {
     if (ids.length === 0) return;
+    if (ids.some(istFest)) throw "Feste Punkte der Navigation lassen sich nicht löschen.";
     const db = await getDb();
     const liste = platzhalter(ids.length);
     await db.execute(`DELETE FROM orbit_nodes WHERE id IN (${liste})`, ids);
@@ -214,6 +220,7 @@ export async function updateOrbitNode(id: string, f: { label: string; icon: stri
 }
 
 export async function updateNodeParent(id: string, parentId: string | null, position: number): Promise<void> {
+    if (istFest(id)) throw "Feste Punkte der Navigation lassen sich nicht umziehen.";
     await (await getDb()).execute("UPDATE orbit_nodes SET parent_id = $1, position = $2 WHERE id = $3", [parentId, position, id]);
 }
 

@@ -4,7 +4,7 @@ import { convertFileSrc } from "../../bridge";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import type { OrbitNode } from "../../store/types";
-import { BEREICHSARTEN, farbe, ICONS, KEIN_UNTERBEREICH } from "./baum";
+import { BEREICHSARTEN, farbe, ICONS, istFest, KEIN_UNTERBEREICH } from "./baum";
 import { createArea, deleteArea, favoritUmschalten, saveEdit, selectNode, verschiebePosition } from "./navigation";
 
 export function AreaAddPanel({ parentId }: { parentId: string | null }) {
@@ -90,10 +90,12 @@ export function AreaEditPanel({ node }: { node: OrbitNode }) {
                 <div className="bereich-aktionen">
                     <button onClick={() => void favoritUmschalten(node)}>{node.favorite === true ? t("ui.favRemove") : t("ui.favAdd")}</button>
                     {!KEIN_UNTERBEREICH.has(node.id) && <button onClick={() => setPanel({ kind: "add", parentId: node.id })}>＋ {t("ui.addSubArea")}</button>}
-                    <button className="gefahr" onClick={() => (loeschen ? void deleteArea(node) : setLoeschen(true))}>
-                        {loeschen ? t("del.really") : t("common.delete")}
-                    </button>
-                    {loeschen && <p className="hinweis">{t("area.deleteHint")}</p>}
+                    {!istFest(node.id) && (
+                        <button className="gefahr" onClick={() => (loeschen ? void deleteArea(node) : setLoeschen(true))}>
+                            {loeschen ? t("del.really") : t("common.delete")}
+                        </button>
+                    )}
+                    {loeschen && <p className="hinweis">{t("ui.deleteHint")}</p>}
                 </div>
             )}
             {typeof node.conversationId === "string" && (

@@ -8,7 +8,7 @@ import { useTranslate } from "../../shared/texte/useTranslate";
 import { SIDEBAR_STANDARD } from "../../store/slices/ansicht";
 import { useAppStore } from "../../store/appStore";
 import type { OrbitNode } from "../../store/types";
-import { darfUmziehen, mitNachkommen } from "./baum";
+import { darfUmziehen, istFest, mitNachkommen } from "./baum";
 import { moveArea, selectNode } from "./navigation";
 
 const DATENTYP = "text/quonda-node";
@@ -82,7 +82,7 @@ export function SideTree() {
                             className={klassen.filter(Boolean).join(" ")}
                             style={{ paddingLeft: 8 + 14 * tiefe }}
                             title={t("side.dragMove", { label: node.label })}
-                            draggable
+                            draggable={!istFest(node.id)}
                             onDragStart={(e) => {
                                 e.dataTransfer.setData(DATENTYP, node.id);
                                 setGezogen(node.id);

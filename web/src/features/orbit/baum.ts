@@ -4,6 +4,35 @@ import type { OrbitNode } from "../../store/types";
 
 export const KEIN_UNTERBEREICH = new Set(["n-kontext", "n-einstellungen", "n-ctx-screenshot", "n-ctx-pdf"]);
 
+/** The tree's built-in nodes. The schema makes them and nothing recreates them, so they are never deleted nor
+ * moved to another parent; colour and place among their siblings stay the user's. */
+export const FESTE_KNOTEN: ReadonlySet<string> = new Set([
+    "n-inseln",
+    "n-kontext",
+    "n-einstellungen",
+    "n-add-root",
+    "n-favoriten",
+    "n-chronik",
+    "n-spielwiese",
+    "n-startinsel",
+    "n-meine-themen",
+    "n-add-insel",
+    "n-ideenfeuer",
+    "n-ideenpalast",
+    "n-universum",
+    "n-add-start",
+    "n-ctx-screenshot",
+    "n-ctx-pdf",
+    "n-set-sprechen",
+    "n-set-studio",
+    "n-set-g3",
+    "n-set-g4",
+    "n-set-g5",
+    "n-set-g6",
+]);
+
+export const istFest = (id: string): boolean => FESTE_KNOTEN.has(id);
+
 export const FARBEN: Record<string, string> = {
     blue: "#4ea3ff",
     gold: "#ffcf5a",
@@ -112,9 +141,10 @@ export function mitNachkommen(nodes: OrbitNode[], id: string): string[] {
     return [...gesammelt];
 }
 
-/** Whether an area may move under `zielId`: not onto itself, its parent, the settings or its own subtree. */
+/** Whether an area may move under `zielId`: not a built-in one, not onto itself, its parent, the settings or its
+ * own subtree. */
 export function darfUmziehen(nodes: OrbitNode[], node: OrbitNode, zielId: string): boolean {
-    if (node.type !== "branch") return false;
+    if (node.type !== "branch" || istFest(node.id)) return false;
     if (zielId === node.id || zielId === node.parentId || zielId === "n-einstellungen") return false;
     const gesehen = new Set<string>();
     for (let n = nodes.find((k) => k.id === zielId); n && !gesehen.has(n.id); n = nodes.find((k) => k.id === n!.parentId)) {

@@ -5,7 +5,9 @@ import { TestStorage } from "../../shared/testStorage";
 import { useAppStore } from "../../store/appStore";
 import type { OrbitNode } from "../../store/types";
 import { vergissDb } from "../daten/db";
-import { createArea, deleteArea, moveArea, selectNode, tidyNavigation } from "./navigation";
+import { OllamaProvider } from "../chat/ollama";
+import { fakeOllama } from "../chat/fakeOllama";
+import { createArea, deleteArea, greetNewArea, moveArea, selectNode, tidyNavigation } from "./navigation";
 
 type Row = Record<string, string | number | null>;
 let rows: Row[];
@@ -87,6 +89,57 @@ describe("navigation operations", () => {
         expect(hub.callsOf("plugin:dialog|message")).toHaveLength(1);
         expect(executed("UPDATE orbit_nodes SET parent_id")[0]!.values).toEqual(["b", 0, "a1"]);
         expect(useAppStore.getState().orbitPath).toEqual(["b", "a1"]);
+    });
+
+    it.each([
+        { what: "a built-in island", id: "n-inseln" },
+        { what: "the start island with its tutorial areas", id: "n-startinsel" },
+        { what: "the settings", id: "n-einstellungen" },
+    ])("$what is neither deleted nor moved, and no SQL is sent", async ({ id }) => {
+        rows.push(
+            { ...row("n-inseln", null, 0), world: "universum" },
+            row("n-startinsel", "n-inseln", 0, "c-tut-start"),
+            row("n-ideenfeuer", "n-startinsel", 0, "c-tut-feuer"),
+            row("n-einstellungen", null, 2),
+        );
+        const nodes = await geladen();
+        const node = nodes.find((n) => n.id === id)!;
+        const vorher = hub.callsOf("sql_execute").length;
+        await deleteArea(node);
+        await moveArea(node, "b");
+        await moveArea(id, "a");
+        expect(hub.callsOf("sql_execute").length).toBe(vorher);
+        expect(hub.callsOf("plugin:dialog|message")).toHaveLength(0);
+    });
+
+    it("the data functions refuse built-in ids before any SQL", async () => {
+        const { deleteOrbitNodes, updateNodeParent } = await import("../daten/db");
+        await expect(deleteOrbitNodes(["a2", "n-meine-themen"])).rejects.toBe("Feste Punkte der Navigation lassen sich nicht löschen.");
+        await expect(updateNodeParent("n-startinsel", "a", 0)).rejects.toBe("Feste Punkte der Navigation lassen sich nicht umziehen.");
+        expect(hub.callsOf("sql_execute")).toHaveLength(0);
+    });
+
+    it.each([
+        { what: "Ollama down: the demo does not answer", o: { models: ["gemma3:4b"], down: false }, nachStatus: { down: true } },
+        { what: "the chat fails with HTTP 500", o: { models: ["gemma3:4b"], chatStatus: 500 }, nachStatus: {} },
+        { what: "no model installed", o: { models: [] }, nachStatus: {} },
+    ])("a new area's greeting is the fixed welcome text when $what", async ({ o, nachStatus }) => {
+        const optionen: Record<string, unknown> = { ...o };
+        const fake = fakeOllama(optionen);
+        const modell = new OllamaProvider(fake.fetch, () => "");
+        await modell.status();
+        Object.assign(optionen, nachStatus);
+        await greetNewArea({ ...rows[0]!, id: "x", label: "Garten", tag: null, conversationId: "c-x" } as unknown as OrbitNode, modell);
+        expect(executed("INSERT INTO messages").map((m) => m.values.slice(1, 4))).toEqual([["c-x", "assistant", "Willkommen in „Garten\"! Was soll als Erstes hier rein?"]]);
+    });
+
+    it("a new area's greeting comes from the model when it answers", async () => {
+        const fake = fakeOllama({ models: ["gemma3:4b"] });
+        const modell = new OllamaProvider(fake.fetch, () => "");
+        await modell.status();
+        await greetNewArea({ id: "x", parentId: null, label: "Garten", type: "branch", conversationId: "c-x", tag: "Projekt" } as OrbitNode, modell);
+        expect(executed("INSERT INTO messages")[0]!.values[3]).toBe("Hallo");
+        expect((fake.anfragen.at(-1)!.body as { messages: { content: string }[] }).messages[1]!.content).toContain("„Garten\" vom Typ „Projekt\" angelegt.");
     });
 
     it("tidying posts its message unsaved and opens the chat", () => {

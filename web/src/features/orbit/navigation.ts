@@ -7,11 +7,11 @@ import { lokalEntfernen } from "../../shared/lokal";
 import { t } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import type { OrbitNode } from "../../store/types";
-import { askModel } from "../chat/ollama";
+import { askModel, type OllamaProvider } from "../chat/ollama";
 import { jetztIso } from "../chat/chatEngine";
 import { gespraechZeigen, heimZeigen } from "../chat/gespraech";
 import { displayName, profilAus } from "../chat/persona";
-import { demoProvider, provider } from "../chat/provider";
+import { provider } from "../chat/provider";
 import { chatHaken } from "../chat/haken";
 import {
     createConversation,
@@ -29,7 +29,7 @@ import {
     updateOrbitNode,
     writeSiblingOrder,
 } from "../daten/db";
-import { BEREICHSARTEN, darfUmziehen, exportDateiname, exportZeilen, getauscht, mitNachkommen, neuePosition, pathTo } from "./baum";
+import { BEREICHSARTEN, darfUmziehen, exportDateiname, exportZeilen, getauscht, istFest, mitNachkommen, neuePosition, pathTo } from "./baum";
 
 type Store = typeof useAppStore;
 const st = () => useAppStore.getState();
@@ -174,19 +174,22 @@ export async function createArea(parentId: string | null, name: string, artId: s
     }
 }
 
+/** Only the model greets: when it cannot answer, the fixed welcome text is stored, never a demo answer. */
+const keinDemo = { send: (): Promise<string> => Promise.reject("Kein Sprachmodell erreichbar") };
+
 /** Stores a greeting in the new area's conversation: from the model when it answers, else a fixed text. */
-export async function greetNewArea(node: OrbitNode): Promise<void> {
+export async function greetNewArea(node: OrbitNode, modell: OllamaProvider = provider): Promise<void> {
     const conversationId = typeof node.conversationId === "string" ? node.conversationId : null;
     if (!conversationId) return;
     const tag = typeof node.tag === "string" && node.tag ? node.tag : null;
     let gruss = "";
-    if (!provider.hasNoModel) {
+    if (!modell.hasNoModel) {
         try {
             const name = profilAus(await getSetting("profile")).name;
             const frage =
                 `Der Mensch hat gerade einen neuen Bereich „${node.label}"${tag ? ` vom Typ „${tag}"` : ""} angelegt.${name ? ` Dein Mensch heißt ${name}.` : ""}` +
                 " Begrüße ihn warm und kurz (1–2 Sätze, Deutsch, du-Form), nimm konkret Bezug auf den Namen und die Art des Bereichs und frag, was als Erstes hier rein soll. Nur die Begrüßung, keine Anführungszeichen.";
-            gruss = (await askModel(provider, demoProvider, { messages: [{ role: "user", content: frage }] }, () => {})).replace(/^[\s"„“”']+|[\s"„“”']+$/g, "");
+            gruss = (await askModel(modell, keinDemo, { messages: [{ role: "user", content: frage }] }, () => {})).replace(/^[\s"„“”']+|[\s"„“”']+$/g, "");
         } catch {
             gruss = "";
         }
@@ -231,9 +234,11 @@ export async function favoritUmschalten(node: OrbitNode): Promise<void> {
     }
 }
 
-/** Deletes an area with everything below it; their conversations stay in the database. */
+/** Deletes a user's area with everything below it; their conversations stay in the database. Built-in nodes
+ * are never deleted: nothing would bring them back. */
 export async function deleteArea(node: OrbitNode): Promise<void> {
-    const ids = mitNachkommen(st().orbitNodes, node.id);
+    if (node.type !== "branch" || istFest(node.id)) return;
+    const ids = mitNachkommen(st().orbitNodes, node.id).filter((id) => !istFest(id));
     try {
         await deleteOrbitNodes(ids);
         st().setOrbitPath(st().orbitPath.filter((id) => !ids.includes(id)));

@@ -14,6 +14,7 @@ import { fensterEreignisse, navigateTo } from "../orbit/navigation";
 import { SideTree } from "../orbit/SideTree";
 import { appStart, starteTimer } from "./appStart";
 import { begleiterFolgen, seitenEreignisse, zumBegleiter } from "./begleiter";
+import { installiereEbenen } from "./ebenen";
 import { spracheWaehlen } from "./sprache";
 import { behandleTaste } from "./tastatur";
 import { weltUmschalten } from "./weltWechsel";
@@ -42,10 +43,12 @@ function useSeitenEffekte() {
         const a = begleiterFolgen();
         const b = seitenEreignisse();
         const c = fensterEreignisse();
+        const d = installiereEbenen();
         return () => {
             a();
             b();
             c();
+            d();
         };
     }, []);
 

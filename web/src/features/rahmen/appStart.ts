@@ -8,6 +8,7 @@ import {
     setSetting,
 } from "../daten/db";
 import { chatStart } from "../chat/chatStart";
+import { herkunftLesen, herkunftSetzen } from "../chat/herkunft";
 import { starteStatusTakt } from "../chat/providerStart";
 import { navigateTo } from "../orbit/navigation";
 import { EINSTELLUNG } from "../../shared/keys";
@@ -80,6 +81,7 @@ async function einstellungenLesen(store: Store, browser: string): Promise<void> 
         s.setLanguage(browser);
         await setSetting(EINSTELLUNG.language, browser);
     }
+    herkunftSetzen(await herkunftLesen(getSetting));
     if (!onboardingErledigt(onboarding)) s.setView("onboarding");
 }
 

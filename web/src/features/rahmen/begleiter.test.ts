@@ -43,10 +43,12 @@ it("tells the companion window about a new companion and handles the page's even
     expect(hub.callsOf("mini_setzen").map((c) => c.args)).toEqual([{ figur: "lui" }]);
     const ziel = new EventTarget();
     const weg = seitenEreignisse(store, ziel);
+    // Tidying belongs to the navigation's own listener alone, so that it runs once.
     ziel.dispatchEvent(new Event("quonda-aufraeumen"));
     ziel.dispatchEvent(new Event("quonda-einfuehrung"));
-    expect([store.getState().orbitTidyTick, store.getState().view]).toEqual([1, "onboarding"]);
+    expect([store.getState().orbitTidyTick, store.getState().view]).toEqual([0, "onboarding"]);
     weg();
-    ziel.dispatchEvent(new Event("quonda-aufraeumen"));
-    expect(store.getState().orbitTidyTick).toBe(1);
+    store.getState().setView("dancer");
+    ziel.dispatchEvent(new Event("quonda-einfuehrung"));
+    expect(store.getState().view).toBe("dancer");
 });

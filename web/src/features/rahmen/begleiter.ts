@@ -24,11 +24,10 @@ export function begleiterFolgen(store: typeof useAppStore = useAppStore): () => 
     });
 }
 
-/** The page's own events that the frame handles; returns the removal. */
+/** The page's own events that the frame handles (the navigation handles its own); returns the removal. */
 export function seitenEreignisse(store: typeof useAppStore = useAppStore, ziel: EventTarget = window): () => void {
     const handler: Record<string, () => void> = {
         "quonda-einfuehrung": () => store.getState().setView("onboarding"),
-        "quonda-aufraeumen": () => store.getState().tidyOrbitNow(),
     };
     for (const [name, h] of Object.entries(handler)) ziel.addEventListener(name, h);
     return () => {

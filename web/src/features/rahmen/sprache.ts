@@ -1,9 +1,15 @@
-// Picking a language: the store, the stored setting; the persona follows once the chat engine listens.
+// Picking a language: the store, the stored setting, and the persona rebuilt so that the chat answers in it.
+import { applyPersona } from "../chat/persona";
 import { setSetting } from "../daten/db";
 import { EINSTELLUNG } from "../../shared/keys";
 import { useAppStore } from "../../store/appStore";
 
-export function spracheWaehlen(code: string): void {
-    useAppStore.getState().setLanguage(code);
-    setSetting(EINSTELLUNG.language, code).catch((e: unknown) => console.error("Sprache speichern:", e));
+export async function spracheWaehlen(code: string, store: typeof useAppStore = useAppStore): Promise<void> {
+    store.getState().setLanguage(code);
+    try {
+        await setSetting(EINSTELLUNG.language, code);
+        await applyPersona(store.getState().companion);
+    } catch (error) {
+        console.error("Sprache speichern:", error);
+    }
 }

@@ -1,5 +1,9 @@
 // German texts: the interface's own language. Keys are grouped by namespace.
 import { chatDe } from "./chat";
+import { einrichtungDe } from "./einrichtung";
+import { figurenDe } from "./figuren";
+import { inhalteDe } from "./inhalte";
+import { whiteboardDe } from "./whiteboard";
 import { uiDe } from "./ui";
 
 export const de: Record<string, string> = {
@@ -20,9 +24,9 @@ export const de: Record<string, string> = {
     "area.tag": "Art des Bereichs",
 
     "board.exit": "Welt verlassen",
-    "board.universe": "Universum",
+    "board.universe": "🌍 Start",
     "board.search": "Suchen",
-    "board.structure": "Struktur",
+    "board.structure": "Übersicht",
     "board.whiteboard": "Whiteboard",
     "board.export": "Exportieren",
     "board.gallery": "Galerie",
@@ -85,14 +89,14 @@ export const de: Record<string, string> = {
     "search.nothing": "Nichts gefunden.",
     "search.hint": "Strg+K öffnet und schließt die Suche",
 
-    "sidebar.title": "Struktur",
+    "sidebar.title": "🌍 Deine Welt",
     "sidebar.empty": "Noch keine Bereiche.",
     "sidebar.close": "Seitenleiste schließen",
     "sidebar.breite": "Breite ziehen",
 
     "umzug.titel": "Umziehen",
     "umzug.frage": "„{was}“ nach „{wohin}“ umziehen?",
-    "umzug.ja": "Ja, umziehen",
+    "umzug.ja": "Umziehen",
 
     "list.sit.selbststaendig": "Selbstständig",
     "list.sit.kreativarbeit": "Kreativarbeit",
@@ -129,11 +133,15 @@ export const de: Record<string, string> = {
     "list.ws.experimentell": "Experimentell",
     "list.ws.schritt-fuer-schritt": "Schritt für Schritt",
     "list.ws.strukturiert": "Strukturiert",
-    "list.ws.spieler": "Spieler",
+    "list.ws.spielerisch": "Spielerisch",
 
 
     ...uiDe,
     ...chatDe,
+    ...einrichtungDe,
+    ...figurenDe,
+    ...inhalteDe,
+    ...whiteboardDe,
 
     "msg.gallery": "sie liegen jetzt in der Galerie dieses Bereichs.",
     "msg.onBoard": "sie liegen jetzt auf dem Whiteboard.",

@@ -1,5 +1,9 @@
 // English texts: a complete translation of the German table.
 import { chatEn } from "./chat";
+import { einrichtungEn } from "./einrichtung";
+import { figurenEn } from "./figuren";
+import { inhalteEn } from "./inhalte";
+import { whiteboardEn } from "./whiteboard";
 import { uiEn } from "./ui";
 
 export const en: Record<string, string> = {
@@ -20,9 +24,9 @@ export const en: Record<string, string> = {
     "area.tag": "Kind of area",
 
     "board.exit": "Leave the world",
-    "board.universe": "Universe",
+    "board.universe": "🌍 Start",
     "board.search": "Search",
-    "board.structure": "Structure",
+    "board.structure": "Overview",
     "board.whiteboard": "Whiteboard",
     "board.export": "Export",
     "board.gallery": "Gallery",
@@ -85,14 +89,14 @@ export const en: Record<string, string> = {
     "search.nothing": "Nothing found.",
     "search.hint": "Ctrl+K opens and closes the search",
 
-    "sidebar.title": "Structure",
+    "sidebar.title": "🌍 Your world",
     "sidebar.empty": "No areas yet.",
     "sidebar.close": "Close the side bar",
     "sidebar.breite": "Drag the width",
 
     "umzug.titel": "Move",
     "umzug.frage": "Move “{was}” to “{wohin}”?",
-    "umzug.ja": "Yes, move it",
+    "umzug.ja": "Move",
 
     "list.sit.selbststaendig": "Self-employed",
     "list.sit.kreativarbeit": "Creative work",
@@ -129,11 +133,15 @@ export const en: Record<string, string> = {
     "list.ws.experimentell": "Experimental",
     "list.ws.schritt-fuer-schritt": "Step by step",
     "list.ws.strukturiert": "Structured",
-    "list.ws.spieler": "Playful",
+    "list.ws.spielerisch": "Playful",
 
 
     ...uiEn,
     ...chatEn,
+    ...einrichtungEn,
+    ...figurenEn,
+    ...inhalteEn,
+    ...whiteboardEn,
 
     "msg.gallery": "they are now in this area's gallery.",
     "msg.onBoard": "they are now on the whiteboard.",

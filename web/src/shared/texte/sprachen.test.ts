@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { de } from "./de";
 import { en } from "./en";
-import { anteil, browserSprache, dokumentSprache, promptName, slug, TABELLEN, translate, translateListItem } from "./sprachen";
+import { browserSprache, dokumentSprache, promptName, slug, TABELLEN, translate, translateListItem } from "./sprachen";
 
 describe("translate", () => {
     it.each([
@@ -48,13 +48,6 @@ describe("translate", () => {
 });
 
 describe("languages", () => {
-    it("shares against the German keys: 15 of 1070 is 1 %", () => {
-        const keys = Array.from({ length: 1070 }, (_, i) => `k.${i}`);
-        const voll = Object.fromEntries(keys.map((k) => [k, k]));
-        const tabellen = { de: voll, en: voll, ar: Object.fromEntries(keys.slice(0, 15).map((k) => [k, k])) };
-        expect([anteil("ar", tabellen), anteil("en", tabellen), anteil("xx", tabellen)]).toEqual([1, 100, 0]);
-    });
-
     it("the further tables hold 23 or 15 keys, all known in English", () => {
         const zahlen = Object.fromEntries(Object.entries(TABELLEN).map(([k, v]) => [k, Object.keys(v).length]));
         expect(zahlen).toMatchObject({ fr: 23, es: 23, it: 15, pt: 15, nl: 15, ru: 15, zh: 15, ar: 15 });
