@@ -30,8 +30,13 @@ void namen_setzen()
         std::string const name(konfiguration.productName);
         g_set_prgname(id.c_str());
         g_set_application_name(name.c_str());
-        gdk_set_program_class(id.c_str());
     });
+}
+
+// NB: after GTK's initialisation, which sets the class from the program name with a capital first letter.
+void klasse_setzen()
+{
+    gdk_set_program_class(std::string(start::konfiguration().identifier).c_str());
 }
 
 // The larger application icon drawn with the figures, for task switchers that show more than 32 pixels;
@@ -61,6 +66,7 @@ Result<void> GtkPlatform::init()
         char const* display = std::getenv("DISPLAY");
         return fail(std::string("cannot open display: ") + (display != nullptr ? display : ""));
     }
+    klasse_setzen();
     main_thread::bind();
     return {};
 }
