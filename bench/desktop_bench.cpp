@@ -373,17 +373,24 @@ double median(std::vector<double> values)
 // Processes summed by name, largest first: where the memory goes.
 void print_breakdown(char const* title, std::vector<ProcessMemory> const& processes)
 {
-    std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> by_name;
+    struct Row {
+        std::uint64_t pss_kib = 0;
+        std::uint64_t anon_kib = 0;
+        int count = 0;
+    };
+    std::map<std::string, Row> by_name;
     for (auto const& p : processes) {
-        by_name[p.name].first += p.pss_kib;
-        by_name[p.name].second += p.pss_anon_kib;
+        auto& row = by_name[p.name];
+        row.pss_kib += p.pss_kib;
+        row.anon_kib += p.pss_anon_kib;
+        ++row.count;
     }
-    std::vector<std::pair<std::string, std::pair<std::uint64_t, std::uint64_t>>> rows(by_name.begin(), by_name.end());
-    std::sort(rows.begin(), rows.end(), [](auto const& a, auto const& b) { return a.second.first > b.second.first; });
+    std::vector<std::pair<std::string, Row>> rows(by_name.begin(), by_name.end());
+    std::sort(rows.begin(), rows.end(), [](auto const& a, auto const& b) { return a.second.pss_kib > b.second.pss_kib; });
     std::printf("  %s (last run), PSS by process (anonymous part):\n", title);
-    for (auto const& [name, kib] : rows)
-        std::printf("    %-24s %8.1f MiB (%6.1f MiB)\n", name.c_str(), static_cast<double>(kib.first) / 1024.0,
-            static_cast<double>(kib.second) / 1024.0);
+    for (auto const& [name, row] : rows)
+        std::printf("    %-44s %2d × %8.1f MiB (%6.1f MiB)\n", name.c_str(), row.count,
+            static_cast<double>(row.pss_kib) / 1024.0, static_cast<double>(row.anon_kib) / 1024.0);
 }
 
 void print_row(char const* what, double ours, double theirs, char const* format, double target)
@@ -427,9 +434,10 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         desktop.push_back(run_desktop(*screen, scratch, run, executable));
         browser.push_back(run_chromium(*screen, scratch, run));
-        std::fprintf(stderr, "run %d: desktop %.1f MiB, %.0f ms%s; Chromium %.1f MiB, %.0f ms%s\n", run + 1,
+        std::printf("run %d: desktop %.1f MiB, %.0f ms%s; Chromium %.1f MiB, %.0f ms%s\n", run + 1,
             desktop.back().pss_mib, desktop.back().first_paint_ms, desktop.back().idle ? "" : " (not idle)",
             browser.back().pss_mib, browser.back().first_paint_ms, browser.back().idle ? "" : " (not idle)");
+        std::fflush(stdout);
     }
     auto const chromium_call = chromium_round_trip(*screen, scratch);
     auto const desktop_call = desktop_round_trip(scratch);

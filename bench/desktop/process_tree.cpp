@@ -96,6 +96,15 @@ ProcessMemory memory_of(pid_t pid)
     memory.name = read_file(base + "/comm");
     if (!memory.name.empty() && memory.name.back() == '\n')
         memory.name.pop_back();
+    // Chromium's processes share one name; their role is the value of --type (and of --utility-sub-type).
+    auto const line = read_file(base + "/cmdline");
+    for (std::string_view key : { "--type=", "--utility-sub-type=" }) {
+        auto const at = line.find(key);
+        if (at == std::string::npos)
+            continue;
+        auto const end = line.find('\0', at);
+        memory.name += " " + line.substr(at + key.size(), end == std::string::npos ? end : end - at - key.size());
+    }
     std::istringstream lines(read_file(base + "/smaps_rollup"));
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);

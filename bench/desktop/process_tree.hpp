@@ -13,7 +13,7 @@ namespace quonda_bench {
 
 struct ProcessMemory {
     pid_t pid = 0;
-    std::string name; // /proc/<pid>/comm
+    std::string name; // /proc/<pid>/comm, with Chromium's process type
     std::uint64_t pss_kib = 0;
     std::uint64_t pss_anon_kib = 0;
 };
