@@ -395,7 +395,7 @@ void print_breakdown(char const* title, std::vector<ProcessMemory> const& proces
 
 void print_row(char const* what, double ours, double theirs, char const* format, double target)
 {
-    std::string const line = std::string("  %-34s ") + format + "  " + format + "   %5.2f   <= %.2f\n";
+    std::string const line = std::string("  %-34s ") + format + "  " + format + "   %5.3f   <= %.2f\n";
     std::printf(line.c_str(), what, ours, theirs, ours / theirs, target);
 }
 

@@ -102,8 +102,10 @@ ProcessMemory memory_of(pid_t pid)
         auto const at = line.find(key);
         if (at == std::string::npos)
             continue;
-        auto const end = line.find('\0', at);
-        memory.name += " " + line.substr(at + key.size(), end == std::string::npos ? end : end - at - key.size());
+        // NB: Chromium rewrites its command line into one line separated by blanks.
+        auto const begin = at + key.size();
+        auto const end = line.find_first_of(std::string_view("\0 ", 2), begin);
+        memory.name += " " + line.substr(begin, end == std::string::npos ? end : end - begin);
     }
     std::istringstream lines(read_file(base + "/smaps_rollup"));
     for (std::string line; std::getline(lines, line);) {
