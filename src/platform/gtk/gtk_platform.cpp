@@ -6,7 +6,6 @@
 #include "platform/gtk/workarounds.hpp"
 #include "platform/webview_data.hpp"
 #include "shell/assets/asset_scope.hpp"
-
 #include "shell/assets/asset_table.hpp"
 #include "shell/start/konfiguration.hpp"
 
