@@ -182,8 +182,9 @@ TEST_F(Executable, DancerIsAnOverlayAndTheTrayQuitsWithCodeZero)
     auto programm = starten(home_);
     auto const pid = std::to_string(programm.child.pid());
 
-    // The application's own window (the tray's fallback icon in the window manager's tray is another), found
-    // by the class its desktop entry names.
+    // The application's own window, found by the class its desktop entry names. The tray's fallback icon in
+    // the window manager's tray is another window of the process, and carries that class until the tray
+    // names it: it is told apart by its size.
     auto const klasse = startup_wm_class();
     ASSERT_FALSE(klasse.empty());
     auto const wm_class = "WM_CLASS(STRING) = \"" + klasse + "\", \"" + klasse + "\"\n";
@@ -193,7 +194,11 @@ TEST_F(Executable, DancerIsAnOverlayAndTheTrayQuitsWithCodeZero)
         auto lauf = process::run_captured({ .argv = { "xdotool", "search", "--onlyvisible", "--pid", pid, "." } });
         std::istringstream ids(lauf && lauf->status.success() ? lauf->out : "");
         for (std::string id; std::getline(ids, id);) {
-            if (werkzeug({ "xprop", "-id", id, "WM_CLASS" }) == wm_class)
+            if (werkzeug({ "xprop", "-id", id, "WM_CLASS" }) != wm_class)
+                continue;
+            auto const info = werkzeug({ "xwininfo", "-id", id });
+            auto const breite = info.find("Width: ");
+            if (breite != std::string::npos && std::stoi(info.substr(breite + 7)) >= 100)
                 fenster.push_back(id);
         }
         return !fenster.empty();
