@@ -1,5 +1,6 @@
-// The executable itself on the test's display: "dancer" as the window manager sees it, the tray menu as a
-// tray host reads it over D-Bus, its "quit" item, the end on SIGTERM, and a start without a display.
+// The executable itself on the test's display: "dancer" as the window manager sees it (its WM_CLASS the one
+// the desktop entry names, its icons), the tray menu as a tray host reads it over D-Bus, its "quit" item, the
+// end on SIGTERM, and a start without a display.
 #include "desktop.hpp"
 
 #include "core/child_process.hpp"
@@ -136,6 +137,18 @@ std::string eigenschaft(GDBusConnection* bus, std::string const& name, char cons
     return text;
 }
 
+// The window class the desktop entry tells docks and task switchers to expect.
+std::string startup_wm_class()
+{
+    std::ifstream eintrag(QUONDA_DESKTOP_ENTRY);
+    for (std::string zeile; std::getline(eintrag, zeile);) {
+        if (zeile.starts_with("StartupWMClass="))
+            return zeile.substr(std::string_view("StartupWMClass=").size());
+    }
+    ADD_FAILURE() << QUONDA_DESKTOP_ENTRY << " names no StartupWMClass";
+    return {};
+}
+
 template<class Check>
 bool warten(Check check, std::chrono::milliseconds zeit)
 {
@@ -171,14 +184,23 @@ TEST_F(Executable, DancerIsAnOverlayAndTheTrayQuitsWithCodeZero)
     auto programm = starten(home_);
     auto const pid = std::to_string(programm.child.pid());
 
-    // The application's own window (the tray's fallback icon in the window manager's tray is another).
+    // The application's own window, found by the class its desktop entry names. The tray's fallback icon in
+    // the window manager's tray is another window of the process, and carries that class until the tray
+    // names it: it is told apart by its size.
+    auto const klasse = startup_wm_class();
+    ASSERT_FALSE(klasse.empty());
+    auto const wm_class = "WM_CLASS(STRING) = \"" + klasse + "\", \"" + klasse + "\"\n";
     std::vector<std::string> fenster;
     ASSERT_TRUE(warten([&] {
         fenster.clear();
         auto lauf = process::run_captured({ .argv = { "xdotool", "search", "--onlyvisible", "--pid", pid, "." } });
         std::istringstream ids(lauf && lauf->status.success() ? lauf->out : "");
         for (std::string id; std::getline(ids, id);) {
-            if (werkzeug({ "xprop", "-id", id, "WM_CLASS" }) == "WM_CLASS(STRING) = \"quonda_ai\", \"Quonda_ai\"\n")
+            if (werkzeug({ "xprop", "-id", id, "WM_CLASS" }) != wm_class)
+                continue;
+            auto const info = werkzeug({ "xwininfo", "-id", id });
+            auto const breite = info.find("Width: ");
+            if (breite != std::string::npos && std::stoi(info.substr(breite + 7)) >= 100)
                 fenster.push_back(id);
         }
         return !fenster.empty();
@@ -198,6 +220,10 @@ TEST_F(Executable, DancerIsAnOverlayAndTheTrayQuitsWithCodeZero)
     EXPECT_EQ(werkzeug({ "xprop", "-id", dancer, "_MOTIF_WM_HINTS" }),
         "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0, 0x0, 0x0\n");
     EXPECT_EQ(werkzeug({ "xprop", "-id", dancer, "WM_NAME" }), "WM_NAME(STRING) = \"Quonda.ai\"\n");
+    // The icon for task switchers: the compiled-in 32 pixel one and the larger drawn one.
+    auto const symbole = werkzeug({ "xprop", "-id", dancer, "_NET_WM_ICON" });
+    EXPECT_NE(symbole.find("Icon (32 x 32)"), std::string::npos);
+    EXPECT_NE(symbole.find("Icon (128 x 128)"), std::string::npos);
     auto const info = werkzeug({ "xwininfo", "-id", dancer });
     EXPECT_NE(info.find("Depth: 32\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Width: 940\n"), std::string::npos) << info;

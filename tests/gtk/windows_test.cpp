@@ -1,8 +1,15 @@
 // The page's window operations on GTK, through the bridge from "dancer": geometry in both units, monitors,
-// zoom, full screen, the flags the window manager shows, and the one web context that all windows share.
+// zoom, full screen, the flags the window manager shows, and the one web context (and one web process) that all
+// windows share.
 #include "desktop.hpp"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <unistd.h>
 
 namespace quonda_ai_lib::testing {
 namespace {
@@ -15,6 +22,24 @@ bool ist(Answer const& antwort, ordered_json const& wert)
 std::string text(Answer const& antwort)
 {
     return antwort ? antwort->dump() : antwort.error();
+}
+
+// The web processes this test program has started (their command name is cut to 15 characters).
+std::set<pid_t> web_prozesse()
+{
+    std::set<pid_t> gefunden;
+    for (auto const& eintrag : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(eintrag.path() / "stat");
+        std::string zeile;
+        if (!std::getline(stat, zeile) || zeile.find("(WebKitWebProces)") == std::string::npos)
+            continue;
+        std::istringstream rest(zeile.substr(zeile.rfind(')') + 1));
+        std::string zustand;
+        pid_t eltern = 0;
+        if (rest >> zustand >> eltern && eltern == ::getpid())
+            gefunden.insert(std::stoi(eintrag.path().filename().string()));
+    }
+    return gefunden;
 }
 
 std::string xprop(Desktop& desktop, char const* eigenschaft)
@@ -103,9 +128,12 @@ TEST(Windows, ZoomFullScreenVisibilityAndTheWindowManagersFlags)
     EXPECT_EQ(text(desktop.call("plugin:window|show")), "Command plugin:window|show not allowed by ACL");
 }
 
-TEST(Windows, PagesOfAllWindowsShareOneStorage)
+TEST(Windows, PagesOfAllWindowsShareOneStorageAndOneWebProcess)
 {
     Desktop desktop({ .dancer_seite = "probe.html" });
+    ASSERT_TRUE(desktop.geladen(desktop.dancer(), "quonda://localhost/probe.html"));
+    auto const vorher = web_prozesse();
+    ASSERT_FALSE(vorher.empty());
     ASSERT_TRUE(desktop.platform().windows().build("mini"));
     EXPECT_FALSE(desktop.platform().windows().build("mini")) << "a label is built once";
     EXPECT_FALSE(desktop.platform().windows().build("studio")) << "no description for that label";
@@ -121,6 +149,9 @@ TEST(Windows, PagesOfAllWindowsShareOneStorage)
     auto const gemeldet = json::parse(R"([["gemeinsam", "ja"]])");
     EXPECT_TRUE(desktop.pumpen_bis([&] { return desktop.js(*mini, "return __st;").value_or(json()) == gemeldet; }, 5s));
     EXPECT_EQ(desktop.js(*mini, "return localStorage.getItem('gemeinsam');").value_or(json()), "ja");
+
+    for (pid_t pid : web_prozesse())
+        EXPECT_TRUE(vorher.contains(pid)) << "\"mini\" started web process " << pid << " of its own";
 }
 
 } // namespace

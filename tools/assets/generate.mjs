@@ -60,7 +60,7 @@ async function quellHash(versionen) {
     return h.digest("hex");
 }
 
-// Everything to draw: {pfad, svg, art} with art "png", "webp" or "rgba".
+// Everything to draw: {pfad, svg, art} with art "png", "webp", "svg" (the source as it is) or "rgba".
 function auftraege(only) {
     const liste = [];
     for (const [figur, motions] of Object.entries(FRAME_FIGURES)) {
@@ -84,6 +84,7 @@ function auftraege(only) {
         liste.push({ pfad: BRAND.logo, svg: logo(farben, 256), art: "png" });
         for (const s of BRAND.symbole) liste.push({ pfad: s.pfad, svg: logo(farben, s.groesse), art: "png" });
         for (const s of BRAND.tray) liste.push({ pfad: s.pfad, svg: tray(farben, s.groesse), art: "png" });
+        liste.push({ pfad: BRAND.skalierbar, svg: logo(farben, 256), art: "svg" });
         liste.push({ pfad: BRAND.fenster, svg: logo(farben, 32), art: "rgba" });
     }
     return liste;
@@ -92,6 +93,10 @@ function auftraege(only) {
 async function zeichnen(auftrag, ziel, arbeit) {
     const datei = join(ziel, auftrag.pfad);
     await mkdir(dirname(datei), { recursive: true });
+    if (auftrag.art === "svg") {
+        await writeFile(datei, auftrag.svg);
+        return;
+    }
     const basis = join(arbeit, auftrag.pfad.replaceAll("/", "_"));
     await writeFile(`${basis}.svg`, auftrag.svg);
     const png = auftrag.art === "png" ? datei : `${basis}.png`;

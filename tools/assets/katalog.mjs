@@ -23,6 +23,8 @@ export const BRAND = Object.freeze({
     // The application icon in the sizes desktops ask for, and the tray's.
     symbole: [16, 24, 32, 48, 64, 128, 256, 512].map((g) => ({ groesse: g, pfad: `assets/brand/symbol-${g}.png` })),
     tray: [22, 44].map((g) => ({ groesse: g, pfad: `assets/brand/tray-${g}.png` })),
+    // The application icon as SVG, for icon themes that scale it themselves.
+    skalierbar: "assets/brand/symbol.svg",
     // The window icon as 32 × 32 straight RGBA samples, row by row, for the native side.
     fenster: "assets/brand/fenster-32.rgba",
 });
@@ -41,7 +43,7 @@ export function posePfad(figur, pose) {
     return `assets/poses/${figur}/${pose}.png`;
 }
 
-// Every file of the catalogue with what it must be: {pfad, art: "webp" | "png" | "rgba"}.
+// Every file of the catalogue with what it must be: {pfad, art: "webp" | "png" | "svg" | "rgba"}.
 export function alleDateien() {
     const dateien = [];
     for (const [figur, motions] of Object.entries(FRAME_FIGURES)) {
@@ -53,6 +55,7 @@ export function alleDateien() {
     }
     dateien.push({ pfad: BRAND.logo, art: "png" });
     for (const s of [...BRAND.symbole, ...BRAND.tray]) dateien.push({ pfad: s.pfad, art: "png" });
+    dateien.push({ pfad: BRAND.skalierbar, art: "svg" });
     dateien.push({ pfad: BRAND.fenster, art: "rgba" });
     return dateien;
 }

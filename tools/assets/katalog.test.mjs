@@ -95,7 +95,10 @@ test("every file of the catalogue is drawn, with alpha and a transparent border"
             assert.equal(bytes.length, 32 * 32 * 4, pfad);
             continue;
         }
-        const bild = art === "png" ? pngLesen(bytes) : await webpLesen(datei);
+        // The SVG is checked as a desktop would show it: rendered by librsvg.
+        const bild = art === "png" ? pngLesen(bytes)
+            : art === "svg" ? pngLesen((await run("rsvg-convert", ["--format", "png", datei], { encoding: "buffer", maxBuffer: 1 << 24 })).stdout)
+            : await webpLesen(datei);
         assert.ok(sichtbar(bild) > bild.w * bild.h * 0.02, `${pfad} is (nearly) empty`);
         // Brand pictures are round badges that may touch their edge; figures must not.
         if (!pfad.startsWith("assets/brand/") && !randDurchsichtig(bild)) abgeschnitten.push(pfad);

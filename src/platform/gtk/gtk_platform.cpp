@@ -6,12 +6,51 @@
 #include "platform/gtk/workarounds.hpp"
 #include "platform/webview_data.hpp"
 #include "shell/assets/asset_scope.hpp"
+#include "shell/assets/asset_table.hpp"
+#include "shell/start/konfiguration.hpp"
 
 #include <cstdlib>
+#include <mutex>
 
 #include <X11/Xlib.h>
 
 namespace quonda_ai_lib::platform::gtk {
+
+namespace {
+
+// The windows' WM_CLASS (name and class) is the application's identifier, which the desktop entry names as
+// its StartupWMClass and its file name: docks and task switchers find the entry, and its icon, by it.
+void namen_setzen()
+{
+    static std::once_flag einmal;
+    std::call_once(einmal, [] {
+        auto const konfiguration = start::konfiguration();
+        std::string const id(konfiguration.identifier);
+        std::string const name(konfiguration.productName);
+        g_set_prgname(id.c_str());
+        g_set_application_name(name.c_str());
+    });
+}
+
+// NB: after GTK's initialisation, which sets the class from the program name with a capital first letter.
+void klasse_setzen()
+{
+    gdk_set_program_class(std::string(start::konfiguration().identifier).c_str());
+}
+
+// The larger application icon drawn with the figures, for task switchers that show more than 32 pixels;
+// none when the build has no drawn pictures.
+GdkPixbuf* grosses_symbol()
+{
+    auto const png = assets::get("/assets/brand/symbol-128.png");
+    if (!png)
+        return nullptr;
+    GObjectPtr<GInputStream> strom(g_memory_input_stream_new_from_data(png->data(),
+        static_cast<gssize>(png->size()), nullptr));
+    return gdk_pixbuf_new_from_stream(strom.get(), nullptr, nullptr);
+}
+
+} // namespace
 
 GtkPlatform::GtkPlatform() = default;
 GtkPlatform::~GtkPlatform() = default;
@@ -19,12 +58,14 @@ GtkPlatform::~GtkPlatform() = default;
 Result<void> GtkPlatform::init()
 {
     x11_backend::erzwingen();
+    namen_setzen();
     // NB: before any other Xlib call: the cursor opens connections of its own on other threads.
     XInitThreads();
     if (!gtk_init_check(nullptr, nullptr)) {
         char const* display = std::getenv("DISPLAY");
         return fail(std::string("cannot open display: ") + (display != nullptr ? display : ""));
     }
+    klasse_setzen();
     main_thread::bind();
     lifecycle_.signale_verbinden();
     return {};
@@ -47,10 +88,16 @@ Result<void> GtkPlatform::build(App& app, Bridge& bridge, start::Kontext const& 
     context_ = TRY(WebContext::make(std::move(web)));
     tray_.bildordner(cache / "tray");
 
+    // Every window's icon: the compiled-in 32 pixel one, and the larger drawn one where the build has it.
     auto const& pixel = start::fenstersymbol();
     GObjectPtr<GdkPixbuf> symbol(gdk_pixbuf_new_from_data(pixel.data(), GDK_COLORSPACE_RGB, TRUE, 8,
         start::fenstersymbol_seite, start::fenstersymbol_seite, start::fenstersymbol_seite * 4, nullptr, nullptr));
-    gtk_window_set_default_icon(symbol.get());
+    GObjectPtr<GdkPixbuf> gross(grosses_symbol());
+    GList* symbole = g_list_append(nullptr, symbol.get());
+    if (gross)
+        symbole = g_list_append(symbole, gross.get());
+    gtk_window_set_default_icon_list(symbole);
+    g_list_free(symbole);
 
     windows_.verbinden(*context_, app, bridge, events_, [this] { lifecycle_.exit(0); });
     return windows_.bauen(kontext.konfiguration.dancer);

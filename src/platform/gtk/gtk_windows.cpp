@@ -72,7 +72,15 @@ Result<void> GtkWindows::bauen(start::WindowConfig const& config)
     MUST(context_ != nullptr);
     if (fenster_.contains(config.label))
         return fail("a window with the label " + std::string(config.label) + " exists already");
-    auto fenster = TRY(WebviewWindow::bauen(*context_, *this, config));
+    // The application's own pages share one web process; an outside page (the Studio's) keeps its own.
+    WebKitWebView* verwandt = nullptr;
+    for (auto const& [name, offen] : fenster_) {
+        if (!offen->fremd()) {
+            verwandt = offen->view();
+            break;
+        }
+    }
+    auto fenster = TRY(WebviewWindow::bauen(*context_, *this, config, std::nullopt, verwandt));
     {
         std::lock_guard lock(labels_mutex_);
         labels_.emplace(config.label);

@@ -136,6 +136,9 @@ Result<std::unique_ptr<WebContext>> WebContext::make(WebContextOptions options)
         return fail("the web context cannot be made");
     auto* context = self->context_.get();
     webkit_web_context_set_sandbox_enabled(context, self->options_.sandbox ? TRUE : FALSE);
+    // NB: the pages are our own single-page applications from the asset table, which never navigate back and
+    // forth: a browser's memory cache of finished resources and its back/forward page cache only hold copies.
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_register_uri_scheme(context, "quonda", &WebContext::seite_anfragen, self.get(), nullptr);
     webkit_web_context_register_uri_scheme(context, "asset", &WebContext::datei_anfragen, self.get(), nullptr);
     auto* sicherheit = webkit_web_context_get_security_manager(context);

@@ -5,7 +5,8 @@
 //   - "quonda://localhost/…": the pages and their files from the embedded asset table (or, in a debug build
 //     that asks for it, from the web interface's development server);
 //   - "asset://localhost/<percent-encoded absolute path>": files inside the asset scope, with byte ranges;
-//   - both schemes secure and CORS-enabled, so the pages are secure contexts and may load files as textures.
+//   - both schemes secure and CORS-enabled, so the pages are secure contexts and may load files as textures;
+//   - the cache model of a document viewer: no memory cache of finished resources and no back/forward cache.
 //
 // Schemes answer off the main thread: the lookup (decompression, file reads) runs on the scheme pool, and
 // the request is finished back on the main thread.

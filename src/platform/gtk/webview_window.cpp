@@ -78,7 +78,7 @@ WebviewWindow::WebviewWindow(WebContext& context, Hooks& hooks, start::WindowCon
 }
 
 Result<std::unique_ptr<WebviewWindow>> WebviewWindow::bauen(WebContext& context, Hooks& hooks,
-    start::WindowConfig const& config, std::optional<std::string> const& fremde_seite)
+    start::WindowConfig const& config, std::optional<std::string> const& fremde_seite, WebKitWebView* verwandt)
 {
     std::unique_ptr<WebviewWindow> self(new WebviewWindow(context, hooks, config));
     if (fremde_seite)
@@ -120,8 +120,12 @@ Result<std::unique_ptr<WebviewWindow>> WebviewWindow::bauen(WebContext& context,
         webkit_user_script_unref(skript);
     }
 
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.context(),
-        "user-content-manager", inhalte, nullptr));
+    // NB: a related view shares its web process (and the context with it): one process for all own pages.
+    auto* view = verwandt != nullptr
+        ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", verwandt, "user-content-manager", inhalte,
+              nullptr))
+        : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.context(), "user-content-manager",
+              inhalte, nullptr));
     self->view_ = view;
     auto* settings = webkit_web_view_get_settings(view);
     if (context.options().debug) {

@@ -67,9 +67,10 @@ public:
 
     // Builds the window hidden, starts loading its page and shows it when the configuration says so. With
     // `fremde_seite` the window shows that outside address instead: no bridge, no events, and navigation
-    // only on that address's origin.
+    // only on that address's origin. With `verwandt` the page runs in that web view's web process.
     static Result<std::unique_ptr<WebviewWindow>> bauen(WebContext& context, Hooks& hooks,
-        start::WindowConfig const& config, std::optional<std::string> const& fremde_seite = std::nullopt);
+        start::WindowConfig const& config, std::optional<std::string> const& fremde_seite = std::nullopt,
+        WebKitWebView* verwandt = nullptr);
     ~WebviewWindow();
     WebviewWindow(WebviewWindow const&) = delete;
     WebviewWindow& operator=(WebviewWindow const&) = delete;
@@ -80,6 +81,8 @@ public:
     int scale() const;
 
     bool eigene_seite() const;
+    // Whether the window shows an outside page.
+    bool fremd() const { return fremder_ursprung_.has_value(); }
     // Sends a message (the JSON text of an event or channel message) to the page's `window.__QUONDA__`.
     void deliver(std::string message);
     // Runs a script in the page as it is, without waiting for it.
