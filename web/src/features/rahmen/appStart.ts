@@ -8,8 +8,10 @@ import {
     setSetting,
 } from "../daten/db";
 import { chatStart } from "../chat/chatStart";
+import { centerWindow, toOnboardingGeometry } from "../fenster/fenster";
 import { starteStatusTakt } from "../chat/providerStart";
 import { navigateTo } from "../orbit/navigation";
+import { invoke } from "../../bridge";
 import { EINSTELLUNG } from "../../shared/keys";
 import { browserSprache } from "../../shared/texte/sprachen";
 import { useAppStore } from "../../store/appStore";
@@ -66,6 +68,10 @@ async function einstellungenLesen(store: Store, browser: string): Promise<void> 
     if (companion) s.setCompanion(companion);
     const stil = await getSetting(EINSTELLUNG.imageStyle);
     if (stil) s.setImageStyle(stil);
+    // The window starts on top; only a stored "0" takes it down, once.
+    if ((await getSetting(EINSTELLUNG.immerVorne)) === "0") {
+        await invoke("vordergrund_setzen", { an: false }).catch((e: unknown) => console.error("Vordergrund fehlgeschlagen:", e));
+    }
     const quelle = await getSetting(EINSTELLUNG.imageSource);
     if (quelle && (BILDQUELLEN as readonly string[]).includes(quelle)) s.setImageSourceMode(quelle as ImageSourceMode);
     const hintergrund = await getSetting(EINSTELLUNG.background);
@@ -80,7 +86,10 @@ async function einstellungenLesen(store: Store, browser: string): Promise<void> 
         s.setLanguage(browser);
         await setSetting(EINSTELLUNG.language, browser);
     }
-    if (!onboardingErledigt(onboarding)) s.setView("onboarding");
+    if (!onboardingErledigt(onboarding)) {
+        await toOnboardingGeometry();
+        s.setView("onboarding");
+    }
 }
 
 let gestartet = false;
@@ -89,6 +98,7 @@ let gestartet = false;
 export async function appStart(store: Store = useAppStore, browser: string = browserSprache()): Promise<void> {
     if (gestartet) return;
     gestartet = true;
+    await centerWindow();
     await inhalteLaden(store);
     try {
         await einstellungenLesen(store, browser);
