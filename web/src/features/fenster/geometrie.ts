@@ -117,11 +117,12 @@ function abstandQuadrat(r: Rechteck, p: Punkt): number {
 }
 
 /**
- * The monitor whose logical rectangle holds `p` (logical), else the nearest one. Right and bottom edges
- * belong to the neighbour, so that two monitors side by side never both hold a point.
+ * The monitor whose logical rectangle holds `p` (logical), else the nearest one. A shared edge belongs to
+ * one monitor only: a vertical one to the monitor on its right, a horizontal one to the monitor above, so
+ * that feet standing on a monitor's bottom edge belong to that monitor.
  */
 export function monitorAm<T extends { logisch: Rechteck }>(monitore: readonly T[], p: Punkt): T | null {
-    const drin = monitore.find((m) => p.x >= m.logisch.x1 && p.x < m.logisch.x2 && p.y >= m.logisch.y1 && p.y < m.logisch.y2);
+    const drin = monitore.find((m) => p.x >= m.logisch.x1 && p.x < m.logisch.x2 && p.y > m.logisch.y1 && p.y <= m.logisch.y2);
     if (drin) return drin;
     let best: T | null = null;
     let bestAbstand = Infinity;
