@@ -29,7 +29,7 @@ function seite(): ZiehUmgebung {
 /** Swallows the next click (the one that ends a drag); gives up after a moment if none comes. */
 function klickSchlucken(ziel: EventTarget): void {
     const schlucken = (e: Event) => {
-        e.stopPropagation();
+        e.stopImmediatePropagation();
         e.preventDefault();
         weg();
     };
