@@ -58,6 +58,7 @@ describe("the overlay window", () => {
         browser = await launchChromium();
         page = await browser.newPage({ viewport: { width: 940, height: 1000 } });
         page.on("pageerror", (error) => pageErrors.push(error.message));
+        page.on("console", (m) => m.type() === "error" && console.error(`page: ${m.text()}`));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
@@ -108,9 +109,16 @@ describe("the overlay window", () => {
         await fensterBis((f) => f.ignoreCursor === false, "clicks taken over the figure");
         await page.screenshot({ path: join(out, "overlay-hover.png") });
 
-        await page.keyboard.press("Escape");
-        await page.locator(".app.idle").waitFor();
+        // Off the figure, and beside the window: the open interface still takes clicks until it closes
+        // (Escape closes the open navigation levels one by one, then the interface).
         await testAction("cursor", { x: 1700, y: 300 });
+        await new Promise((r) => setTimeout(r, 400));
+        assert.equal((await fenster()).ignoreCursor, false);
+        for (let i = 0; i < 6 && (await page.locator(".app.idle").count()) === 0; i++) {
+            await page.keyboard.press("Escape");
+            await new Promise((r) => setTimeout(r, 200));
+        }
+        await page.locator(".app.idle").waitFor();
         await fensterBis((f) => f.ignoreCursor === true, "clicks fall through again");
         assert.equal(await page.locator(".app.idle").count(), 1);
     });
