@@ -82,6 +82,20 @@ describe("the click-through loop", () => {
         expect(fenster.lesen).toHaveBeenCalledTimes(10);
     });
 
+    it("lets a round skip its look while the last one still waits for the window", async () => {
+        let fertig: (lage: KlickLage) => void = () => {};
+        const { store, fenster, gesendet } = aufbau(lage({ x: 500, y: 300 }));
+        fenster.lesen.mockImplementation(() => new Promise((r) => (fertig = r)));
+        const stopp = starteKlickDurch(store, fenster);
+        await vi.advanceTimersByTimeAsync(130 * 5);
+        expect(fenster.lesen).toHaveBeenCalledTimes(1);
+        fertig(lage({ x: 500, y: 300 }));
+        await vi.advanceTimersByTimeAsync(130);
+        expect(fenster.lesen).toHaveBeenCalledTimes(2);
+        expect(gesendet).toEqual([true]);
+        stopp();
+    });
+
     it("logs a failing window call", async () => {
         const fehler = vi.spyOn(console, "error").mockImplementation(() => {});
         const { store, fenster } = aufbau(lage({ x: 500, y: 300 }));

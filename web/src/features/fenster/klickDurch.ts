@@ -57,9 +57,14 @@ interface Store {
 /**
  * Starts the loop; the returned function stops it and makes the window take clicks again. The last value
  * given to the window is remembered and sent again only when it changes.
+ *
+ * NB: a round whose reads are still pending when the next one is due lets that one skip its reads. Reads
+ * that overlap pile up in front of the native side's serial command queue on a busy machine, and every
+ * other command of the page then waits behind them.
  */
 export function starteKlickDurch(store: Store, fenster: KlickFenster, takt = TAKT_MS): () => void {
     let letzter: boolean | null = null;
+    let liest = false;
     const anwenden = (ignorieren: boolean) => {
         if (letzter === ignorieren) return;
         letzter = ignorieren;
@@ -67,6 +72,8 @@ export function starteKlickDurch(store: Store, fenster: KlickFenster, takt = TAK
     };
     const runde = async () => {
         if (!brauchtCursor(store.getState(), figurZustand.ziehen)) return anwenden(false);
+        if (liest) return;
+        liest = true;
         try {
             const lage = await fenster.lesen();
             // The interface may have opened meanwhile; then this round's look at the cursor no longer counts.
@@ -78,6 +85,8 @@ export function starteKlickDurch(store: Store, fenster: KlickFenster, takt = TAK
         } catch {
             // The user is never locked out of the figure: a failed read takes clicks until the next round.
             anwenden(false);
+        } finally {
+            liest = false;
         }
     };
     const timer = setInterval(() => void runde(), takt);
