@@ -193,6 +193,21 @@ describe("the overlay's native events", () => {
         weg();
     });
 
+    it("keeps the overlay on its monitor 280 ms after the last move", async () => {
+        vi.useFakeTimers();
+        const weg = overlayEreignisse(erzeugeAppStore());
+        await vi.advanceTimersByTimeAsync(0);
+        Object.assign(desktop.fenster, { x: 1500, y: 100 });
+        desktop.hub.emit("window://moved", { x: 1500, y: 100 }, "dancer");
+        await vi.advanceTimersByTimeAsync(200);
+        desktop.hub.emit("window://moved", { x: 1500, y: 100 }, "dancer");
+        await vi.advanceTimersByTimeAsync(279);
+        expect(geometrie().x).toBe(1500);
+        await vi.advanceTimersByTimeAsync(1);
+        expect(geometrie()).toMatchObject({ x: 1335, y: 100 });
+        weg();
+    });
+
     it("applies 'on top' again when the companion goes away", async () => {
         desktop.settings.set("immer_vorne", "1");
         desktop.fenster.alwaysOnTop = false;
