@@ -56,6 +56,37 @@ TestAnswer TestControl::run(std::string_view action, std::string_view body)
             platform_.windows().set_monitors(std::move(monitors));
             return {};
         }
+        if (action == "window") {
+            auto const label = args.value("label", std::string("dancer"));
+            auto const window = platform_.windows().window(label);
+            if (!window)
+                return bad("no window " + label);
+            json state = {
+                { "x", window->position.x },
+                { "y", window->position.y },
+                { "width", window->size.width },
+                { "height", window->size.height },
+                { "visible", window->visible },
+                { "focused", window->focused },
+                { "alwaysOnTop", window->always_on_top },
+                { "allWorkspaces", window->on_all_workspaces },
+                { "ignoreCursor", window->ignore_cursor_events ? json(*window->ignore_cursor_events) : json(nullptr) },
+                { "fullscreen", window->fullscreen },
+                { "minimized", window->minimized },
+                { "resizable", window->resizable },
+                { "zoom", window->zoom },
+            };
+            json operations = json::array();
+            std::string const mark = " " + label;
+            for (auto const& operation : platform_.windows().operations()) {
+                auto const space = operation.find(' ');
+                if (space != std::string::npos && operation.compare(space, mark.size(), mark) == 0
+                    && (operation.size() == space + mark.size() || operation[space + mark.size()] == ' '))
+                    operations.push_back(operation);
+            }
+            state["operations"] = std::move(operations);
+            return { 200, state.dump() };
+        }
         if (action == "dialog") {
             auto const kind = args.at("kind").get<std::string>();
             if (kind == "open") {

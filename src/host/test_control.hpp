@@ -7,6 +7,11 @@
 //   emit      {event, payload, target?}             the native side sends the event (to `target` only)
 //   monitors  {monitors: [{name, position: {x, y},  the desktop's screens from now on (physical pixels)
 //              size: {width, height}, scaleFactor}]}
+//   window    {label?}                              answers the virtual window's state ("dancer" unless a
+//                                                   label is given): {x, y, width, height, visible, focused,
+//                                                   alwaysOnTop, allWorkspaces, ignoreCursor (null until set),
+//                                                   fullscreen, minimized, resizable, zoom, operations: the
+//                                                   changes applied to it, in order, as "position dancer 968,68"}
 //   dialog    {kind: "open", paths: [..]}           the answer of the next dialog of that kind; an empty
 //             {kind: "save", path: text or null}    list or null is a cancel, a message box answers "ok",
 //             {kind: "message", answer: "ok" |      "cancel" or "closed"

@@ -3,10 +3,11 @@ import { create } from "zustand";
 import { ansichtSlice, type AnsichtSlice } from "./slices/ansicht";
 import { boardSlice, type BoardSlice } from "./slices/board";
 import { chatSlice, type ChatSlice } from "./slices/chat";
+import { fensterSlice, type FensterSlice } from "./slices/fenster";
 import { orbitSlice, type OrbitSlice } from "./slices/orbit";
 import { rahmenSlice, type RahmenSlice } from "./slices/rahmen";
 
-export type AppState = RahmenSlice & ChatSlice & OrbitSlice & BoardSlice & AnsichtSlice;
+export type AppState = RahmenSlice & ChatSlice & OrbitSlice & BoardSlice & AnsichtSlice & FensterSlice;
 
 /** A fresh store; the stored view switches are read now. */
 export function erzeugeAppStore() {
@@ -16,6 +17,7 @@ export function erzeugeAppStore() {
         ...orbitSlice(...a),
         ...boardSlice(...a),
         ...ansichtSlice(...a),
+        ...fensterSlice(...a),
     }));
 }
 

@@ -1,5 +1,5 @@
 // The main window's application: one of three trees by the view, and the page-wide effects.
-import { useEffect, useState } from "react";
+import { useEffect, useState, type CSSProperties } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { getCurrentWebview } from "../../bridge";
 import { Icon } from "../../shared/icons/Icon";
@@ -10,7 +10,12 @@ import { useAppStore } from "../../store/appStore";
 import { ChatPanel } from "../chat/ChatPanel";
 import { onSend, registriereChatHandler } from "../chat/chatEngine";
 import { BereichPanelRahmen } from "../orbit/BereichPanels";
-import { fensterEreignisse, navigateTo } from "../orbit/navigation";
+import { moveWindowStep } from "../fenster/fenster";
+import { figurZustand } from "../fenster/klickDurch";
+import { klickDurchStarten, overlayEreignisse } from "../fenster/steuerung";
+import { dragFigure } from "../fenster/ziehen";
+import "../fenster/overlay.css";
+import { fensterEreignisse, knotenAktionen, navigateTo } from "../orbit/navigation";
 import { SideTree } from "../orbit/SideTree";
 import { appStart, starteTimer } from "./appStart";
 import { begleiterFolgen, seitenEreignisse, zumBegleiter } from "./begleiter";
@@ -44,13 +49,17 @@ function useSeitenEffekte() {
         const b = seitenEreignisse();
         const c = fensterEreignisse();
         const d = installiereEbenen();
+        const e = overlayEreignisse();
         return () => {
             a();
             b();
             c();
             d();
+            e();
         };
     }, []);
+
+    useEffect(() => klickDurchStarten(), []);
 
     useEffect(() => {
         getCurrentWebview()
@@ -70,7 +79,9 @@ function useSeitenEffekte() {
                     aktiv instanceof HTMLSelectElement || (aktiv instanceof HTMLElement && aktiv.isContentEditable),
                 fensterBreite: window.innerWidth,
                 fensterHoehe: window.innerHeight,
-                weltVerlassen: () => weltUmschalten(false),
+                fensterBewegen: (dx, dy) =>
+                    void moveWindowStep(Math.sign(dx), Math.sign(dy), Math.max(Math.abs(dx), Math.abs(dy))),
+                weltVerlassen: () => void weltUmschalten(false),
             });
             if (genommen) e.preventDefault();
         };
@@ -111,7 +122,7 @@ function Welt() {
     const t = useTranslate();
     return (
         <main className="welt">
-            <button onClick={() => weltUmschalten(false)}>{t("board.exit")}</button>
+            <button onClick={() => void weltUmschalten(false)}>{t("board.exit")}</button>
         </main>
     );
 }
@@ -119,6 +130,7 @@ function Welt() {
 const chatSenden = (text: string, images?: string[]) => onSend(text, images);
 const chatNavigieren = (pfad: string[]) => void navigateTo(pfad);
 registriereChatHandler({ onSend: chatSenden, onNavigate: chatNavigieren });
+knotenAktionen.weltUmschalten = () => void weltUmschalten(useAppStore.getState().view !== "board");
 
 function Taenzer() {
     const t = useTranslate();
@@ -130,6 +142,7 @@ function Taenzer() {
             navHidden: x.navHidden,
             chatFull: x.chatFull,
             liftY: x.liftY,
+            navHub: x.navHub,
             companion: x.companion,
             sidebarOpen: x.sidebarOpen,
             toggleSidebar: x.toggleSidebar,
@@ -150,16 +163,25 @@ function Taenzer() {
     return (
         <div
             className={klassen}
-            style={{ transform: s.liftY ? `translateY(${-s.liftY}px)` : undefined }}
-            onPointerEnter={() => s.mode === "idle" && s.setMode("hover")}
+            style={
+                {
+                    transform: s.liftY ? `translateY(${-s.liftY}px)` : undefined,
+                    "--nav-hub": `${s.navHub}px`,
+                } as CSSProperties
+            }
+            onPointerEnter={() => s.mode === "idle" && !figurZustand.hoverGesperrt && s.setMode("hover")}
             onPointerLeave={() => s.mode === "hover" && s.setMode("idle")}
         >
-            <div className="figur" aria-label={s.companion} />
+            <div
+                className="figur"
+                aria-label={s.companion}
+                onMouseDown={(e) => e.button === 0 && void dragFigure()}
+            />
             {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} />}
             {s.sidebarOpen && <SideTree />}
             <BereichPanelRahmen />
             <div className="kontroll-reihe">
-                <button title={t("kachel.welt.d")} onClick={() => weltUmschalten(true)}>
+                <button title={t("kachel.welt.d")} onClick={() => void weltUmschalten(true)}>
                     <Icon name="welt" /> {t("kachel.welt")}
                 </button>
                 <button title={s.navHidden ? t("kachel.navOn.d") : t("kachel.navOff.d")} onClick={s.toggleNav}>

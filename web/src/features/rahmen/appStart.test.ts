@@ -15,6 +15,8 @@ beforeEach(() => {
     vi.stubGlobal("localStorage", new TestStorage());
     settings = new Map();
     hub = new MockHub();
+    // A window on no monitor: the start-up's window placement has nothing to do.
+    hub.handle("plugin:window|current_monitor", () => null);
     hub.handle("profil_db_url", () => "sqlite:quonda.db");
     hub.handle("sql_laden", (a: { db: string }) => a.db);
     hub.handle("sql_select", (a: { query: string; values: string[] }) => {
@@ -70,6 +72,18 @@ describe("start-up", () => {
         const store = erzeugeAppStore();
         await appStart(store, "de");
         expect([store.getState().language, store.getState().view]).toEqual(["xx", "dancer"]);
+    });
+
+    it.each([
+        { what: "off: taken down once", wert: "0", rufe: [{ an: false }] },
+        { what: "on: left to the view", wert: "1", rufe: [] },
+        { what: "missing: left to the view", wert: undefined, rufe: [] },
+    ])("applies the stored 'always on top' at start, $what", async ({ wert, rufe }) => {
+        hub.handle("vordergrund_setzen", () => null);
+        if (wert) settings.set("immer_vorne", wert);
+        settings.set("onboarding_done", "1");
+        await appStart(erzeugeAppStore(), "de");
+        expect(hub.callsOf("vordergrund_setzen").map((c) => c.args)).toEqual(rufe);
     });
 
     it("goes on with empty content when the database fails", async () => {

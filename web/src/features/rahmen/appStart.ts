@@ -9,8 +9,10 @@ import {
 } from "../daten/db";
 import { chatStart } from "../chat/chatStart";
 import { herkunftLesen, herkunftSetzen } from "../chat/herkunft";
+import { centerWindow, toOnboardingGeometry } from "../fenster/fenster";
 import { starteStatusTakt } from "../chat/providerStart";
 import { navigateTo } from "../orbit/navigation";
+import { invoke } from "../../bridge";
 import { EINSTELLUNG } from "../../shared/keys";
 import { browserSprache } from "../../shared/texte/sprachen";
 import { useAppStore } from "../../store/appStore";
@@ -67,6 +69,10 @@ async function einstellungenLesen(store: Store, browser: string): Promise<void> 
     if (companion) s.setCompanion(companion);
     const stil = await getSetting(EINSTELLUNG.imageStyle);
     if (stil) s.setImageStyle(stil);
+    // The window starts on top; only a stored "0" takes it down, once.
+    if ((await getSetting(EINSTELLUNG.immerVorne)) === "0") {
+        await invoke("vordergrund_setzen", { an: false }).catch((e: unknown) => console.error("Vordergrund fehlgeschlagen:", e));
+    }
     const quelle = await getSetting(EINSTELLUNG.imageSource);
     if (quelle && (BILDQUELLEN as readonly string[]).includes(quelle)) s.setImageSourceMode(quelle as ImageSourceMode);
     const hintergrund = await getSetting(EINSTELLUNG.background);
@@ -82,7 +88,10 @@ async function einstellungenLesen(store: Store, browser: string): Promise<void> 
         await setSetting(EINSTELLUNG.language, browser);
     }
     herkunftSetzen(await herkunftLesen(getSetting));
-    if (!onboardingErledigt(onboarding)) s.setView("onboarding");
+    if (!onboardingErledigt(onboarding)) {
+        await toOnboardingGeometry();
+        s.setView("onboarding");
+    }
 }
 
 let gestartet = false;
@@ -91,6 +100,7 @@ let gestartet = false;
 export async function appStart(store: Store = useAppStore, browser: string = browserSprache()): Promise<void> {
     if (gestartet) return;
     gestartet = true;
+    await centerWindow();
     await inhalteLaden(store);
     try {
         await einstellungenLesen(store, browser);

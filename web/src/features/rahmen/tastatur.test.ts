@@ -99,9 +99,11 @@ describe("world switch", () => {
         s().setPanel({ kind: "legal" });
         s().setLiftY(40);
         s().setMode("open");
-        weltUmschalten(true, store);
+        await weltUmschalten(true, store);
         expect([s().view, s().panel, s().liftY]).toEqual(["board", null, 0]);
-        behandleTaste(taste("Escape"), store, { ...umgebung, weltVerlassen: () => weltUmschalten(false, store) });
+        let zurueck: Promise<void> | null = null;
+        behandleTaste(taste("Escape"), store, { ...umgebung, weltVerlassen: () => void (zurueck = weltUmschalten(false, store)) });
+        await zurueck;
         expect([s().view, s().mode]).toEqual(["dancer", "idle"]);
     });
 });

@@ -1,14 +1,17 @@
-// Switching between the overlay and the full-screen world view. The window geometry follows once the
-// overlay's window behaviour is in place.
+// Switching between the overlay and the full-screen world view, with the window's geometry for each.
 import { useAppStore } from "../../store/appStore";
+import { toBoardGeometry, toDancerGeometry } from "../fenster/fenster";
 
-export function weltUmschalten(zurWelt: boolean, store: typeof useAppStore = useAppStore): void {
+export async function weltUmschalten(zurWelt: boolean, store: typeof useAppStore = useAppStore): Promise<void> {
     const s = store.getState();
     s.setPanel(null);
     s.setLiftY(0);
-    if (zurWelt) s.setView("board");
-    else {
-        s.setView("dancer");
-        s.setMode("idle");
+    if (zurWelt) {
+        await toBoardGeometry();
+        store.getState().setView("board");
+    } else {
+        store.getState().setView("dancer");
+        await toDancerGeometry();
+        store.getState().setMode("idle");
     }
 }

@@ -1,0 +1,163 @@
+// The overlay window through quonda_host: the virtual window's geometry in each view, always on top, the
+// click-through decided from the virtual cursor, and keyboard steps across two monitors.
+// Named to run after the first chat's case and before the asset case (which replaces the database file).
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { hostPages, launchChromium } from "../browser.mjs";
+
+const { dancer, out } = hostPages();
+const EIN_MONITOR = [{ name: "HEADLESS-1", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 }];
+
+async function testAction(action, body = {}) {
+    const response = await fetch(`${dancer.origin}/test/${action}`, {
+        method: "POST",
+        headers: { "X-Quonda-Token": dancer.token, "Content-Type": "application/json" },
+        body: JSON.stringify(body),
+    });
+    const text = await response.text();
+    assert.equal(response.status, 200, text);
+    return JSON.parse(text);
+}
+
+const fenster = () => testAction("window");
+
+/** Waits until the virtual window's state passes `test`; fails with the last state seen. */
+async function fensterBis(test, what) {
+    let state;
+    for (let i = 0; i < 100; i++) {
+        state = await fenster();
+        if (test(state)) return state;
+        await new Promise((r) => setTimeout(r, 100));
+    }
+    assert.fail(`${what}: ${JSON.stringify({ ...state, operations: state.operations.slice(-8) })}`);
+}
+
+const monitore = (liste) => testAction("monitors", { monitors: liste });
+
+describe("the overlay window", () => {
+    let browser;
+    let page;
+    let db;
+    const pageErrors = [];
+    const call = (cmd, args) => page.evaluate(([c, a]) => window.__QUONDA_HOST__.invoke(c, a), [cmd, args]);
+    const setting = (key, value) =>
+        call("sql_execute", {
+            db,
+            query: "INSERT INTO app_settings (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = $2",
+            values: [key, value],
+        });
+    const neuLaden = async () => {
+        await page.reload();
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+    };
+    // The monitor list is cached for a second.
+    const monitorWechsel = () => new Promise((r) => setTimeout(r, 1100));
+
+    before(async () => {
+        browser = await launchChromium();
+        page = await browser.newPage({ viewport: { width: 940, height: 1000 } });
+        page.on("pageerror", (error) => pageErrors.push(error.message));
+        page.on("console", (m) => m.type() === "error" && console.error(`page: ${m.text()}`));
+        await page.goto(dancer.url);
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        db = await call("sql_laden", { db: await call("profil_db_url") });
+        await setting("language", "de");
+        await setting("immer_vorne", "1");
+    });
+
+    after(async () => {
+        await monitore(EIN_MONITOR).catch(() => {});
+        await browser?.close();
+    });
+
+    it("gives the onboarding its window on a 1366 × 768 monitor", async () => {
+        await monitore([{ name: "KLEIN", position: { x: 0, y: 0 }, size: { width: 1366, height: 768 }, scaleFactor: 1 }]);
+        await setting("onboarding_done", "0");
+        await neuLaden();
+        await page.locator(".onboarding").waitFor();
+        await fensterBis((f) => f.width === 1180 && f.height === 708 && f.x === 93 && f.y === 30, "onboarding geometry");
+    });
+
+    it("shows the world at 0.86 × 0.84 of the monitor, centred and not on top; back it is the overlay, on top", async () => {
+        await monitore(EIN_MONITOR);
+        await setting("onboarding_done", "1");
+        await neuLaden();
+        await page.locator(".app").waitFor();
+        await page.getByRole("button", { name: "Welt", exact: true }).click();
+        await page.getByRole("button", { name: "Welt verlassen" }).waitFor();
+        const welt = await fensterBis((f) => f.width === 1651 && f.height === 907, "world geometry");
+        assert.deepEqual([welt.x, welt.y, welt.alwaysOnTop, welt.allWorkspaces, welt.focused], [135, 87, false, false, true]);
+        await page.setViewportSize({ width: 1651, height: 907 });
+        await page.screenshot({ path: join(out, "overlay-welt.png") });
+
+        await page.getByRole("button", { name: "Welt verlassen" }).click();
+        await page.setViewportSize({ width: 940, height: 1000 });
+        await page.locator(".app.idle").waitFor();
+        const zurueck = await fensterBis((f) => f.width === 940 && f.height === 1000 && f.alwaysOnTop, "overlay geometry");
+        assert.deepEqual([zurueck.x, zurueck.y, zurueck.allWorkspaces], [968, 68, true]);
+    });
+
+    it("takes clicks over the figure and hovers; off it clicks fall through", async () => {
+        // Parked at (968, 68): the figure's box is x 1293 .. 1583, y 554 .. 934.
+        await testAction("cursor", { x: 200, y: 200 });
+        await fensterBis((f) => f.ignoreCursor === true, "clicks fall through off the figure");
+        await page.screenshot({ path: join(out, "overlay-idle.png") });
+
+        await testAction("cursor", { x: 1438, y: 700 });
+        await page.locator(".app.hover").waitFor();
+        await fensterBis((f) => f.ignoreCursor === false, "clicks taken over the figure");
+        await page.screenshot({ path: join(out, "overlay-hover.png") });
+
+        // Off the figure, and beside the window: the open interface still takes clicks until it closes
+        // (Escape closes the open navigation levels one by one, then the interface).
+        await testAction("cursor", { x: 1700, y: 300 });
+        await new Promise((r) => setTimeout(r, 400));
+        assert.equal((await fenster()).ignoreCursor, false);
+        for (let i = 0; i < 6 && (await page.locator(".app.idle").count()) === 0; i++) {
+            await page.keyboard.press("Escape");
+            await new Promise((r) => setTimeout(r, 200));
+        }
+        await page.locator(".app.idle").waitFor();
+        await fensterBis((f) => f.ignoreCursor === true, "clicks fall through again");
+        assert.equal(await page.locator(".app.idle").count(), 1);
+    });
+
+    it("keeps a marked dialog outside the figure clickable", async () => {
+        // A stand-in for a dialog that must take clicks, 200 × 120 at (20, 20) in the page.
+        await page.evaluate(() => {
+            const d = document.createElement("div");
+            d.setAttribute("data-fangen", "");
+            d.id = "e2e-dialog";
+            d.style.cssText = "position:fixed;left:20px;top:20px;width:200px;height:120px";
+            document.body.append(d);
+        });
+        await testAction("cursor", { x: 968 + 220, y: 68 + 140 });
+        await fensterBis((f) => f.ignoreCursor === false, "the dialog's corner takes clicks");
+        assert.equal(await page.locator(".app.idle").count(), 1);
+        await testAction("cursor", { x: 968 + 230, y: 68 + 140 });
+        await fensterBis((f) => f.ignoreCursor === true, "beside the dialog clicks fall through");
+        await page.evaluate(() => document.getElementById("e2e-dialog")?.remove());
+    });
+
+    it("walks onto a second monitor with the keyboard", async () => {
+        await monitore([
+            { name: "LINKS", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 },
+            { name: "RECHTS", position: { x: 1920, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 },
+        ]);
+        await monitorWechsel();
+        let x = (await fenster()).x;
+        assert.equal(x, 968);
+        // Nine steps of 40 to 1328; the tenth crosses the left monitor's edge (1335) onto the right one.
+        for (let i = 0; i < 10; i++) {
+            await page.keyboard.press("d");
+            const f = await fensterBis((s) => s.x !== x, `step ${i + 1}`);
+            x = f.x;
+        }
+        const f = await fenster();
+        assert.deepEqual([f.x, f.y], [1565, 68]);
+        await page.keyboard.press("ArrowLeft");
+        assert.equal((await fensterBis((s) => s.x !== 1565, "back")).x, 1335);
+        assert.deepEqual(pageErrors, []);
+    });
+});

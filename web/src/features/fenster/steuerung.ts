@@ -1,0 +1,151 @@
+// What moves the overlay window besides dragging: the direction pad's steps with the walking figure, the
+// check after the window moved, the native events that bring the figure back, and the click-through loop
+// with the page's own reads.
+import { getCurrentWindow, listen, type UnlistenFn } from "../../bridge";
+import { useAppStore } from "../../store/appStore";
+import type { View } from "../../store/types";
+import { weltUmschalten } from "../rahmen/weltWechsel";
+import {
+    aktuelleHitBox,
+    centerWindow,
+    clampWindow,
+    cursorLogisch,
+    fangRechtecke,
+    moveWindowStep,
+    placeFigureAt,
+    toDancerGeometry,
+} from "./fenster";
+import { starteKlickDurch } from "./klickDurch";
+import { applyAlwaysOnTop, setAlwaysOnTopSetting } from "./vordergrund";
+
+type Store = typeof useAppStore;
+
+export const PAD_SCHRITT = 80;
+export const GEHEN_ENDE_MS = 700;
+export const KLEMMEN_NACH_MS = 280;
+const GEH_POSEN = new Set(["gehen", "gehen-hoch", "gehen-runter"]);
+
+let gehenEnde: ReturnType<typeof setTimeout> | null = null;
+
+/**
+ * One step of the direction pad: the window moves 80 pixels and the figure walks (upwards and downwards in
+ * its own motion when `hatPose` says the companion has it), looking left when it goes left. Another pose
+ * that is playing is left alone; the walking stops 700 ms after the last step.
+ */
+export async function padSchritt(dx: number, dy: number, hatPose: (pose: string) => boolean, store: Store = useAppStore): Promise<void> {
+    const s = store.getState();
+    const pose = s.actionPose;
+    if (pose === null || GEH_POSEN.has(pose)) {
+        const gewuenscht = dy < 0 ? "gehen-hoch" : dy > 0 ? "gehen-runter" : "gehen";
+        s.setActionPose(hatPose(gewuenscht) ? gewuenscht : "gehen");
+        if (dx !== 0) s.setBlickLinks(dx < 0);
+        if (gehenEnde) clearTimeout(gehenEnde);
+        gehenEnde = setTimeout(() => {
+            gehenEnde = null;
+            const jetzt = store.getState().actionPose;
+            if (jetzt !== null && GEH_POSEN.has(jetzt)) store.getState().setActionPose(null);
+        }, GEHEN_ENDE_MS);
+    }
+    await moveWindowStep(dx, dy, PAD_SCHRITT, store);
+}
+
+async function still(tun: () => Promise<unknown>): Promise<void> {
+    await tun().catch(() => undefined);
+}
+
+async function zurueckZumTaenzer(store: Store): Promise<void> {
+    if (store.getState().view === "dancer") return;
+    store.getState().setView("dancer");
+    await toDancerGeometry();
+}
+
+/** The tray's "center": the figure comes back, in the middle of its monitor, with the interface open. */
+export async function figurZurueckholen(store: Store = useAppStore): Promise<void> {
+    const w = getCurrentWindow();
+    // NB: the page may not show or unminimise its window; the native side does it before this event.
+    await still(() => w.show());
+    await still(() => w.unminimize());
+    await still(() => w.setIgnoreCursorEvents(false));
+    const s = store.getState();
+    s.setPanel(null);
+    s.setLiftY(0);
+    s.setChatFull(false);
+    await zurueckZumTaenzer(store);
+    await centerWindow();
+    store.getState().setMode("hover");
+    await still(() => w.setFocus());
+    await applyAlwaysOnTop(store.getState().view);
+}
+
+/** The companion hands over: the figure's feet where the companion stood (or in place), the chat open. */
+export async function figurGross(ort: unknown, store: Store = useAppStore): Promise<void> {
+    await zurueckZumTaenzer(store);
+    if (Array.isArray(ort) && typeof ort[0] === "number" && typeof ort[1] === "number") {
+        await placeFigureAt(ort[0], ort[1], store);
+    }
+    store.getState().setMode("open");
+    await still(() => getCurrentWindow().setFocus());
+    await applyAlwaysOnTop(store.getState().view);
+}
+
+/** The tray's "welt": the window takes clicks and switches between the figure and the world. */
+export async function weltAusDemMenue(store: Store = useAppStore): Promise<void> {
+    await still(() => getCurrentWindow().setIgnoreCursorEvents(false));
+    const s = store.getState();
+    if (s.mode === "idle") s.setMode("hover");
+    await weltUmschalten(store.getState().view !== "board", store);
+}
+
+/** The native events of the overlay window and the view's always-on-top; returns the removal. */
+export function overlayEreignisse(store: Store = useAppStore): () => void {
+    const handler: Record<string, (payload: unknown) => void> = {
+        "quonda-center": () => void figurZurueckholen(store),
+        "quonda-gross": (ort) => void figurGross(ort, store),
+        "quonda-welt": () => void weltAusDemMenue(store),
+        "vordergrund-menue": (an) => void setAlwaysOnTopSetting(an === true, store.getState().view),
+        "mini-an": (an) => {
+            if (an === false) void applyAlwaysOnTop(store.getState().view);
+        },
+    };
+    const weg: UnlistenFn[] = [];
+    let beendet = false;
+    const merken = (fn: UnlistenFn) => (beendet ? fn() : weg.push(fn));
+    for (const [name, h] of Object.entries(handler)) void listen(name, (e) => h(e.payload)).then(merken);
+
+    let klemmen: ReturnType<typeof setTimeout> | null = null;
+    void getCurrentWindow()
+        .onMoved(() => {
+            if (store.getState().view !== "dancer") return;
+            if (klemmen) clearTimeout(klemmen);
+            klemmen = setTimeout(() => {
+                klemmen = null;
+                void clampWindow(store);
+            }, KLEMMEN_NACH_MS);
+        })
+        .then(merken, () => undefined);
+
+    const ansicht = store.subscribe((s, v) => {
+        if (s.view !== v.view) void applyAlwaysOnTop(s.view as View);
+    });
+    return () => {
+        beendet = true;
+        for (const fn of weg.splice(0)) fn();
+        if (klemmen) clearTimeout(klemmen);
+        ansicht();
+    };
+}
+
+/** The click-through loop on the real window and page; returns its stop. */
+export function klickDurchStarten(store: Store = useAppStore): () => void {
+    return starteKlickDurch(store, {
+        lesen: async () => {
+            const [cursor, box, fangen] = await Promise.all([
+                cursorLogisch(),
+                aktuelleHitBox(store),
+                fangRechtecke(document.querySelectorAll("[data-fangen]"), store.getState().zoom),
+            ]);
+            return { cursor, box, fangen };
+        },
+        ignorieren: (an) => getCurrentWindow().setIgnoreCursorEvents(an),
+    });
+}
