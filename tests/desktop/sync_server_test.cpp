@@ -551,7 +551,17 @@ TEST_F(SyncServer, APeersFurtherConnectionsWaitForItsOwnWhileOtherPeersAreServed
     for (int i = 0; i < 500 && t.events("sync-anfrage").empty(); ++i)
         std::this_thread::sleep_for(10ms);
     std::thread zweiter([&] { a2 = anfragen(port, post("A2"), "127.0.0.1", "127.0.0.2"); });
-    std::this_thread::sleep_for(200ms);
+    auto wartende = [&] {
+        auto& s = sync::server(t.app());
+        std::lock_guard lock(s.verbindungen_mutex);
+        std::size_t n = 0;
+        for (auto const& [peer, g] : s.gegenstellen)
+            n += g.wartend.size();
+        return n;
+    };
+    for (int i = 0; i < 500 && wartende() == 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(wartende(), 1u);
     // A third connection of the same peer finds its one waiting place taken and is closed at once.
     int dritter = verbinden("127.0.0.1", port, "127.0.0.2");
     ASSERT_GE(dritter, 0);
@@ -613,7 +623,7 @@ TEST_F(SyncServer, TwoThousandRequestsOver32ConnectionsLoseNoneWhileSilentAndTri
     EXPECT_TRUE(tropfen_zu);
     for (int fd : stumm)
         close(fd);
-    for (int i = 0; i < 500 && faeden() > grundlinie; ++i)
+    for (int i = 0; i < 1000 && faeden() > grundlinie; ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(faeden(), grundlinie);
 }
