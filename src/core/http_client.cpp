@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <mutex>
 
@@ -95,6 +96,34 @@ bool header_text_ok(std::string_view text)
     return true;
 }
 
+// Scheme, host and port of an absolute address, with the scheme's default port filled in; empty when the
+// address cannot be read.
+std::string origin_of(std::string const& url)
+{
+    std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+        return {};
+    std::string origin;
+    for (auto part : { CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT }) {
+        char* text = nullptr;
+        if (curl_url_get(parsed.get(), part, &text, part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0) != CURLUE_OK)
+            return {};
+        std::string piece(text);
+        curl_free(text);
+        std::ranges::transform(piece, piece.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        origin += piece + "\n";
+    }
+    return origin;
+}
+
+bool is_credential(Request const& request, std::string const& name)
+{
+    return std::ranges::any_of(request.credential_headers, [&](std::string const& credential) {
+        return credential.size() == name.size()
+            && std::ranges::equal(credential, name, [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+    });
+}
+
 } // namespace
 
 Request json_post(std::string url, std::string json_text)
@@ -148,7 +177,9 @@ Streamed Client::stream(Request const& request, StreamHandlers const& handlers)
     // NB: a reset clears the previous request's options but keeps the connection cache.
     curl_easy_reset(curl);
 
-    bool const checks_redirects = request.max_redirects > 0 && request.redirect_check;
+    // NB: libcurl's own redirects keep every custom header; a request with credentials follows them itself.
+    bool const checks_redirects
+        = request.max_redirects > 0 && (request.redirect_check || !request.credential_headers.empty());
     char error_buffer[CURL_ERROR_SIZE] = {};
     char const* protocols = request.protocols == Protocols::HttpsOnly ? "https" : "http,https";
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
@@ -173,18 +204,27 @@ Streamed Client::stream(Request const& request, StreamHandlers const& handlers)
     }
 
     Slist headers;
-    auto add_header = [&](std::string const& line) {
-        curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
-        if (grown != nullptr) {
-            (void)headers.release();
-            headers.reset(grown);
+    auto set_headers = [&](bool with_credentials) {
+        Slist lines;
+        auto add_header = [&](std::string const& line) {
+            curl_slist* grown = curl_slist_append(lines.get(), line.c_str());
+            if (grown != nullptr) {
+                (void)lines.release();
+                lines.reset(grown);
+            }
+        };
+        for (auto const& [name, value] : request.headers) {
+            if (with_credentials || !is_credential(request, name))
+                add_header(name + ": " + value);
         }
+        // NB: without this libcurl waits for "100 Continue" before sending a larger body.
+        add_header("Expect:");
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lines.get());
+        headers = std::move(lines);
     };
-    for (auto const& [name, value] : request.headers)
-        add_header(name + ": " + value);
-    // NB: without this libcurl waits for "100 Continue" before sending a larger body.
-    add_header("Expect:");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    set_headers(true);
+    std::string const first_origin = request.credential_headers.empty() ? std::string() : origin_of(request.url);
+    bool credentials_sent = !request.credential_headers.empty();
 
     if (request.connect_timeout)
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, millis(*request.connect_timeout));
@@ -219,11 +259,17 @@ Streamed Client::stream(Request const& request, StreamHandlers const& handlers)
             refused = "Maximum (" + std::to_string(request.max_redirects) + ") redirects followed";
             break;
         }
-        if (auto allowed = request.redirect_check(next); !allowed) {
-            refused = std::move(allowed).error();
-            break;
+        if (request.redirect_check) {
+            if (auto allowed = request.redirect_check(next); !allowed) {
+                refused = std::move(allowed).error();
+                break;
+            }
         }
         url = next;
+        if (credentials_sent && (first_origin.empty() || origin_of(url) != first_origin)) {
+            set_headers(false);
+            credentials_sent = false;
+        }
         // As libcurl does when it follows itself: a POST answered with 301, 302 or 303 goes on as a GET.
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

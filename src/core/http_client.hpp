@@ -10,6 +10,8 @@
 //   4. A body handler that answers `Flow::Stop` ends the transfer quietly: the outcome carries no error.
 //   5. Time-outs are whole-request limits unless named otherwise; none is set unless the request asks.
 //   6. A header name or value holding a control character (CR, LF, NUL ...) is never sent: the request fails.
+//   7. A credential header never leaves the origin it was meant for: once a redirect leads to another scheme,
+//      host or port, the request goes on without it.
 #pragma once
 
 #include "result.hpp"
@@ -47,6 +49,9 @@ struct Request {
     // Called with the absolute address of each redirect before it is followed; a failure ends the transfer
     // with its text as the client's error. The whole-request time-out then covers all hops together.
     std::function<Result<void>(std::string_view url)> redirect_check = {};
+    // Names of headers that carry a credential (an API key): they go only to the first address's origin
+    // (scheme, host and port). A redirect elsewhere is followed without them, and so is every hop after it.
+    std::vector<std::string> credential_headers = {};
 };
 
 // A POST whose body is the JSON text, with its content type.

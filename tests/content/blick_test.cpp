@@ -124,6 +124,36 @@ TEST(Blick, APictureIsAPngOfBoundedSizeWithAScratchCopy)
     EXPECT_EQ(lesen(kopie), std::string(png.begin(), png.end()));
 }
 
+TEST(Blick, EmptyIsJudgedOnTheFullSizePicture)
+{
+    // Busy at full size, but every 2x2 block averages to the same grey: scaled to 1600 wide it is one flat
+    // colour, a tiny PNG.
+    ScreenImage bild { .width = 3200, .height = 1800, .rgb = std::vector<std::uint8_t>(std::size_t(3200) * 1800 * 3) };
+    std::mt19937 zufall(11);
+    for (std::uint32_t y = 0; y < bild.height; y += 2) {
+        for (std::uint32_t x = 0; x < bild.width; x += 2) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                auto const a = std::uint8_t(zufall());
+                auto const b = std::uint8_t(zufall());
+                auto at = [&](std::uint32_t px, std::uint32_t py) -> std::uint8_t& { return bild.rgb[(std::size_t(py) * bild.width + px) * 3 + k]; };
+                at(x, y) = a;
+                at(x + 1, y) = std::uint8_t(255 - a);
+                at(x, y + 1) = b;
+                at(x + 1, y + 1) = std::uint8_t(255 - b);
+            }
+        }
+    }
+    auto const verkleinert = blick::als_png(blick::verkleinern(bild, blick::hoechstens_pixel)).value();
+    ASSERT_LT(verkleinert.size(), blick::mindestens_bytes) << "the fixture must shrink below the threshold";
+
+    TestApp t;
+    t.platform().screen().set(bild);
+    auto answer = t.call("capture_screen", { { "includeUi", true } });
+    ASSERT_TRUE(answer) << answer.error();
+    auto const png = base64_decode(answer->at(0).get<std::string>()).value();
+    EXPECT_EQ(png_groesse(png), (std::pair<std::uint32_t, std::uint32_t> { 1600, 900 }));
+}
+
 TEST(Blick, FailedCapturesAnswerTheirTextAndShowTheWindowsAgain)
 {
     struct Case {

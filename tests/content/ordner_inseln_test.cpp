@@ -275,6 +275,52 @@ TEST(OrdnerInseln, IslandsAndPreviewsStopAtTheirLevels)
     EXPECT_EQ(flach.wurzel.dateien, 3u);
 }
 
+TEST(OrdnerInseln, TheOverallAllowanceGoesToUpperLevelsFirst)
+{
+    TestApp t;
+    // 3 folders of 12 of 12: 471 candidates for 400 islands. Later folders are a little bigger, so that a
+    // walk that finished the deep ones first would spend the allowance before reaching the top.
+    auto const w = t.home() / "breit";
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 12; ++b)
+            for (int c = 0; c < 12; ++c)
+                put(w / ("a" + std::to_string(a)) / ("b" + std::to_string(b)) / ("c" + std::to_string(c)) / "f.txt",
+                    static_cast<std::size_t>(1 + a * 144 + b * 12 + c));
+
+    auto const baum = ordner::kartieren(w.string());
+    auto const& r = baum.wurzel;
+    EXPECT_EQ(baum.inseln, 400u);
+    EXPECT_EQ(namen(r.kinder), (std::vector<std::string> { "a0", "a1", "a2" }));
+    EXPECT_EQ(r.weitere, 0u);
+    std::uint64_t zweite = 0, dritte = 0, weitere = 0;
+    for (auto const& a : r.kinder) {
+        EXPECT_EQ(a.kinder.size(), 12u) << a.name;
+        EXPECT_EQ(a.weitere, 0u) << a.name;
+        for (auto const& b : a.kinder) {
+            ++zweite;
+            dritte += b.kinder.size();
+            weitere += b.weitere;
+        }
+    }
+    EXPECT_EQ(zweite, 36u);
+    EXPECT_EQ(dritte, 400u - 3 - 36);
+    EXPECT_EQ(weitere, 432u - (400 - 3 - 36));
+    // The third level is handed out biggest parent first: a2's folders, then a1's, and a0's get what is left.
+    EXPECT_EQ(kind(kind(r, "a2"), "b11").kinder.size(), 12u);
+    EXPECT_EQ(kind(kind(r, "a0"), "b0").kinder.size(), 0u);
+    EXPECT_EQ(kind(kind(r, "a0"), "b0").weitere, 12u);
+    EXPECT_EQ(r.dateien, 432u);
+
+    // A small allowance: the chosen folder's own islands come first, deeper ones only as far as it goes.
+    auto const klein = ordner::kartieren(w.string(), { .inseln_gesamt = 5 });
+    EXPECT_EQ(klein.inseln, 5u);
+    EXPECT_EQ(namen(klein.wurzel.kinder), (std::vector<std::string> { "a0", "a1", "a2" }));
+    EXPECT_EQ(namen(kind(klein.wurzel, "a2").kinder), (std::vector<std::string> { "b10", "b11" }));
+    EXPECT_EQ(kind(klein.wurzel, "a2").weitere, 10u);
+    EXPECT_EQ(kind(klein.wurzel, "a1").weitere, 12u);
+    EXPECT_EQ(kind(kind(klein.wurzel, "a2"), "b11").weitere, 12u) << "all below a kept level-2 island is beyond it";
+}
+
 TEST(OrdnerInseln, CountAndTimeLimitsGiveAnIncompleteButWholeAnswer)
 {
     TestApp t;

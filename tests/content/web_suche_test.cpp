@@ -258,6 +258,44 @@ TEST_F(WebSuche, BraveSendsTheKeyAsAHeaderAndTakesAnyUrl)
     }
 }
 
+TEST_F(WebSuche, TheBraveKeyNeverFollowsARedirectToAnotherOrigin)
+{
+    FakeHttpServer anderer([](FakeRequest const&, FakeResponse& r) {
+        r.send(200, "OK", R"({"web":{"results":[{"url":"https://ziel.example"}]}})");
+    });
+    auto const port = std::to_string(server.port());
+    struct Case {
+        char const* what;
+        std::string ziel;
+        FakeHttpServer& empfaenger;
+        bool mit_schluessel;
+    };
+    Case const cases[] = {
+        { "a path on the same server", "/ziel", server, true },
+        { "the same server under another host name", "http://localhost:" + port + "/ziel", server, false },
+        { "the same host on another port", "http://127.0.0.1:" + std::to_string(anderer.port()) + "/ziel", anderer, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto const ziel = c.ziel;
+        antworten([ziel](FakeRequest const& request, FakeResponse& r) {
+            if (pfad(request.target) == "/res/v1/web/search")
+                r.redirect(302, ziel);
+            else
+                r.send(200, "OK", R"({"web":{"results":[{"url":"https://ziel.example"}]}})");
+        });
+        auto got = suche("brave", "Katzen", { { "schluessel", "geheim-123" } });
+        ASSERT_TRUE(got) << got.error();
+        auto const angekommen = c.empfaenger.requests().back();
+        EXPECT_EQ(pfad(angekommen.target), "/ziel");
+        EXPECT_EQ(angekommen.header("accept"), "application/json") << "other headers go along";
+        if (c.mit_schluessel)
+            EXPECT_EQ(angekommen.header("x-subscription-token"), "geheim-123");
+        else
+            EXPECT_EQ(angekommen.header("x-subscription-token"), std::nullopt);
+    }
+}
+
 TEST_F(WebSuche, WikipediaAsksForThreeExtractsAndFallsBackToSnippets)
 {
     std::atomic<bool> auszuege_scheitern = false;

@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,9 +24,19 @@ namespace {
 
 std::string const token = "geheim-token-123";
 
-int verbinden(std::string const& host, std::uint16_t port)
+// Connects from `quelle` (any address of 127.0.0.0/8 stands for another peer) or from the system's choice.
+int verbinden(std::string const& host, std::uint16_t port, std::string const& quelle = "")
 {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (!quelle.empty()) {
+        sockaddr_in von {};
+        von.sin_family = AF_INET;
+        inet_pton(AF_INET, quelle.c_str(), &von.sin_addr);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&von), sizeof von) != 0) {
+            close(fd);
+            return -1;
+        }
+    }
     sockaddr_in ort {};
     ort.sin_family = AF_INET;
     ort.sin_port = htons(port);
@@ -64,9 +75,10 @@ std::string bis_zum_ende(int fd)
     return alles;
 }
 
-std::string anfragen(std::uint16_t port, std::string_view anfrage, std::string const& host = "127.0.0.1")
+std::string anfragen(std::uint16_t port, std::string_view anfrage, std::string const& host = "127.0.0.1",
+    std::string const& quelle = "")
 {
-    int fd = verbinden(host, port);
+    int fd = verbinden(host, port, quelle);
     if (fd < 0)
         return "refused";
     senden(fd, anfrage);
@@ -95,6 +107,33 @@ Antwort zerlegen(std::string const& roh)
 std::uint16_t port_aus(std::string const& adresse)
 {
     return static_cast<std::uint16_t>(std::stoi(adresse.substr(adresse.rfind(':') + 1)));
+}
+
+// Whether the server has closed `fd` (end of stream or reset); waits at most `zeit` for it.
+bool geschlossen(int fd, std::chrono::milliseconds zeit)
+{
+    pollfd p { .fd = fd, .events = POLLIN, .revents = 0 };
+    if (poll(&p, 1, static_cast<int>(zeit.count())) <= 0)
+        return false;
+    char c;
+    return recv(fd, &c, 1, MSG_DONTWAIT | MSG_PEEK) <= 0;
+}
+
+// A peer that sends `vorab` at once and then `tropfen` one byte every 100 ms, each well within the read time,
+// until the server closes the connection. True when it was closed without an answer before all was sent.
+bool tropfend_senden(std::uint16_t port, std::string_view vorab, std::string_view tropfen, std::string const& quelle)
+{
+    int fd = verbinden("127.0.0.1", port, quelle);
+    if (fd < 0)
+        return false;
+    senden(fd, vorab);
+    bool zu = false;
+    for (std::size_t i = 0; i < tropfen.size() && !zu; ++i)
+        zu = send(fd, &tropfen[i], 1, MSG_NOSIGNAL) != 1 || geschlossen(fd, 100ms);
+    char antwort;
+    bool const ohne_antwort = recv(fd, &antwort, 1, MSG_DONTWAIT) <= 0;
+    close(fd);
+    return zu && ohne_antwort;
 }
 
 std::size_t faeden()
@@ -466,4 +505,125 @@ TEST_F(SyncServer, APeerThatVanishesBeforeItsAnswerLeavesTheServerRunning)
     std::this_thread::sleep_for(200ms);
     echo();
     EXPECT_EQ(zerlegen(anfragen(port, post("da"))).body, "echo:da");
+}
+
+// A request of 500 bytes whose head is 300 of them.
+std::string const kopf_300 = [] {
+    auto kopf = "POST /sync HTTP/1.1\r\nAuthorization: Bearer " + token + "\r\nContent-Length: 200\r\nX-Fuell: ";
+    return kopf + std::string(300 - kopf.size() - 4, 'a') + "\r\n\r\n";
+}();
+
+TEST_F(SyncServer, APeerThatTricklesItsRequestIsClosedAtTheRequestDeadline)
+{
+    auto e = sync::einstellungen();
+    e.lese_zeit = 10s;
+    e.anfrage_zeit = 1s;
+    einstellen(e);
+    echo();
+    auto port = starten();
+    // At one byte per 100 ms each request takes 20 s or more; every byte comes well within the read time.
+    struct Case {
+        char const* what;
+        std::string vorab;
+        std::string tropfen;
+    };
+    Case const cases[] = {
+        { "the head byte by byte", "", kopf_300 + std::string(200, 'b') },
+        { "a complete head, then the body byte by byte", kopf_300, std::string(200, 'b') },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(tropfend_senden(port, c.vorab, c.tropfen, "127.0.0.1"));
+    }
+    EXPECT_TRUE(t.events("sync-anfrage").empty());
+    EXPECT_EQ(zerlegen(anfragen(port, post("danach"))).body, "echo:danach");
+}
+
+TEST_F(SyncServer, APeersFurtherConnectionsWaitForItsOwnWhileOtherPeersAreServed)
+{
+    auto e = sync::einstellungen();
+    e.max_pro_peer = 1;
+    e.max_wartend_pro_peer = 1;
+    einstellen(e);
+    auto port = starten();
+    std::string a1, a2, b;
+    std::thread erster([&] { a1 = anfragen(port, post("A1"), "127.0.0.1", "127.0.0.2"); });
+    for (int i = 0; i < 500 && t.events("sync-anfrage").empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    std::thread zweiter([&] { a2 = anfragen(port, post("A2"), "127.0.0.1", "127.0.0.2"); });
+    auto wartende = [&] {
+        auto& s = sync::server(t.app());
+        std::lock_guard lock(s.verbindungen_mutex);
+        std::size_t n = 0;
+        for (auto const& [peer, g] : s.gegenstellen)
+            n += g.wartend.size();
+        return n;
+    };
+    for (int i = 0; i < 500 && wartende() == 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(wartende(), 1u);
+    // A third connection of the same peer finds its one waiting place taken and is closed at once.
+    int dritter = verbinden("127.0.0.1", port, "127.0.0.2");
+    ASSERT_GE(dritter, 0);
+    EXPECT_TRUE(geschlossen(dritter, 5s));
+    close(dritter);
+    std::thread anderer([&] { b = anfragen(port, post("B"), "127.0.0.1", "127.0.0.3"); });
+    for (int i = 0; i < 500 && t.events("sync-anfrage").size() < 2; ++i)
+        std::this_thread::sleep_for(10ms);
+    auto events = t.events("sync-anfrage");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].payload["body"], "B");
+    ASSERT_TRUE(t.call("sync_antwort", { { "id", 1 }, { "body", "an B" } }));
+    anderer.join();
+
+    ASSERT_TRUE(t.call("sync_antwort", { { "id", 0 }, { "body", "an A1" } }));
+    erster.join();
+    for (int i = 0; i < 500 && t.events("sync-anfrage").size() < 3; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(t.events("sync-anfrage").size(), 3u);
+    ASSERT_TRUE(t.call("sync_antwort", { { "id", 2 }, { "body", "an A2" } }));
+    zweiter.join();
+    EXPECT_EQ(zerlegen(a1).body, "an A1");
+    EXPECT_EQ(zerlegen(a2).body, "an A2");
+    EXPECT_EQ(zerlegen(b).body, "an B");
+}
+
+TEST_F(SyncServer, TwoThousandRequestsOver32ConnectionsLoseNoneWhileSilentAndTricklingPeersAreHeldOff)
+{
+    auto e = sync::einstellungen();
+    // Far longer than the whole load takes: the attackers hold their connections throughout.
+    e.lese_zeit = 60s;
+    e.anfrage_zeit = 3s;
+    einstellen(e);
+    echo();
+    auto port = starten();
+    auto const grundlinie = faeden();
+
+    std::vector<int> stumm;
+    for (int i = 0; i < 64; ++i)
+        stumm.push_back(verbinden("127.0.0.1", port, "127.0.0.2"));
+    std::atomic<bool> tropfen_zu = false;
+    std::thread tropfer([&] { tropfen_zu = tropfend_senden(port, "", kopf_300 + std::string(200, 'b'), "127.0.0.3"); });
+
+    std::atomic<int> richtig = 0;
+    std::vector<std::thread> kunden;
+    for (int k = 0; k < 32; ++k) {
+        kunden.emplace_back([&, k] {
+            for (int i = k; i < 2000; i += 32) {
+                auto body = "r" + std::to_string(i);
+                if (zerlegen(anfragen(port, post(body))).body == "echo:" + body)
+                    ++richtig;
+            }
+        });
+    }
+    for (auto& k : kunden)
+        k.join();
+    EXPECT_EQ(richtig, 2000);
+    tropfer.join();
+    EXPECT_TRUE(tropfen_zu);
+    for (int fd : stumm)
+        close(fd);
+    for (int i = 0; i < 1000 && faeden() > grundlinie; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(faeden(), grundlinie);
 }

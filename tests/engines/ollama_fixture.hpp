@@ -149,7 +149,7 @@ protected:
             auto sent = t.events("ollama-setup");
             std::vector<std::string> lines;
             for (auto const& event : sent) {
-                EXPECT_EQ(event.target, platform::EventTarget::window("dancer"));
+                EXPECT_EQ(event.target, platform::EventTarget::all());
                 lines.push_back(event.payload["stage"].get<std::string>() + ": " + event.payload["message"].get<std::string>());
             }
             if (!sent.empty()) {

@@ -51,7 +51,7 @@ protected:
     {
         std::vector<std::string> payloads;
         for (auto const& event : t.events("ollama-pull")) {
-            EXPECT_EQ(event.target, platform::EventTarget::window("dancer"));
+            EXPECT_EQ(event.target, platform::EventTarget::all());
             payloads.push_back(event.payload.dump());
         }
         return payloads;

@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(SprechenTest, PiperGetsTheVoiceSpeakerNoiseOptionsAndTheTextAfterTheSeparator)
+TEST_F(SprechenTest, PiperGetsTheVoiceSpeakerAndNoiseOptionsAndReadsTheTextFromItsInput)
 {
     struct Case {
         char const* what;
@@ -38,6 +38,9 @@ TEST_F(SprechenTest, PiperGetsTheVoiceSpeakerNoiseOptionsAndTheTextAfterTheSepar
         char const* text = "Hallo Welt";
     };
     std::string const emotional = "de_DE-thorsten_emotional-medium";
+    std::string lang;
+    while (lang.size() < 200 * 1024)
+        lang += "Ein langer Satz, zeilenweise.\n";
     engine_installiert();
     stimme_da("de_DE-thorsten-medium", R"({"speaker_id_map":{"-3":7," 3":5,"fast":2.0,"minus":-1,"text":"1"}})");
     stimme_da(emotional, R"({"speaker_id_map":{"angry":1,"amused":0}})");
@@ -57,6 +60,7 @@ TEST_F(SprechenTest, PiperGetsTheVoiceSpeakerNoiseOptionsAndTheTextAfterTheSepar
         { "a number beyond 64 bits is a name", emotional.c_str(), "18446744073709551616", {} },
         { "mls gets its noise settings", "de_DE-mls-medium", "anna", { "-s", "12", "--noise-scale", "0.3", "--noise-w-scale", "0.06" } },
         { "a text that looks like an option", nullptr, nullptr, {}, "-s 9 --help" },
+        { "a text beyond the kernel's limit for one argument", nullptr, nullptr, {}, lang.c_str() },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,9 +73,10 @@ TEST_F(SprechenTest, PiperGetsTheVoiceSpeakerNoiseOptionsAndTheTextAfterTheSepar
         ASSERT_TRUE(fs::exists(ausgabe)) << ausgabe;
         std::vector<std::string> erwartet { "-m", "piper", "-m", c.stimme ? c.stimme : "de_DE-thorsten-medium", "--data-dir", models.string() };
         erwartet.insert(erwartet.end(), c.mitte.begin(), c.mitte.end());
-        for (auto rest : { "-f", "OUT", "--", c.text })
+        for (auto rest : { "-f", "OUT" })
             erwartet.push_back(rest);
         EXPECT_EQ(letzte_argumente(ausgabe), erwartet);
+        EXPECT_EQ(aufrufe().back()["stdin"], c.text);
     }
 }
 

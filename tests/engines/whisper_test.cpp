@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stdexcept>
 
 namespace quonda_ai_lib::testing {
 namespace {
@@ -238,6 +239,37 @@ TEST_F(WhisperTest, AnAbnormalEndBlocksRecognitionForTheRestOfTheRun)
     EXPECT_EQ(transkribieren({ { "pcmBase64", pcm_base64(4) } }), "Spracherkennung ist blockiert.");
     doppel({ "Hallo" });
     EXPECT_EQ(transkribieren({ { "pcmBase64", pcm_base64(4) } }), "Spracherkennung ist blockiert.");
+}
+
+// Throws while loading until `reparieren` is called, then loads like the double.
+class WerfenderLader final : public whisper::WhisperEngine {
+public:
+    explicit WerfenderLader(std::shared_ptr<whisper::WhisperEngine> danach)
+        : danach_(std::move(danach))
+    {
+    }
+    Result<std::unique_ptr<whisper::WhisperKontext>> laden(std::string const& modell) override
+    {
+        if (!repariert)
+            throw std::runtime_error("unexpected end of model file");
+        return danach_->laden(modell);
+    }
+    bool repariert = false;
+
+private:
+    std::shared_ptr<whisper::WhisperEngine> danach_;
+};
+
+TEST_F(WhisperTest, ALoadThatThrowsLeavesTheStateEmptyAndTheNextCallLoadsAgain)
+{
+    modell("gut");
+    auto lader = std::make_shared<WerfenderLader>(std::make_shared<DoppelEngine>(protokoll, std::vector<std::optional<std::string>> { "Hallo" }));
+    t.app().managed<WhisperCtx>().engine = lader;
+    EXPECT_EQ(transkribieren({ { "pcmBase64", pcm_base64(4) } }),
+        "Modell konnte nicht geladen werden: unexpected end of model file");
+    EXPECT_FALSE(t.app().managed<WhisperCtx>().kontext);
+    lader->repariert = true;
+    EXPECT_EQ(transkribieren({ { "pcmBase64", pcm_base64(4) } }), "= Hallo");
 }
 
 TEST_F(WhisperTest, WithoutTheEngineBuiltInRecognitionNamesWhatIsMissing)

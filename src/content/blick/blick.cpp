@@ -49,11 +49,18 @@ Result<std::vector<std::uint8_t>> aufnehmen(platform::Screen& screen)
                                                                                   : texte::nicht_geschaut;
         return fail(format_text(text, { trim_white_space(utf8_lossy(fehler.message)) }));
     }
+    // NB: "came back empty" is judged on the picture as the screen gave it: a busy screen can shrink to a
+    // small file once scaled down, and an empty one is small at any size.
+    auto voll = als_png(*bild);
+    if (!voll)
+        return fail(format_text(texte::nicht_geschaut, { voll.error() }));
+    if (voll->size() < mindestens_bytes)
+        return fail(texte::leer);
+    if (bild->width <= hoechstens_pixel && bild->height <= hoechstens_pixel)
+        return voll;
     auto png = als_png(verkleinern(*bild, hoechstens_pixel));
     if (!png)
         return fail(format_text(texte::nicht_geschaut, { png.error() }));
-    if (png->size() < mindestens_bytes)
-        return fail(texte::leer);
     return png;
 }
 

@@ -306,14 +306,45 @@ OrdnerInsel lies(std::string const& pfad, std::uint64_t ebene, ScanZustand& zust
             return a.bytes > b.bytes;
         return a.dateien > b.dateien;
     });
+    // The biggest become this folder's islands for now, biggest first; whether the overall allowance reaches
+    // them is decided once the whole tree is known (`inseln_verteilen`).
     for (auto& kandidat : kandidaten) {
-        if (insel.kinder.size() < zustand.grenzen.inseln_je_ordner && zustand.inseln < zustand.grenzen.inseln_gesamt) {
-            ++zustand.inseln;
+        if (insel.kinder.size() < zustand.grenzen.inseln_je_ordner)
             insel.kinder.push_back(std::move(kandidat));
-        } else {
+        else
             ++insel.weitere;
-        }
     }
+    return insel;
+}
+
+namespace {
+
+// Hands out the overall island allowance level by level, from the chosen folder down: all of level 1 before
+// any of level 2, each folder's islands biggest first. Islands beyond the allowance are dropped into their
+// parent's `weitere`, with everything below them. Then every folder's islands are put in name order.
+//
+// NB: handed out in the order the walk finishes folders, the allowance would go to the deepest folders
+// first, and a wide tree would leave the top levels, the chosen folder included, without any island.
+void inseln_verteilen(OrdnerInsel& wurzel, ScanZustand& zustand)
+{
+    std::vector<OrdnerInsel*> ebene { &wurzel };
+    while (!ebene.empty()) {
+        std::vector<OrdnerInsel*> naechste;
+        for (auto* insel : ebene) {
+            auto const frei = zustand.grenzen.inseln_gesamt - std::min(zustand.inseln, zustand.grenzen.inseln_gesamt);
+            auto const behalten = static_cast<std::size_t>(std::min<std::uint64_t>(insel->kinder.size(), frei));
+            insel->weitere += insel->kinder.size() - behalten;
+            insel->kinder.erase(insel->kinder.begin() + static_cast<std::ptrdiff_t>(behalten), insel->kinder.end());
+            zustand.inseln += behalten;
+            for (auto& kind : insel->kinder)
+                naechste.push_back(&kind);
+        }
+        ebene = std::move(naechste);
+    }
+}
+
+void nach_namen(OrdnerInsel& insel)
+{
     std::vector<std::pair<std::string, std::size_t>> schluessel;
     for (std::size_t i = 0; i < insel.kinder.size(); ++i)
         schluessel.emplace_back(klein(insel.kinder[i].name), i);
@@ -323,8 +354,11 @@ OrdnerInsel lies(std::string const& pfad, std::uint64_t ebene, ScanZustand& zust
     for (auto const& [_, i] : schluessel)
         sortiert.push_back(std::move(insel.kinder[i]));
     insel.kinder = std::move(sortiert);
-    return insel;
+    for (auto& kind : insel.kinder)
+        nach_namen(kind);
 }
+
+} // namespace
 
 OrdnerBaum kartieren(std::string const& pfad, Grenzen grenzen)
 {
@@ -332,6 +366,8 @@ OrdnerBaum kartieren(std::string const& pfad, Grenzen grenzen)
     zustand.start = std::chrono::steady_clock::now();
     OrdnerBaum baum;
     baum.wurzel = lies(pfad, 0, zustand);
+    inseln_verteilen(baum.wurzel, zustand);
+    nach_namen(baum.wurzel);
     auto const dauer = std::chrono::steady_clock::now() - zustand.start;
     baum.unvollstaendig = zustand.stopp;
     baum.inseln = zustand.inseln;

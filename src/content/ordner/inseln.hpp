@@ -83,10 +83,12 @@ struct ScanZustand {
 };
 
 // Scans the folder `pfad` (bytes as the system names it) at `ebene` and everything below it. Never fails:
-// what cannot be read is left out, a folder that cannot be listed is an island with zero counts.
+// what cannot be read is left out, a folder that cannot be listed is an island with zero counts. Each
+// folder's `kinder` are its biggest subfolders, biggest first, before the overall allowance is applied.
 OrdnerInsel lies(std::string const& pfad, std::uint64_t ebene, ScanZustand& zustand);
 
-// The whole walk from `pfad` with fresh scan state; `pfad` is not checked.
+// The whole walk from `pfad` with fresh scan state; `pfad` is not checked. The overall island allowance is
+// handed out level by level, so upper levels are never starved by deeper ones; islands come in name order.
 OrdnerBaum kartieren(std::string const& pfad, Grenzen grenzen = {});
 
 // The command: checks that `pfad` is a folder (not a link to one), lets the pages load files below it for

@@ -76,8 +76,9 @@ Result<std::vector<Treffer>> brave(SuchClient& client, std::string const& begrif
         return fail(texte::brave_ohne_schluessel);
     auto const url = TRY(endpunkt(such_einstellungen().brave_basis, "/res/v1/web/search",
         { { "q", begriff }, { "count", "6" }, { "country", "de" }, { "search_lang", "de" } }));
-    auto const text = TRY(text_holen(client,
-        client.anfrage(url, { { "Accept", "application/json" }, { "X-Subscription-Token", key } })));
+    auto anfrage = client.anfrage(url, { { "Accept", "application/json" }, { "X-Subscription-Token", key } });
+    anfrage.credential_headers = { "X-Subscription-Token" };
+    auto const text = TRY(text_holen(client, anfrage));
     auto const antwort = brave_antwort_lesen(text);
     if (!antwort)
         return fail(format_text(texte::unerwartete_antwort, { antwort.error() }));

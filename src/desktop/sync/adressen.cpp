@@ -1,8 +1,7 @@
-// Address discovery on the operating system's sockets, getifaddrs and the kernel's routing table.
+// Address discovery on the operating system's sockets, getifaddrs and the kernel's interface folder in sysfs.
 #include "desktop/sync/adressen.hpp"
 
 #include "core/numbers.hpp"
-#include "core/utf8.hpp"
 #include "desktop/sync/einstellungen.hpp"
 
 #include <arpa/inet.h>
@@ -12,13 +11,17 @@
 #include <unistd.h>
 
 #include <array>
-#include <fstream>
-#include <sstream>
-#include <utility>
+#include <algorithm>
 
 namespace quonda_ai_lib::sync {
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// The kernel's drivers for phones and other devices that offer a network over USB.
+constexpr std::array<std::string_view, 6> usb_netz_treiber = { "rndis_host", "cdc_ether", "cdc_ncm", "cdc_eem",
+    "cdc_mbim", "ipheth" };
 
 constexpr std::array bevorzugt = { "192.168.42.", "192.168.44.", "192.168.49.", "192.168.48.", "172.20.10.",
     "192.168.200." };
@@ -75,34 +78,35 @@ std::optional<std::string> kabel_ip_finden()
     auto e = einstellungen();
     if (e.kabel_suche)
         return e.kabel_suche();
-    std::ifstream datei(e.route_datei, std::ios::binary);
-    std::ostringstream inhalt;
-    inhalt << datei.rdbuf();
-    return kabel_ip_waehlen(schnittstellen_lesen(), standard_schnittstelle(utf8_lossy(inhalt.str())));
+    return kabel_ip_waehlen(schnittstellen_lesen(), e.netz_geraete);
 }
 
-std::string standard_schnittstelle(std::string_view route_text)
+bool usb_kabel(fs::path const& netz_geraete, std::string_view name)
 {
-    bool kopfzeile = true;
-    while (!route_text.empty()) {
-        auto ende = route_text.find('\n');
-        auto zeile = route_text.substr(0, ende);
-        route_text = ende == std::string_view::npos ? std::string_view {} : route_text.substr(ende + 1);
-        if (std::exchange(kopfzeile, false))
-            continue;
-        // Iface Destination Gateway Flags RefCnt Use Metric Mask ...
-        auto felder = split_white_space(zeile);
-        if (felder.size() < 4 || felder[1] != "00000000")
-            continue;
-        if (felder.size() >= 8 && felder[7] != "00000000")
-            continue;
-        unsigned flags = 0;
-        std::istringstream(std::string(felder[3])) >> std::hex >> flags;
-        if ((flags & 0x1u) == 0) // RTF_UP
-            continue;
-        return std::string(felder[0]);
+    if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..")
+        return false;
+    auto const schnittstelle = netz_geraete / std::string(name);
+    std::error_code error;
+    // A Wi-Fi stick sits on the USB bus as well, but it is no cable to a phone.
+    if (fs::exists(schnittstelle / "wireless", error) || fs::exists(schnittstelle / "phy80211", error))
+        return false;
+    auto const geraet = fs::canonical(schnittstelle / "device", error);
+    if (error)
+        return false;
+    if (auto treiber = fs::read_symlink(geraet / "driver", error); !error) {
+        auto const treiber_name = treiber.filename().string();
+        if (std::ranges::find(usb_netz_treiber, treiber_name) != usb_netz_treiber.end())
+            return true;
     }
-    return {};
+    // The interface's device is a USB interface or a child of one; its parents lead up to the bus.
+    auto pfad = geraet;
+    for (int ebene = 0; ebene < 64 && pfad.has_relative_path(); ++ebene, pfad = pfad.parent_path()) {
+        std::error_code link_fehler;
+        auto subsystem = fs::read_symlink(pfad / "subsystem", link_fehler);
+        if (!link_fehler && subsystem.filename() == "usb")
+            return true;
+    }
+    return false;
 }
 
 bool privat(std::string_view adresse)
@@ -119,12 +123,12 @@ bool privat(std::string_view adresse)
     return zweite && *zweite >= 16 && *zweite <= 31;
 }
 
-std::optional<std::string> kabel_ip_waehlen(std::vector<Schnittstellenadresse> const& adressen, std::string_view standard)
+std::optional<std::string> kabel_ip_waehlen(std::vector<Schnittstellenadresse> const& adressen,
+    fs::path const& netz_geraete)
 {
     std::vector<std::string> kandidaten;
     for (auto const& a : adressen) {
-        bool tethering = a.name.starts_with("usb") || a.name.starts_with("enx");
-        if (tethering && a.name != standard && privat(a.adresse))
+        if (privat(a.adresse) && usb_kabel(netz_geraete, a.name))
             kandidaten.push_back(a.adresse);
     }
     if (kandidaten.empty())

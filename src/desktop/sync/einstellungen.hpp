@@ -1,4 +1,4 @@
-// The phone sync server's settings: its port, size limits, time limits and connection cap. One process-wide
+// The phone sync server's settings: its port, size limits, time limits and connection caps. One process-wide
 // value, read afresh by every start and every connection, so tests can use a free port and small limits.
 #pragma once
 
@@ -18,6 +18,9 @@ struct SyncEinstellungen {
     std::chrono::milliseconds annahme_takt { 120 };
     // Every single read of a connection; a peer silent for longer is closed without an answer.
     std::chrono::milliseconds lese_zeit { 15000 };
+    // Head and body together, from the first read on: a peer that trickles its request in byte by byte is
+    // closed without an answer once this has passed.
+    std::chrono::milliseconds anfrage_zeit { 120000 };
     // The whole answer's write; a peer that does not take it within this time is closed.
     std::chrono::milliseconds sende_zeit { 15000 };
     std::size_t lese_block = 8192;
@@ -27,9 +30,14 @@ struct SyncEinstellungen {
     std::chrono::milliseconds antwort_zeit { 40000 };
     // Connections served at once; further peers wait in the listen queue until one ends.
     std::size_t max_verbindungen = 64;
+    // Connections of one peer address served at once; its further connections wait, up to
+    // `max_wartend_pro_peer` of them, until one of its own ends. Beyond that they are closed at once.
+    std::size_t max_pro_peer = 8;
+    std::size_t max_wartend_pro_peer = 64;
 
-    // The routing table that names the interface of the default route.
-    std::filesystem::path route_datei = "/proc/net/route";
+    // The kernel's view of the network interfaces: one entry per interface, whose `device` link leads to the
+    // device it sits on.
+    std::filesystem::path netz_geraete = "/sys/class/net";
     // The search for the tethering address; none asks the machine's interfaces (tests put their own in).
     std::function<std::optional<std::string>()> kabel_suche;
 };

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 
@@ -49,16 +50,27 @@ void antworten(int fd, int status, std::string_view grund, std::string_view body
     }
 }
 
-// Appends one read of at most `block` bytes; false on an error, a time-out or the end of the stream.
-bool weiterlesen(int fd, std::string& gelesen, std::size_t block)
+// Appends one read of at most `block` bytes, waiting at most `lese_zeit` and never past `frist`; false on an
+// error, a time-out or the end of the stream.
+bool weiterlesen(int fd, std::string& gelesen, std::size_t block, std::chrono::milliseconds lese_zeit, Uhr::time_point frist)
 {
-    auto alt = gelesen.size();
-    gelesen.resize(alt + block);
     while (true) {
-        auto n = recv(fd, gelesen.data() + alt, block, 0);
-        if (n < 0 && errno == EINTR)
+        auto rest = std::chrono::ceil<std::chrono::milliseconds>(frist - Uhr::now());
+        auto warten = std::min(lese_zeit, rest);
+        if (warten.count() <= 0)
+            return false;
+        pollfd p { .fd = fd, .events = POLLIN, .revents = 0 };
+        auto bereit = poll(&p, 1, static_cast<int>(std::min<std::int64_t>(warten.count(), 1 << 30)));
+        if (bereit < 0 && errno == EINTR)
             continue;
+        if (bereit <= 0)
+            return false;
+        auto alt = gelesen.size();
+        gelesen.resize(alt + block);
+        auto n = recv(fd, gelesen.data() + alt, block, MSG_DONTWAIT);
         gelesen.resize(alt + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
         return n > 0;
     }
 }
@@ -66,15 +78,14 @@ bool weiterlesen(int fd, std::string& gelesen, std::size_t block)
 // Serves one connection from head to answer; the caller closes it.
 void bedienen(App& app, Server& s, int fd, SyncEinstellungen const& e)
 {
-    auto lesen = als_timeval(e.lese_zeit);
     auto senden = als_timeval(e.sende_zeit);
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &lesen, sizeof lesen);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &senden, sizeof senden);
+    auto const frist = Uhr::now() + e.anfrage_zeit;
 
     std::string gelesen;
     std::optional<std::size_t> ende;
     while (!(ende = kopf_ende(gelesen))) {
-        if (gelesen.size() > e.kopf_grenze || !weiterlesen(fd, gelesen, e.lese_block))
+        if (gelesen.size() > e.kopf_grenze || !weiterlesen(fd, gelesen, e.lese_block, e.lese_zeit, frist))
             return;
     }
     auto kopf = kopf_zerlegen(std::string_view(gelesen).substr(0, *ende));
@@ -93,7 +104,7 @@ void bedienen(App& app, Server& s, int fd, SyncEinstellungen const& e)
 
     gelesen.erase(0, *ende);
     while (gelesen.size() < kopf.laenge) {
-        if (!weiterlesen(fd, gelesen, e.lese_block))
+        if (!weiterlesen(fd, gelesen, e.lese_block, e.lese_zeit, frist))
             return;
     }
     gelesen.resize(static_cast<std::size_t>(kopf.laenge));
@@ -123,15 +134,37 @@ void bedienen(App& app, Server& s, int fd, SyncEinstellungen const& e)
     s.wartend.erase(nummer);
 }
 
-// Removes a served connection from the set and closes it.
-void verbindung_beenden(Server& s, int fd)
+// Closes a served connection and answers the peer's next waiting one, which takes over its slot; -1 when the
+// peer has none waiting (or the server is ending) and the slot is given back.
+int naechste_verbindung(Server& s, std::uint32_t peer, int fd)
 {
+    int naechste = -1;
     {
         std::lock_guard lock(s.verbindungen_mutex);
         s.verbindungen.erase(fd);
+        auto g = s.gegenstellen.find(peer);
+        if (g != s.gegenstellen.end()) {
+            if (!g->second.wartend.empty() && !s.beendet) {
+                naechste = g->second.wartend.front();
+                g->second.wartend.pop_front();
+                s.verbindungen.insert(naechste);
+            } else if (--g->second.aktiv == 0) {
+                s.gegenstellen.erase(g);
+            }
+        }
     }
     s.verbindungen_signal.notify_all();
     close(fd);
+    return naechste;
+}
+
+// Serves `fd` and then the peer's connections that wait for it, one after another.
+void bedienen_bis_keine_wartet(App& app, Server& s, std::uint32_t peer, int fd, SyncEinstellungen const& e)
+{
+    while (fd >= 0) {
+        bedienen(app, s, fd, e);
+        fd = naechste_verbindung(s, peer, fd);
+    }
 }
 
 void annahme_schleife(App& app, Server& s, int listener, SyncEinstellungen e)
@@ -147,25 +180,35 @@ void annahme_schleife(App& app, Server& s, int listener, SyncEinstellungen e)
         pollfd p { .fd = listener, .events = POLLIN, .revents = 0 };
         if (poll(&p, 1, static_cast<int>(e.annahme_takt.count())) <= 0)
             continue;
-        int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_in ort {};
+        socklen_t laenge = sizeof ort;
+        int fd = accept4(listener, reinterpret_cast<sockaddr*>(&ort), &laenge, SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
                 std::this_thread::sleep_for(e.annahme_takt);
             continue;
         }
+        std::uint32_t const peer = ort.sin_addr.s_addr;
         {
             std::lock_guard lock(s.verbindungen_mutex);
+            auto& g = s.gegenstellen[peer];
+            if (g.aktiv >= std::max<std::size_t>(e.max_pro_peer, 1)) {
+                if (g.wartend.size() < e.max_wartend_pro_peer)
+                    g.wartend.push_back(fd);
+                else
+                    close(fd);
+                continue;
+            }
+            ++g.aktiv;
             s.verbindungen.insert(fd);
         }
         try {
-            std::thread([&app, &s, fd, e] {
-                bedienen(app, s, fd, e);
-                verbindung_beenden(s, fd);
-            }).detach();
+            std::thread([&app, &s, peer, fd, e] { bedienen_bis_keine_wartet(app, s, peer, fd, e); }).detach();
         } catch (std::system_error const&) {
-            // NB: no thread for this peer; it is told so at once rather than left waiting.
-            antworten(fd, 503, "Service Unavailable", texte::body_leer, e.sende_zeit);
-            verbindung_beenden(s, fd);
+            // NB: no thread for this peer; it is told so at once rather than left waiting, and so are the
+            // connections that came in behind it.
+            for (int offen = fd; offen >= 0; offen = naechste_verbindung(s, peer, offen))
+                antworten(offen, 503, "Service Unavailable", texte::body_leer, e.sende_zeit);
         }
     }
     close(listener);
@@ -209,6 +252,11 @@ Server::~Server()
         std::lock_guard lock(verbindungen_mutex);
         for (int fd : verbindungen)
             shutdown(fd, SHUT_RDWR);
+        for (auto& [peer, g] : gegenstellen) {
+            for (int fd : g.wartend)
+                close(fd);
+            g.wartend.clear();
+        }
     }
     std::vector<std::shared_ptr<Kanal>> kanaele;
     {

@@ -8,13 +8,16 @@
 //      stop and start never finds the port taken by our own old listener.
 //   3. Request numbers come from one counter and are never reused; an answer for a number that no longer
 //      waits is dropped.
-//   4. Writes never raise SIGPIPE; reads and writes are bounded in time; at most `max_verbindungen`
-//      connections are served at once.
+//   4. Writes never raise SIGPIPE; every read, every write and the whole request (head and body) are bounded
+//      in time; at most `max_verbindungen` connections are served at once, at most `max_pro_peer` of them
+//      for one peer address. A peer's further connections wait, unread, for one of its own to end: one
+//      address cannot take the slots of the others.
 //   5. The token is never logged.
 //
 //   step                                   function
 //   start / rebind / keep with new token   sync_start
 //   accept, one thread per connection      annahme_schleife (server.cpp)
+//   a peer's next waiting connection       naechste_verbindung (server.cpp)
 //   read head, check, wait, answer         bedienen (server.cpp)
 //   hand in the interface's answer         sync_antwort
 //   stop taking requests                   sync_stop
@@ -26,6 +29,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -66,10 +70,18 @@ public:
     std::atomic<std::uint64_t> naechste = 0;
     std::atomic<bool> laeuft = false;
 
-    // The connections being served, so that the end can close them and wait for their threads.
+    // One peer address: its connections being served, and those that wait for one of them to end.
+    struct Gegenstelle {
+        std::size_t aktiv = 0;
+        std::deque<int> wartend;
+    };
+
+    // The connections being served, so that the end can close them and wait for their threads; and the peer
+    // addresses with connections being served or waiting (a waiting one implies `max_pro_peer` served).
     std::mutex verbindungen_mutex;
     std::condition_variable verbindungen_signal;
     std::set<int> verbindungen;
+    std::map<std::uint32_t, Gegenstelle> gegenstellen;
     std::atomic<bool> beendet = false;
 };
 

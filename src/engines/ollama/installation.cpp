@@ -33,12 +33,13 @@ namespace {
 
 std::atomic<bool> installation_laeuft { false };
 
-void melden(App& app, std::string const& fenster, std::string_view stufe, std::string_view text)
+// NB: the installation is started from one window, but its stages go to every window of the application.
+void melden(App& app, std::string const& /*fenster*/, std::string_view stufe, std::string_view text)
 {
     ordered_json payload = ordered_json::object();
     payload["message"] = utf8_lossy(text);
     payload["stage"] = stufe;
-    (void)app.emit_to(fenster, "ollama-setup", payload);
+    (void)app.emit("ollama-setup", payload);
 }
 
 // The file name at the end of the address's path: the name the checksum list knows the archive by.

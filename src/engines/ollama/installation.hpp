@@ -1,5 +1,5 @@
 // `ollama_install` and `ollama_aktualisieren`: bringing Ollama up from whatever state it is in, on a thread of
-// its own that reports each stage to the calling window as "ollama-setup" {"message", "stage"}.
+// its own that reports each stage to every window as "ollama-setup" {"message", "stage"}.
 //
 // One run, each step in order; every "fehler" ends it:
 //   port answers                -> "fertig" "Ollama läuft bereits."

@@ -13,9 +13,10 @@ namespace texte = ollama_texte;
 
 namespace {
 
-void senden(App& app, std::string const& fenster, ordered_json const& fortschritt)
+// NB: the pull is started from one window, but its progress goes to every window of the application.
+void senden(App& app, std::string const& /*fenster*/, ordered_json const& fortschritt)
 {
-    (void)app.emit_to(fenster, "ollama-pull", fortschritt);
+    (void)app.emit("ollama-pull", fortschritt);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // `ollama_pull`: has the local Ollama server download a model, forwarding each line of its streamed progress
-// to the calling window as "ollama-pull" {"pct", "status"}.
+// to every window as "ollama-pull" {"pct", "status"}.
 //
 // The answer is newline-delimited JSON read chunk by chunk; only the unfinished line is kept. Per line:
 //   not JSON (an empty line too)   -> dropped

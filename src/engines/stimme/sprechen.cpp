@@ -15,7 +15,11 @@
 #include "core/utf8.hpp"
 #include "studio/umgebung.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 
 namespace quonda_ai_lib::stimme {
@@ -49,7 +53,7 @@ std::optional<std::uint64_t> sprecher_nummer(fs::path const& models, std::string
 }
 
 std::vector<std::string> piper_argumente(fs::path const& models, std::string const& id,
-    std::optional<std::uint64_t> sprecher, fs::path const& ausgabe, std::string const& text)
+    std::optional<std::uint64_t> sprecher, fs::path const& ausgabe)
 {
     std::vector<std::string> argumente { "-m", "piper", "-m", id, "--data-dir", models.string() };
     if (sprecher) {
@@ -60,9 +64,27 @@ std::vector<std::string> piper_argumente(fs::path const& models, std::string con
         for (char const* option : { "--noise-scale", "0.3", "--noise-w-scale", "0.06" })
             argumente.push_back(option);
     }
-    for (auto const& rest : { std::string("-f"), ausgabe.string(), std::string("--"), text })
-        argumente.push_back(rest);
+    argumente.push_back("-f");
+    argumente.push_back(ausgabe.string());
     return argumente;
+}
+
+Result<UniqueFd> text_eingabe(std::string_view text)
+{
+    UniqueFd fd(memfd_create("quonda-sprechen", MFD_CLOEXEC));
+    if (!fd)
+        return fail(io_fehler_text(last_os_error()));
+    while (!text.empty()) {
+        auto const n = write(fd.get(), text.data(), text.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(io_fehler_text(last_os_error()));
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (lseek(fd.get(), 0, SEEK_SET) != 0)
+        return fail(io_fehler_text(last_os_error()));
+    return fd;
 }
 
 fs::path ausgabe_pfad(fs::path const& out)
@@ -108,9 +130,13 @@ Result<std::string> speak_text(std::string text, std::optional<std::string> stim
     auto const ausgabe = ausgabe_pfad(out);
 
     std::vector<std::string> argv { studio::venv_bin(voice, "python").string() };
-    for (auto& argument : piper_argumente(models, id, nummer, ausgabe, text))
+    for (auto& argument : piper_argumente(models, id, nummer, ausgabe))
         argv.push_back(std::move(argument));
-    auto child = process::Child::spawn({ .argv = std::move(argv) });
+    auto eingabe = text_eingabe(text);
+    if (!eingabe)
+        return fail(texte::sprachausgabe_fehlgeschlagen);
+    auto child = process::Child::spawn({ .argv = std::move(argv) }, { .in = process::Stdio::file(eingabe->get()) });
+    eingabe->reset();
     if (!child)
         return fail(texte::sprachausgabe_fehlgeschlagen);
     auto const status = child->wait();

@@ -6,10 +6,6 @@
 
 namespace quonda_ai_lib::whisper {
 
-#if defined(QUONDA_WHISPER_CPP)
-std::shared_ptr<WhisperEngine> whisper_cpp_engine();
-#endif
-
 namespace {
 
 class FehlendeEngine final : public WhisperEngine {

@@ -36,6 +36,10 @@ public:
 // whisper.cpp when it was built in; otherwise an engine whose loading fails with a text naming it.
 std::shared_ptr<WhisperEngine> standard_engine();
 
+// The engine on whisper.cpp's C functions (whisper_cpp.cpp): part of the application where whisper.cpp was
+// built in, and of the adapter's tests, which run it against a double of those functions.
+std::shared_ptr<WhisperEngine> whisper_cpp_engine();
+
 // Whether whisper.cpp was built in.
 bool engine_eingebaut();
 

@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <exception>
 
 namespace quonda_ai_lib::whisper {
 
@@ -58,13 +59,20 @@ Result<std::string> transcribe_audio(std::string pcmBase64, std::optional<std::s
     std::lock_guard lock(ctx.mutex);
     if (ctx.blockiert)
         return fail(texte::blockiert);
-    try {
-        if (!ctx.kontext) {
-            auto geladen = ctx.engine->laden(path_text_lossy(modell));
-            if (!geladen)
-                return fail(format_text(texte::nicht_geladen, { geladen.error() }));
-            ctx.kontext = std::move(*geladen);
+    if (!ctx.kontext) {
+        // A load that fails in any way leaves the state empty: the next call loads the file again.
+        Result<std::unique_ptr<WhisperKontext>> geladen = fail(texte::unbekannter_fehler);
+        try {
+            geladen = ctx.engine->laden(path_text_lossy(modell));
+        } catch (std::exception const& e) {
+            geladen = fail(utf8_lossy(e.what()));
+        } catch (...) {
         }
+        if (!geladen)
+            return fail(format_text(texte::nicht_geladen, { geladen.error() }));
+        ctx.kontext = std::move(*geladen);
+    }
+    try {
         auto const segmente = TRY(ctx.kontext->transkribieren(samples, sprache));
         return segmente_verbinden(segmente);
     } catch (...) {

@@ -1,19 +1,22 @@
 // The engine on whisper.cpp's C API: one context per run on the CPU, a fresh state per call, greedy decoding.
-// Built only when CMake found whisper.cpp (QUONDA_WHISPER_CPP); headers alone are enough to compile it.
+// Built into the application when CMake found whisper.cpp (QUONDA_WHISPER_CPP), and in every build into the
+// adapter's tests against a double of the same C functions (QUONDA_WHISPER_DOPPEL, see whisper_c.hpp).
 //
 // whisper.cpp reports failures through its log, not through return values: while a call runs, the first
 // line logged at error level is kept as that call's error text. Its C functions can also throw (a truncated
 // model file makes the loader read past the end); every throw is caught here and becomes the same text.
-#if defined(QUONDA_WHISPER_CPP)
+//
+// A loaded model is kept only once a decoding state could be made on it: a context that cannot decode
+// (no usable backend, too little memory) is freed at once, so that the next call loads the file again.
+#if defined(QUONDA_WHISPER_CPP) || defined(QUONDA_WHISPER_DOPPEL)
 
 #include "engine.hpp"
 
 #include "engines/whisper/texte.hpp"
+#include "engines/whisper/whisper_c.hpp"
 
 #include "core/text_format.hpp"
 #include "core/utf8.hpp"
-
-#include <whisper.h>
 
 #include <exception>
 #include <mutex>
@@ -71,6 +74,16 @@ std::string ausnahme_text(std::exception_ptr ausnahme)
     }
 }
 
+// A ggml built as separate backend libraries has no backend, not even the CPU, until they are loaded; a
+// single-library build registers its backends itself and has nothing to load.
+void backends_laden()
+{
+#if defined(QUONDA_GGML_BACKEND_LOAD_ALL)
+    static std::once_flag geladen;
+    std::call_once(geladen, [] { ggml_backend_load_all(); });
+#endif
+}
+
 class WhisperCppKontext final : public WhisperKontext {
 public:
     explicit WhisperCppKontext(whisper_context* ctx)
@@ -119,6 +132,21 @@ public:
         return segmente;
     }
 
+    // Whether a decoding state can be made on the loaded model; the error is the engine's text.
+    Result<void> probe(FehlerLog const& log)
+    {
+        whisper_state* state = nullptr;
+        try {
+            state = whisper_init_state(ctx_);
+        } catch (...) {
+            return fail(log.text(ausnahme_text(std::current_exception())));
+        }
+        if (state == nullptr)
+            return fail(log.text(texte::unbekannter_fehler));
+        whisper_free_state(state);
+        return {};
+    }
+
 private:
     whisper_context* ctx_;
 };
@@ -128,6 +156,11 @@ public:
     Result<std::unique_ptr<WhisperKontext>> laden(std::string const& modell) override
     {
         FehlerLog log;
+        try {
+            backends_laden();
+        } catch (...) {
+            return fail(log.text(ausnahme_text(std::current_exception())));
+        }
         whisper_context_params params = whisper_context_default_params();
         params.use_gpu = false;
         params.flash_attn = false;
@@ -141,7 +174,9 @@ public:
         }
         if (ctx == nullptr)
             return fail(log.text(texte::unbekannter_fehler));
-        return std::unique_ptr<WhisperKontext>(std::make_unique<WhisperCppKontext>(ctx));
+        auto kontext = std::make_unique<WhisperCppKontext>(ctx);
+        TRY(kontext->probe(log));
+        return std::unique_ptr<WhisperKontext>(std::move(kontext));
     }
 };
 

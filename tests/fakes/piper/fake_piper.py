@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """A stand-in for the voice engine's tools, acting by the name it is called under: "uv" (Python and bare
 environments), "pip" (installing piper-tts puts a "piper" program beside itself) and "python" (certifi's
-bundle, "-m piper.download_voices" and "-m piper", with Piper's own command-line options). Every call appends
-one JSON line to FAKE_PIPER_LOG: its name, argv and the certificate variables of its environment.
+bundle, "-m piper.download_voices" and "-m piper", with Piper's own command-line options; like Piper, "-m piper"
+reads the text from standard input when no text is given as arguments). Every call appends one JSON line to
+FAKE_PIPER_LOG: its name, argv, the certificate variables of its environment and, for "-m piper", the text it
+read from standard input ("stdin").
 
   FAKE_PIPER_FAIL      a word; uv exits with 1 when its arguments contain it
   FAKE_PIPER_NO_PIP    set: uv makes environments without pip
@@ -24,11 +26,18 @@ args = sys.argv[1:]
 env = os.environ
 
 
+synthesis = name == "python" and args[:2] == ["-m", "piper"]
+stdin_text = sys.stdin.read() if synthesis else None
+
+
 def log():
     if env.get("FAKE_PIPER_LOG"):
         certs = {k: env[k] for k in ("SSL_CERT_FILE", "REQUESTS_CA_BUNDLE") if k in env}
+        entry = {"name": name, "argv": args, "env": certs}
+        if synthesis:
+            entry["stdin"] = stdin_text
         with open(env["FAKE_PIPER_LOG"], "a", encoding="utf-8") as f:
-            f.write(json.dumps({"name": name, "argv": args, "env": certs}) + "\n")
+            f.write(json.dumps(entry) + "\n")
 
 
 def fail_with_output():
@@ -103,6 +112,8 @@ def synthesise(rest):
     a = parser.parse_args(rest)
     if not os.path.exists(os.path.join(a.data_dir, a.model + ".onnx")):
         sys.exit(3)
+    if not a.text and not stdin_text:
+        sys.exit(4)
     mode = env.get("FAKE_PIPER_SYNTH", "ok")
     if mode == "fehler":
         sys.exit(1)
