@@ -19,9 +19,22 @@
 
 namespace quonda_ai_lib::testing {
 
+// A source file's folder as an absolute path. NB: a compiler cache with a base folder makes the compiler name
+// source files relative to the build folder, while the tests run in its "tests" folder, beside their
+// programs; and links made to the fakes must not depend on the folder they lie in.
+inline std::filesystem::path quellordner(char const* datei)
+{
+    std::filesystem::path const pfad = std::filesystem::path(datei).parent_path();
+    if (pfad.is_absolute())
+        return pfad;
+    std::error_code fehler;
+    auto const programm = std::filesystem::read_symlink("/proc/self/exe", fehler);
+    return (programm.parent_path().parent_path() / pfad).lexically_normal();
+}
+
 inline std::filesystem::path fakes_dir()
 {
-    return std::filesystem::path(__FILE__).parent_path();
+    return quellordner(__FILE__);
 }
 
 // The Python that runs the fakes, as an absolute path (a link to it works as an environment's "python").

@@ -24,7 +24,7 @@ fs::path const debian_python = "/usr/bin/python3";
 
 fs::path stub_dir()
 {
-    return fs::path(__FILE__).parent_path() / "onnxruntime_stub";
+    return testing::quellordner(__FILE__) / "onnxruntime_stub";
 }
 
 // The fake tools and the stub read their behaviour from the environment they inherit.
