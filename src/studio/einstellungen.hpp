@@ -20,6 +20,8 @@ struct StudioEinstellungen {
     std::string host = "127.0.0.1";
     std::uint16_t port = 8188;
     std::chrono::milliseconds verbindung_limit { 300 };
+    // The job watcher's connection and its WebSocket upgrade together.
+    std::chrono::milliseconds lauf_verbindung_limit { 10000 };
     int neustart_runden = 40;
     std::chrono::milliseconds neustart_pause { 250 };
     std::chrono::milliseconds probe_limit { 30000 };

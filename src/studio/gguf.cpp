@@ -3,7 +3,6 @@
 
 #include "backend.hpp"
 #include "datei_schreiber.hpp"
-#include "download_stream.hpp"
 #include "modell_einstellungen.hpp"
 #include "modell_texte.hpp"
 #include "studio_proc.hpp"
@@ -11,8 +10,10 @@
 
 #include "core/archive.hpp"
 #include "core/child_process.hpp"
+#include "core/download.hpp"
 #include "core/error_text.hpp"
 #include "core/progress.hpp"
+#include "core/text_format.hpp"
 
 #include <mutex>
 #include <optional>
@@ -70,7 +71,11 @@ Result<void> studio_gguf_knoten(App& app, CallingWindow)
 
     melden(app, "model", texte::gguf_lade);
     auto const archiv = knoten / "ComfyUI-GGUF.zip";
-    TRY(datei_laden(modell_einstellungen().gguf_archiv_basis + "/zip/" + gguf_commit, archiv, Weiterleitung::NurHttps));
+    if (auto fehlschlag = download::datei_laden(modell_einstellungen().gguf_archiv_basis + "/zip/" + gguf_commit, archiv)) {
+        if (fehlschlag->art == download::Fehlschlag::Art::Status)
+            return fail(format_text(texte::download_fehlgeschlagen, { fehlschlag->text }));
+        return fail(std::move(fehlschlag->text));
+    }
 
     // NB: unpacked beside the extension's place, which it takes only once its packages are installed, so that
     // a failure anywhere leaves nothing that counts as installed.

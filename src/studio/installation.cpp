@@ -2,12 +2,14 @@
 #include "installation.hpp"
 
 #include "backend.hpp"
-#include "download_stream.hpp"
+#include "baum_tausch.hpp"
+#include "einstellungen.hpp"
 #include "modell_einstellungen.hpp"
 #include "modell_texte.hpp"
 #include "umgebung.hpp"
 
 #include "core/archive.hpp"
+#include "core/download.hpp"
 #include "core/error_text.hpp"
 #include "core/progress.hpp"
 
@@ -44,29 +46,15 @@ Result<void> weiter(App& app)
     return {};
 }
 
-// Moves the user's models and extensions of the earlier tree into the new one, entry by entry, so that
-// folders only the new version has stay in place.
-Result<void> mitnehmen(fs::path const& alt, fs::path const& neu)
+// Ends the backend, ours and any other on its port, and waits for the port to close, so that nothing runs
+// from the tree while it is replaced.
+void backend_beenden(App& app)
 {
-    for (auto const* name : { "models", "custom_nodes" }) {
-        std::error_code fehler;
-        if (!fs::is_directory(alt / name, fehler))
-            continue;
-        fs::create_directories(neu / name, fehler);
-        if (fehler)
-            return fail(io_fehler_text(fehler));
-        for (fs::directory_iterator it(alt / name, fehler), ende; !fehler && it != ende; it.increment(fehler)) {
-            auto const ziel = neu / name / it->path().filename();
-            std::error_code egal;
-            fs::remove_all(ziel, egal);
-            fs::rename(it->path(), ziel, fehler);
-            if (fehler)
-                break;
-        }
-        if (fehler)
-            return fail(io_fehler_text(fehler));
-    }
-    return {};
+    (void)studio_stop(app.managed<StudioProc>());
+    (void)studio_waise_beenden();
+    auto const einstellungen = studio_einstellungen();
+    for (int runde = 0; runde < einstellungen.neustart_runden && studio_running(); ++runde)
+        std::this_thread::sleep_for(einstellungen.neustart_pause);
 }
 
 Result<void> installieren(App& app)
@@ -80,11 +68,13 @@ Result<void> installieren(App& app)
     melden(app, "download", texte::comfyui_lade);
     auto const archiv = studio / "comfyui.zip";
     auto const url = modell_einstellungen().comfyui_repository + "/archive/" + comfyui_commit + ".zip";
-    if (!datei_laden(url, archiv, Weiterleitung::NurHttps))
+    if (download::datei_laden(url, archiv))
         return fail(texte::comfyui_download_fehlgeschlagen);
 
     TRY(weiter(app));
+    backend_beenden(app);
     melden(app, "extract", texte::comfyui_entpacke);
+    // NB: no user file is ever inside this folder (baum_tausch.hpp), so what an earlier attempt left goes.
     auto const entpackt = studio / (std::string("ComfyUI-") + comfyui_commit);
     fs::remove_all(entpackt, fehler);
     auto const ausgepackt = extract_archive(archiv, entpackt);
@@ -94,12 +84,7 @@ Result<void> installieren(App& app)
     if (!ausgepackt || !fs::is_directory(neu, fehler))
         return fail(texte::entpacken_fehlgeschlagen);
 
-    auto const alt = studio / "ComfyUI";
-    TRY(mitnehmen(alt, neu));
-    fs::remove_all(alt, fehler);
-    fs::rename(neu, alt, fehler);
-    if (fehler)
-        return fail(io_fehler_text(fehler));
+    TRY(baum_tauschen(studio, neu));
     fs::remove_all(entpackt, fehler);
 
     TRY(weiter(app));

@@ -1,15 +1,17 @@
 // Installing the Studio's generation backend and repairing its environment. Both commands answer at once and
 // leave the long work to a thread of their own, which reports only through "studio-progress" (pct null):
 //
-//   installation: "download" → "extract" → the environment's stages → "installed"
+//   installation: "download" → (backend stopped) "extract" → the environment's stages → "installed"
 //   repair:       (backend stopped first)   the environment's stages → "installed"
-//   any failure:  one "error" with its text; nothing follows it and nothing is rolled back
+//   any failure:  one "error" with its text; nothing follows it; a failed swap of the source tree puts the
+//                 earlier tree back, and nothing else is rolled back
 //
 // Invariants:
 //   1. The backend's source is the pinned commit's archive, fetched with redirects kept on https and unpacked
 //      without letting any entry leave its folder; the archive is deleted once it has been unpacked (or refused).
-//   2. A reinstall carries the user's models ("models") and extensions ("custom_nodes") of the earlier tree
-//      into the new one before the earlier tree goes.
+//   2. A reinstall stops the backend before it touches the tree, and carries the user's models ("models"),
+//      extensions ("custom_nodes"), inputs ("input") and outputs ("output") of the earlier tree into the new
+//      one before the earlier tree goes (baum_tausch.hpp).
 //   3. One installation or repair runs at a time; a second one waits for the first to end.
 #pragma once
 

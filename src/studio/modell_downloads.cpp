@@ -2,13 +2,13 @@
 #include "modell_downloads.hpp"
 
 #include "datei_schreiber.hpp"
-#include "download_stream.hpp"
 #include "modell_einstellungen.hpp"
 #include "modell_texte.hpp"
 #include "modelle.hpp"
 #include "resumable_download.hpp"
 #include "umgebung.hpp"
 
+#include "core/download.hpp"
 #include "core/error_text.hpp"
 #include "core/http_client.hpp"
 #include "core/progress.hpp"
@@ -67,8 +67,9 @@ Result<void> studio_download_model(App& app, CallingWindow)
     std::uint64_t erwartet = 0;
     std::uint64_t empfangen = 0;
     std::optional<std::uint64_t> zuletzt;
-    auto ende = download_stream({ .url = modell_einstellungen().sdxl_turbo_url },
-        { .kopf = [&](DownloadKopf const& kopf) -> Result<void> {
+    auto const einstellungen = modell_einstellungen();
+    auto ende = download::holen({ .url = einstellungen.sdxl_turbo_url },
+        { .kopf = [&](download::Kopf const& kopf) -> Result<void> {
              if (kopf.status < 200 || kopf.status > 299)
                  return {};
              erwartet = kopf.laenge.value_or(0);
@@ -97,6 +98,10 @@ Result<void> studio_download_model(App& app, CallingWindow)
         return fail(format_text(texte::modell_download_fehlgeschlagen, { http::status_text(ende.kopf.status) }));
 
     TRY(datei->abschliessen(DateiSchreiber::Flush::Ja));
+    if (einstellungen.sdxl_turbo_sha256 && TRY(download::datei_sha256(teil)) != *einstellungen.sdxl_turbo_sha256) {
+        fs::remove(teil, fehler);
+        return fail(format_text(texte::download_falsche_pruefsumme, { "SDXL-Turbo" }));
+    }
     fs::rename(teil, ordner / sdxl_datei, fehler);
     if (fehler)
         return fail(io_fehler_text(fehler));

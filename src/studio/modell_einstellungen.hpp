@@ -1,22 +1,23 @@
-// The model store's settings: where the backend, its extension and the fixed models come from, and how long a
-// download may stand still.
-// Tests point the addresses at 127.0.0.1 and shorten the limit.
+// The model store's settings: where the backend, its extension and the fixed models come from, and the digests
+// of the fixed models where they are known. Tests point the addresses at 127.0.0.1.
 #pragma once
 
-#include <chrono>
+#include <optional>
 #include <string>
 
 namespace quonda_ai_lib::studio {
 
 struct ModellEinstellungen {
-    // The longest wait for the next piece of a download's body.
-    std::chrono::milliseconds stillstand_limit { 60000 };
     // SDXL-Turbo from the model hub's main revision.
     std::string sdxl_turbo_url
         = "https://huggingface.co/stabilityai/sdxl-turbo/resolve/main/sd_xl_turbo_1.0_fp16.safetensors";
+    // Its SHA-256 in lower-case hex, checked before the file is put in place; none: not checked.
+    std::optional<std::string> sdxl_turbo_sha256 = {};
     // The background-removal model, an asset of the rembg project's release "v0.0.0".
     std::string freisteller_modell_url
         = "https://github.com/danielgatis/rembg/releases/download/v0.0.0/BiRefNet-general-bb_swin_v1_tiny-epoch_232.onnx";
+    // Its SHA-256 in lower-case hex; none: not checked.
+    std::optional<std::string> freisteller_modell_sha256 = {};
     // The backend's repository; the source archive of a commit lies at "/archive/{commit}.zip".
     std::string comfyui_repository = "https://github.com/comfyanonymous/ComfyUI";
     // The archive endpoint of the GGUF extension's project; "/zip/{commit}" follows.

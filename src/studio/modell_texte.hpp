@@ -19,6 +19,9 @@ inline constexpr char const* download_steht_still
 inline constexpr char const* download_beschaedigt
     = "Der Download von {} ist beschädigt angekommen ({} statt {} Byte) — vermutlich durch eine unterbrochene "
       "Verbindung. Bitte nochmal laden, diesmal von vorn.";
+inline constexpr char const* download_falsche_pruefsumme
+    = "Der Download von {} kam mit falscher Prüfsumme an — er wurde verworfen. Bitte nochmal laden, diesmal von "
+      "vorn.";
 
 // The fixed image model
 inline constexpr char const* sdxl_lade = "Lade SDXL-Turbo (~6,9 GB) …";

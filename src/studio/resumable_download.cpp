@@ -2,10 +2,9 @@
 #include "resumable_download.hpp"
 
 #include "datei_schreiber.hpp"
-#include "download_stream.hpp"
-#include "modell_einstellungen.hpp"
 #include "modell_texte.hpp"
 
+#include "core/download.hpp"
 #include "core/error_text.hpp"
 #include "core/http_client.hpp"
 #include "core/progress.hpp"
@@ -54,15 +53,23 @@ struct Abruf {
     std::uint64_t erwartet = 0; // 0: unknown
     std::uint64_t empfangen = 0;
     std::int64_t zuletzt_gemeldet = -1;
+    bool falscher_bereich = false; // a 206 that starts neither at the part file's end nor at 0
 
-    Result<void> kopf(DownloadKopf const& kopf)
+    Result<void> kopf(download::Kopf const& kopf)
     {
         if (kopf.status < 200 || kopf.status > 299)
             return {};
-        if (kopf.status == 206 && vorhanden > 0) {
-            erwartet = kopf.laenge.value_or(0) + vorhanden;
-            empfangen = vorhanden;
-            datei = TRY(DateiSchreiber::oeffnen(teil, DateiSchreiber::Art::Anhaengen));
+        if (kopf.status == 206) {
+            // NB: only the range the answer names tells where its body belongs; a server may answer a range
+            // from 0 or somewhere else entirely.
+            if (kopf.anfang != vorhanden && kopf.anfang != 0u) {
+                falscher_bereich = true;
+                return fail("Content-Range does not start at the requested byte");
+            }
+            std::uint64_t const anfang = *kopf.anfang;
+            erwartet = kopf.gesamt ? *kopf.gesamt : (kopf.laenge ? *kopf.laenge + anfang : 0);
+            empfangen = anfang;
+            datei = TRY(DateiSchreiber::oeffnen(teil, anfang > 0 ? DateiSchreiber::Art::Anhaengen : DateiSchreiber::Art::Neu));
         } else {
             erwartet = kopf.laenge.value_or(0);
             empfangen = 0;
@@ -93,10 +100,24 @@ struct Abruf {
     std::uint64_t prozent() const { return erwartet == 0 ? 0 : empfangen * 100 / erwartet; }
 };
 
+// Checks the finished part file against the expected digest; a wrong file is deleted, so that the next call
+// starts from zero.
+Result<void> pruefen(fs::path const& teil, std::optional<std::string> const& sha256, std::string const& label)
+{
+    if (!sha256)
+        return {};
+    auto const summe = TRY(download::datei_sha256(teil));
+    if (summe == *sha256)
+        return {};
+    std::error_code egal;
+    fs::remove(teil, egal);
+    return fail(format_text(texte::download_falsche_pruefsumme, { label }));
+}
+
 } // namespace
 
 Result<void> resumable_download_on(App& app, std::string_view event, std::string const& url,
-    fs::path const& ordner, std::string const& datei, std::string const& label)
+    fs::path const& ordner, std::string const& datei, std::string const& label, std::optional<std::string> const& sha256)
 {
     if (!schlichter_dateiname(datei))
         return fail(texte::ungueltige_modelldatei);
@@ -119,26 +140,30 @@ Result<void> resumable_download_on(App& app, std::string_view event, std::string
 
     emit_on(app, event, "model", format_text(texte::download_lade, { label }), 0.0);
 
-    auto const limit = modell_einstellungen().stillstand_limit;
-    // A second round only follows a 416 whose total does not match the part file, without a part file.
+    // A second round follows a 416 whose total does not match the part file, or a 206 whose range starts
+    // neither at the part file's end nor at 0; it asks for the whole file.
     for (int runde = 0;; ++runde) {
         Abruf abruf { .app = app, .event = event, .label = label, .teil = teil, .vorhanden = groesse_oder_null(teil) };
-        auto ende = download_stream(
-            { .url = url,
-                .ab = abruf.vorhanden > 0 ? std::optional(abruf.vorhanden) : std::nullopt,
-                .stillstand_limit = limit },
-            { .kopf = [&](DownloadKopf const& kopf) { return abruf.kopf(kopf); },
+        auto ende = download::holen({ .url = url, .ab = abruf.vorhanden > 0 ? std::optional(abruf.vorhanden) : std::nullopt },
+            { .kopf = [&](download::Kopf const& kopf) { return abruf.kopf(kopf); },
                 .stueck = [&](std::string_view bytes) { return abruf.stueck(bytes); } });
 
-        if (ende.stillstand)
+        auto const status = ende.kopf.status;
+        if (abruf.falscher_bereich && runde == 0) {
+            fs::remove(teil, fehler);
+            continue;
+        }
+        if (abruf.falscher_bereich)
+            return fail(format_text(texte::download_fehlgeschlagen, { http::status_text(status) }));
+        if (ende.zeitlimit != download::Zeitlimit::Keines)
             return fail(format_text(texte::download_steht_still, { std::to_string(abruf.prozent()) }));
         if (ende.fehler)
             return fail(std::move(*ende.fehler));
 
-        auto const status = ende.kopf.status;
         if (status == 416 && abruf.vorhanden > 0) {
             // NB: a range beyond the end means the part file is whole only if the server names that total.
             if (ende.kopf.gesamt == abruf.vorhanden) {
+                TRY(pruefen(teil, sha256, label));
                 TRY(umbenennen(teil, ziel));
                 bereit();
                 return {};
@@ -160,6 +185,7 @@ Result<void> resumable_download_on(App& app, std::string_view event, std::string
                     { label, std::to_string(auf_platte), std::to_string(abruf.erwartet) }));
             }
         }
+        TRY(pruefen(teil, sha256, label));
         TRY(umbenennen(teil, ziel));
         bereit();
         return {};
@@ -167,9 +193,9 @@ Result<void> resumable_download_on(App& app, std::string_view event, std::string
 }
 
 Result<void> resumable_download(App& app, std::string const& url, fs::path const& ordner, std::string const& datei,
-    std::string const& label)
+    std::string const& label, std::optional<std::string> const& sha256)
 {
-    return resumable_download_on(app, "studio-progress", url, ordner, datei, label);
+    return resumable_download_on(app, "studio-progress", url, ordner, datei, label, sha256);
 }
 
 } // namespace quonda_ai_lib::studio

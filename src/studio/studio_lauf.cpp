@@ -5,7 +5,9 @@
 
 #include "einstellungen.hpp"
 
+#include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
@@ -138,15 +140,12 @@ public:
             ~Abmelden() { zustand.abmelden(); }
         } abmelden { *zustand_ }; // runs before `ws` closes the socket
 
-        if (!verbinden(io, ws.next_layer(), *adresse))
-            return;
-        beast::error_code fehler;
-        ws.handshake(adresse->host + ":" + adresse->port, adresse->ziel, fehler);
-        if (fehler)
+        if (!verbinden(io, ws, *adresse))
             return;
 
         if (!melden("Warten auf das Studio", 0, 0, false))
             return;
+        beast::error_code fehler;
         beast::flat_buffer puffer;
         for (;;) {
             puffer.clear();
@@ -161,27 +160,36 @@ public:
     }
 
 private:
-    bool verbinden(asio::io_context& io, tcp::socket& socket, SocketAdresse const& adresse)
+    // Connects and upgrades the connection within the limit of the settings; a listener that never answers
+    // ends the watcher as a refused connection does.
+    bool verbinden(asio::io_context& io, websocket::stream<tcp::socket>& ws, SocketAdresse const& adresse)
     {
         beast::error_code fehler;
         tcp::resolver resolver(io);
         auto const ziele = resolver.resolve(adresse.host, adresse.port, fehler);
         if (fehler)
             return false;
-        for (auto const& ziel : ziele) {
-            socket.open(ziel.endpoint().protocol(), fehler);
-            if (fehler)
-                continue;
-            if (!zustand_->anmelden(socket.native_handle()))
-                return false;
-            socket.connect(ziel.endpoint(), fehler);
-            // NB: an abort that came before the connection was made could not shut it down.
-            if (!fehler)
-                return zustand_->anmelden(socket.native_handle());
-            zustand_->abmelden();
-            socket.close(fehler);
-        }
-        return false;
+        auto& socket = ws.next_layer();
+        bool verbunden = false;
+        asio::steady_timer uhr(io, studio_einstellungen().lauf_verbindung_limit);
+        // NB: cancelled, not closed: the descriptor stays registered for an abort until the task lets go of it.
+        uhr.async_wait([&](beast::error_code e) {
+            if (!e)
+                socket.cancel(e);
+        });
+        asio::async_connect(socket, ziele, [&](beast::error_code e, tcp::endpoint const&) {
+            // An abort that came before the connection was made could not shut it down.
+            if (e || !zustand_->anmelden(socket.native_handle())) {
+                uhr.cancel();
+                return;
+            }
+            ws.async_handshake(adresse.host + ":" + adresse.port, adresse.ziel, [&](beast::error_code e) {
+                verbunden = !e;
+                uhr.cancel();
+            });
+        });
+        io.run();
+        return verbunden;
     }
 
     // Sends one event unless the watcher was aborted; false when it was.

@@ -11,7 +11,7 @@
 //
 //   state        what happens                          next
 //   connecting   connected: "Warten auf das Studio"    watching
-//   connecting   connection fails                      ended (no event)
+//   connecting   connection fails or takes over 10 s   ended (no event)
 //   watching     "executing" with no node: "Fertig"    ended
 //   watching     error or interruption: "Abgebrochen"  ended
 //   watching     socket closed or read fails           ended (no event)

@@ -7,7 +7,7 @@
 
 #include "core/archive.hpp"
 #include "core/child_process.hpp"
-#include "core/digest.hpp"
+#include "core/download.hpp"
 #include "core/error_text.hpp"
 #include "core/text_format.hpp"
 
@@ -86,18 +86,6 @@ Result<void> venv_anlegen(fs::path const& uv, fs::path const& studio, fs::path c
     if (!uv_laufen_lassen(uv, studio, { "venv", "--seed", "--python", python_version, ziel.string() }))
         return fail(texte::umgebung_nicht_angelegt);
     return {};
-}
-
-Result<std::string> datei_lesen(fs::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return fail(io_fehler_text(last_os_error()));
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
-        return fail(io_fehler_text(last_os_error()));
-    return std::move(bytes).str();
 }
 
 // Unpacks into a fresh folder beside the tools and moves the release folder out of it into "werkzeuge".
@@ -182,14 +170,17 @@ Result<fs::path> uv_holen(fs::path const& studio, UvRelease const& release)
 
     auto const archiv = werkzeuge / release.archiv;
     auto const url = studio_einstellungen().uv_repository + "/releases/download/" + uv_version + "/" + release.archiv;
-    // A redirect may not leave https: the archive is an executable we are about to run.
-    if (!laufen_lassen({ .argv = { "curl", "-L", "--proto-redir", "=https", "--fail", "-s", "-o", archiv.string(), url } }))
-        return fail(texte::uv_nicht_geladen);
-
-    auto const bytes = TRY(datei_lesen(archiv));
-    if (hex_lower(sha256(bytes)) != release.sha256) {
-        fs::remove(archiv, error);
-        return fail(texte::uv_falsche_pruefsumme);
+    // NB: the archive holds an executable we are about to run: it appears only once its digest is right.
+    if (auto fehlschlag = download::datei_laden(url, archiv, std::string(release.sha256))) {
+        switch (fehlschlag->art) {
+        case download::Fehlschlag::Art::Pruefsumme:
+            return fail(texte::uv_falsche_pruefsumme);
+        case download::Fehlschlag::Art::Datei:
+            return fail(std::move(fehlschlag->text));
+        case download::Fehlschlag::Art::Transfer:
+        case download::Fehlschlag::Art::Status:
+            return fail(texte::uv_nicht_geladen);
+        }
     }
 
     std::string const ordner = std::string("uv-") + release.target;
@@ -246,8 +237,12 @@ Result<void> studio_umgebung(fs::path const& studio, Fortschritt const& fortschr
     fortschritt("torch", texte::meldung_torch);
     std::vector<std::string> torch { "torch", "torchvision", "torchaudio" };
     if (!nvidia_vorhanden()) {
-        // Without an NVIDIA GPU the CUDA wheels would only be gigabytes of dead weight.
-        torch.insert(torch.end(), { "--extra-index-url", studio_einstellungen().torch_cpu_index });
+        // Without an NVIDIA GPU the CUDA wheels would only be gigabytes of dead weight: the three come from the
+        // CPU index alone, and without their dependencies. NB: that index mirrors packages such as numpy and
+        // jinja2 too; offered beside the default index it would answer for them, in versions the pins may not
+        // name. Their dependencies come with the next step from the default index, like every other package:
+        // the backend's requirements name torch, torchvision and torchaudio, which are then in place.
+        torch.insert(torch.begin(), { "--index-url", studio_einstellungen().torch_cpu_index, "--no-deps" });
     }
     if (!installieren(torch))
         return fail(texte::pytorch_fehlgeschlagen);

@@ -146,7 +146,11 @@ TEST_F(OllamaPullTest, FailuresBeforeAndDuringTheStream)
         { "the stream breaks off",
             [](FakeResponse& r) { stream_head(r); r.chunk("{\"status\":\"pulling manifest\"}\n{\"status\":\"pul"); },
             std::nullopt, { R"({"pct":null,"status":"pulling manifest"})" } },
+        { "the stream stands still after a line",
+            [](FakeResponse& r) { stream_head(r); r.chunk("{\"status\":\"pulling manifest\"}\n"); r.wait(20s); },
+            std::nullopt, { R"({"pct":null,"status":"pulling manifest"})" } },
     };
+    einstellen([](OllamaEinstellungen& e) { e.pull_stillstand = 1s; });
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
         t.platform().events().clear();

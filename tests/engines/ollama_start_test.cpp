@@ -221,7 +221,7 @@ TEST_F(OllamaStartTest, DownloadsThatFailTheirChecksInstallNothing)
         { "the checksum differs", SummeFalsch, good_release(), { lade, falsch }, false },
         { "the checksum list does not name the archive", SummeNichtGelistet, good_release(), { lade, fehlt }, false },
         { "no checksum list is published", KeineListe, good_release(), { lade, fehlt }, false },
-        { "the archive is missing", KeinArchiv, good_release(), { lade, kaputt }, true },
+        { "the archive is missing", KeinArchiv, good_release(), { lade, kaputt }, false },
         { "the download site cannot be reached", KeinServer, good_release(), { lade, kaputt }, false },
         { "plain http while https is required", NurHttps, good_release(), { lade, kaputt }, false },
         { "an archive entry leaves the folder with \"..\"", Nichts,

@@ -118,6 +118,7 @@ protected:
         stimme::StimmeEinstellungen e;
         e.persona_basis = server.url("/downloads/stimme/");
         e.persona_sha256 = hex_lower(sha256(modell));
+        e.persona_konfig_sha256 = hex_lower(sha256(konfiguration));
         stimme::stimme_einstellungen_setzen(e);
     }
 

@@ -119,17 +119,63 @@ TEST_F(PersonaTest, AStaleMarkerFetchesBothFilesAgain)
 
 TEST_F(PersonaTest, AWrongDigestLeavesTheOldVoiceAndRemovesTheDownloads)
 {
-    stimme_da("quonda-stimme", "old configuration");
-    schreiben(models / "quonda-stimme.stand", "old marker");
-    modell = "a tampered model";
-    auto result = stimme::stimme_laden(voice, "quonda-stimme");
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), "Quondas Stimme kam mit falscher Prüfsumme an — die bisherige bleibt.");
-    EXPECT_EQ(datei_inhalt(models / "quonda-stimme.onnx"), "onnx");
-    EXPECT_EQ(datei_inhalt(models / "quonda-stimme.onnx.json"), "old configuration");
-    EXPECT_EQ(datei_inhalt(models / "quonda-stimme.stand"), "old marker");
-    EXPECT_FALSE(fs::exists(models / "quonda-stimme.onnx.neu"));
-    EXPECT_FALSE(fs::exists(models / "quonda-stimme.onnx.json.neu"));
+    struct Case {
+        char const* what;
+        std::string modell;
+        std::string konfiguration;
+    };
+    Case const cases[] = {
+        { "a tampered model", "a tampered model", konfiguration },
+        { "a tampered configuration", modell, R"({"speaker_id_map":{"boese":1}})" },
+    };
+    auto const echt = std::pair(modell, konfiguration);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        stimme_da("quonda-stimme", "old configuration");
+        schreiben(models / "quonda-stimme.stand", "old marker");
+        modell = c.modell;
+        konfiguration = c.konfiguration;
+        auto result = stimme::stimme_laden(voice, "quonda-stimme");
+        std::tie(modell, konfiguration) = echt;
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), "Quondas Stimme kam mit falscher Prüfsumme an — die bisherige bleibt.");
+        EXPECT_EQ(datei_inhalt(models / "quonda-stimme.onnx"), "onnx");
+        EXPECT_EQ(datei_inhalt(models / "quonda-stimme.onnx.json"), "old configuration");
+        EXPECT_EQ(datei_inhalt(models / "quonda-stimme.stand"), "old marker");
+        EXPECT_FALSE(fs::exists(models / "quonda-stimme.onnx.neu"));
+        EXPECT_FALSE(fs::exists(models / "quonda-stimme.onnx.json.neu"));
+    }
+}
+
+TEST_F(PersonaTest, WithoutAnAddressOrDigestsThePersonaVoiceIsNotOffered)
+{
+    struct Case {
+        char const* what;
+        std::function<void(stimme::StimmeEinstellungen&)> aendern;
+    };
+    Case const cases[] = {
+        { "no download address", [](auto& e) { e.persona_basis.clear(); } },
+        { "no digest of the model", [](auto& e) { e.persona_sha256.clear(); } },
+        { "no digest of the configuration", [](auto& e) { e.persona_konfig_sha256.clear(); } },
+    };
+    auto const gesetzt = stimme::stimme_einstellungen();
+    stimme_da("quonda-stimme"); // left by an earlier build
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto e = gesetzt;
+        c.aendern(e);
+        stimme::stimme_einstellungen_setzen(e);
+
+        auto const laden = stimme::stimme_laden(voice, "quonda-stimme");
+        ASSERT_FALSE(laden);
+        EXPECT_EQ(laden.error(), "Quondas Stimme ist in dieser Fassung nicht verfügbar.");
+        auto const status = t.call("voice_status", { { "stimme", "quonda-stimme" } });
+        ASSERT_TRUE(status) << status.error();
+        EXPECT_EQ((*status)["voiceReady"], false);
+        EXPECT_EQ(stimme::persona_pruefen(t.app(), voice), "de_DE-thorsten-medium");
+    }
+    EXPECT_EQ(anfragen(), 0u);
+    EXPECT_FALSE(stimme::QUONDA_STIMME_NEU_VERSUCHT.load()) << "no refresh was started";
 }
 
 TEST_F(PersonaTest, AFailedDownloadNamesTheHostAndLeavesNoDownloads)

@@ -196,10 +196,10 @@ TEST_F(PersonaSprechenTest, AStalePersonaSpeaksAtOnceAndIsRefreshedOncePerRun)
     modell = "a tampered model"; // the refresh fails, so the voice stays stale
     EXPECT_EQ(gesprochene_stimme(), "quonda-stimme");
     EXPECT_EQ(gesprochene_stimme(), "quonda-stimme");
-    EXPECT_TRUE(server.wait_for_requests(2, 10s));
+    EXPECT_TRUE(server.wait_for_requests(1, 10s)); // the model is refused, so its configuration is not fetched
     EXPECT_EQ(gesprochene_stimme(), "quonda-stimme");
     std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(anfragen(), 2u);
+    EXPECT_EQ(anfragen(), 1u);
     EXPECT_EQ(datei_inhalt(models / "quonda-stimme.onnx"), "onnx");
 }
 

@@ -1,6 +1,6 @@
 // A fake model hub on 127.0.0.1: files served by path with "Range: bytes=N-" (206, 416), and answers that
-// misbehave the ways real transfers do: ignoring the range, chunked, paced, breaking off, standing still,
-// short, redirected, missing.
+// misbehave the ways real transfers do: ignoring the range, answering it from byte 0, chunked, paced,
+// breaking off, standing still, never answering, short, redirected, missing.
 #pragma once
 
 #include "support/fake_http_server.hpp"
@@ -24,6 +24,8 @@ enum class HubArt {
     Abbruch,       // announces the whole length, sends `bis` bytes and closes
     Stillstand,    // announces the whole length, sends `bis` bytes and then nothing
     Gestaffelt,    // `stueck` bytes at a time with `pause` between them
+    VonNull,       // a range is answered with 206, but from byte 0: the whole file, its range named truly
+    Stumm,         // accepts the connection and never answers
 };
 
 struct HubDatei {
@@ -84,6 +86,10 @@ private:
         auto const& inhalt = datei.inhalt;
         auto const groesse = std::to_string(inhalt.size());
 
+        if (datei.art == HubArt::Stumm) {
+            response.wait(std::chrono::seconds(20));
+            return;
+        }
         std::size_t ab = 0;
         auto const range = request.header("Range");
         if (range && datei.art != HubArt::OhneRange && range->starts_with("bytes=") && range->ends_with("-")) {
@@ -93,6 +99,11 @@ private:
                 response.send(416, "Range Not Satisfiable", "", { { "Content-Range", "bytes */" + gesamt } });
                 return;
             }
+        }
+        if (range && datei.art == HubArt::VonNull) {
+            response.send(206, "Partial Content", inhalt,
+                { { "Content-Range", "bytes 0-" + std::to_string(inhalt.size() - 1) + "/" + groesse } });
+            return;
         }
         std::string_view const rest = std::string_view(inhalt).substr(ab);
         int const status = ab > 0 ? 206 : 200;
@@ -104,6 +115,8 @@ private:
         switch (datei.art) {
         case HubArt::Normal:
         case HubArt::OhneRange:
+        case HubArt::VonNull:
+        case HubArt::Stumm:
             response.send(status, grund, rest, kopf);
             return;
         case HubArt::Chunked:

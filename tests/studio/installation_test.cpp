@@ -1,4 +1,5 @@
 #include "studio/backend.hpp"
+#include "studio/baum_tausch.hpp"
 #include "studio/einstellungen.hpp"
 #include "studio/gguf.hpp"
 #include "studio/installation.hpp"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <cstdlib>
 
 namespace quonda_ai_lib::studio {
@@ -183,6 +185,127 @@ TEST_F(InstallationTest, AReinstallReplacesTheSourceTreeAndKeepsModelsAndExtensi
     EXPECT_TRUE(fs::exists(alt / "models" / "vae" / "put_vae_here")) << "folders of the new version stay";
     EXPECT_FALSE(fs::exists(alt / "alt.py"));
     EXPECT_EQ(testing::datei_inhalt(alt / "main.py"), "print('neu')");
+}
+
+TEST_F(InstallationTest, AReinstallStopsTheBackendAndItsOrphanBeforeItUnpacks)
+{
+    struct Fall {
+        char const* what;
+        bool eigenes_kind; // started by this application, else an orphan of an earlier run
+    };
+    Fall const faelle[] = { { "our own backend", true }, { "an orphan on the port", false } };
+    std::optional<bool> laeuft_beim_entpacken;
+    test.platform().events().add_listener([&](platform::headless::SentEvent const& e) {
+        if (e.event == "studio-progress" && e.payload["stage"] == "extract")
+            laeuft_beim_entpacken = studio_running();
+    });
+    for (auto const& c : faelle) {
+        SCOPED_TRACE(c.what);
+        comfy_archiv();
+        // The fake backend as ComfyUI/main.py, run by a real Python as the environment's python.
+        fs::create_directories(studio / "ComfyUI");
+        fs::create_directories(venv_bin(studio, "python").parent_path());
+        fs::remove(studio / "ComfyUI" / "main.py");
+        fs::remove(venv_bin(studio, "python"));
+        fs::create_symlink(testing::fakes_dir() / "comfyui" / "main.py", studio / "ComfyUI" / "main.py");
+        fs::create_symlink(testing::echtes_python(), venv_bin(studio, "python"));
+        std::optional<process::Child> waise;
+        if (c.eigenes_kind) {
+            ASSERT_TRUE(studio_start(test.app(), test.app().managed<StudioProc>()));
+        } else {
+            waise.emplace(*process::Child::spawn(backend_befehl(studio)));
+        }
+        ASSERT_TRUE(testing::warte_auf_port(studio_einstellungen().port));
+        test.platform().events().clear();
+        laeuft_beim_entpacken.reset();
+
+        ASSERT_TRUE(test.call("studio_install"));
+
+        ASSERT_EQ(bis_zum_ende().back(), "installed|Studio installiert! Jetzt noch das Bildmodell laden.|null");
+        ASSERT_TRUE(laeuft_beim_entpacken.has_value());
+        EXPECT_FALSE(*laeuft_beim_entpacken) << "the backend still ran while its tree was replaced";
+        EXPECT_FALSE(backend_pid());
+    }
+}
+
+// A reinstall whose swap of the source tree failed or was cut short, followed by another installation: the
+// user's files are never lost.
+TEST_F(InstallationTest, AReinstallAfterAFailedOrCutSwapKeepsTheUsersFiles)
+{
+    using Schritt = TauschSchritt;
+    auto const aktuell = studio / "ComfyUI";
+    auto const vorher = studio / "ComfyUI.vorher";
+    auto const entpackt = studio / comfy_top / comfy_top;
+    // The tree of the earlier installation, with the user's files.
+    auto alter_baum = [&](fs::path const& baum) {
+        fs::create_directories(baum / "models" / "checkpoints");
+        std::ofstream(baum / "models" / "checkpoints" / "mein.safetensors") << "mein Modell";
+        fs::create_directories(baum / "input");
+        std::ofstream(baum / "input" / "foto.png") << "mein Foto";
+        fs::create_directories(baum / "output");
+        std::ofstream(baum / "output" / "bild.png") << "mein Bild";
+        std::ofstream(baum / "main.py") << "print('alt')";
+    };
+    // A freshly unpacked tree, as the installation leaves it before the swap.
+    auto neuer_baum = [&](fs::path const& baum) {
+        fs::create_directories(baum / "models" / "checkpoints");
+        std::ofstream(baum / "models" / "checkpoints" / "put_checkpoints_here") << "";
+        fs::create_directories(baum / "input");
+        std::ofstream(baum / "main.py") << "print('neu')";
+    };
+    struct Fall {
+        char const* what;
+        std::function<void()> vorbereiten;
+    };
+    auto gescheitert_nach = [&](Schritt schritt) {
+        return [&, schritt] {
+            alter_baum(aktuell);
+            neuer_baum(entpackt);
+            auto const getauscht = baum_tauschen(studio, entpackt, [schritt](Schritt s) -> Result<void> {
+                if (s == schritt)
+                    return fail("No space left on device (os error 28)");
+                return {};
+            });
+            ASSERT_FALSE(getauscht);
+            EXPECT_EQ(getauscht.error(), "No space left on device (os error 28)");
+            EXPECT_EQ(testing::datei_inhalt(aktuell / "main.py"), "print('alt')") << "the old tree is back";
+        };
+    };
+    Fall const faelle[] = {
+        { "failed after setting the old tree aside", gescheitert_nach(Schritt::beiseite) },
+        { "failed after moving the new tree in", gescheitert_nach(Schritt::hinein) },
+        { "failed after carrying the user's folders over", gescheitert_nach(Schritt::mitgenommen) },
+        { "cut after setting the old tree aside", [&] { alter_baum(vorher); } },
+        { "cut after moving the new tree in", [&] {
+             alter_baum(vorher);
+             neuer_baum(aktuell);
+         } },
+        { "cut while carrying over: models moved, the rest still aside", [&] {
+             alter_baum(vorher);
+             neuer_baum(aktuell);
+             fs::remove_all(aktuell / "models");
+             fs::rename(vorher / "models", aktuell / "models");
+         } },
+    };
+    for (auto const& c : faelle) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(studio);
+        testing::fake_tool_an(studio / "werkzeuge" / "uv");
+        test.platform().events().clear();
+        comfy_archiv();
+        c.vorbereiten();
+
+        ASSERT_TRUE(test.call("studio_install"));
+
+        ASSERT_EQ(bis_zum_ende().back(), "installed|Studio installiert! Jetzt noch das Bildmodell laden.|null");
+        EXPECT_EQ(testing::datei_inhalt(aktuell / "main.py"), "print('neu')");
+        EXPECT_EQ(testing::datei_inhalt(aktuell / "models" / "checkpoints" / "mein.safetensors"), "mein Modell");
+        EXPECT_EQ(testing::datei_inhalt(aktuell / "input" / "foto.png"), "mein Foto");
+        EXPECT_EQ(testing::datei_inhalt(aktuell / "output" / "bild.png"), "mein Bild");
+        EXPECT_TRUE(fs::exists(aktuell / "models" / "vae" / "put_vae_here")) << "folders of the new version stay";
+        EXPECT_FALSE(fs::exists(vorher));
+        EXPECT_FALSE(fs::exists(studio / comfy_top));
+    }
 }
 
 TEST_F(InstallationTest, AFailedStepEndsWithOneErrorAndNothingAfterIt)

@@ -1,3 +1,4 @@
+#include "core/download.hpp"
 #include "studio/modell_einstellungen.hpp"
 #include "studio/umgebung.hpp"
 
@@ -23,7 +24,11 @@ protected:
         studio = *studio_dir(test.app());
         checkpoints = studio / "ComfyUI" / "models" / "checkpoints";
     }
-    void TearDown() override { modell_einstellungen_setzen({}); }
+    void TearDown() override
+    {
+        modell_einstellungen_setzen({});
+        download::download_einstellungen_setzen({});
+    }
 
     Answer bild(std::string const& datei, json kind, std::string const& pfad = "/m")
     {
@@ -90,7 +95,7 @@ TEST_F(ModellDownloadsTest, APresentCheckpointIsNotFetchedAndStillBecomesActive)
 
 TEST_F(ModellDownloadsTest, AFailedPullAnswersTheDownloadsTextAndLeavesTheMarkers)
 {
-    modell_einstellungen_setzen({ .stillstand_limit = std::chrono::milliseconds(300) });
+    download::download_einstellungen_setzen({ .grenzen = { .stillstand = std::chrono::milliseconds(300) } });
     hub.datei("/m", { .inhalt = testing::muster(1000), .art = HubArt::Stillstand, .bis = 500 });
     fs::create_directories(studio);
     std::ofstream(studio / "active_model.txt") << "vorher.ckpt";

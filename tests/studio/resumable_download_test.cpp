@@ -1,4 +1,5 @@
-#include "studio/modell_einstellungen.hpp"
+#include "core/digest.hpp"
+#include "core/download.hpp"
 #include "studio/resumable_download.hpp"
 
 #include "fake_modell_hub.hpp"
@@ -36,7 +37,7 @@ protected:
         ziel = ordner / "m.safetensors";
         teil = ordner / "m.safetensors.part";
     }
-    void TearDown() override { modell_einstellungen_setzen({}); }
+    void TearDown() override { download::download_einstellungen_setzen({}); }
 
     Result<void> laden(std::string const& pfad)
     {
@@ -138,6 +139,74 @@ TEST_F(ResumableDownloadTest, AServerThatIgnoresTheRangeMakesTheDownloadStartOve
     EXPECT_EQ(meldungen(), (std::vector { start, Meldung { "model", "Lade Modell X … 100 %", 100 }, fertig }));
 }
 
+TEST_F(ResumableDownloadTest, ARangeAnswerIsPlacedWhereItsContentRangeSays)
+{
+    auto const inhalt = testing::muster(10000);
+    struct Fall {
+        char const* what;
+        HubArt art;
+        std::size_t anfragen;
+    };
+    Fall const faelle[] = {
+        { "a 206 from byte 0 that ignores the offset starts the part file over", HubArt::VonNull, 1 },
+        { "a chunked 206 takes its total from Content-Range", HubArt::Chunked, 1 },
+    };
+    for (auto const& c : faelle) {
+        SCOPED_TRACE(c.what);
+        TestApp app;
+        FakeModellHub server;
+        server.datei("/m", { .inhalt = inhalt, .art = c.art });
+        auto const o = app.home() / "m";
+        fs::create_directories(o);
+        std::ofstream(o / "m.bin.part", std::ios::binary) << inhalt.substr(0, 1000);
+
+        ASSERT_TRUE(resumable_download_on(app.app(), "studio-progress", server.url("/m"), o, "m.bin", "M"));
+
+        EXPECT_EQ(testing::datei_inhalt(o / "m.bin"), inhalt);
+        ASSERT_EQ(server.anfragen().size(), c.anfragen);
+        EXPECT_EQ(server.anfragen()[0].header("Range"), "bytes=1000-");
+        EXPECT_EQ(app.events("studio-progress").back().payload["stage"], "installed");
+    }
+}
+
+TEST_F(ResumableDownloadTest, AServerThatNeverAnswersEndsWithTheStallTextAndKeepsThePartFile)
+{
+    download::download_einstellungen_setzen({ .grenzen = { .kopf = std::chrono::milliseconds(300) } });
+    teil_schreiben("bis hier");
+    hub.datei("/m", { .inhalt = testing::muster(1000), .art = HubArt::Stumm });
+
+    auto const ergebnis = laden("/m");
+
+    ASSERT_FALSE(ergebnis);
+    EXPECT_EQ(ergebnis.error(),
+        "Der Download steht seit einer Minute still (bei 0 %). Versuch es noch einmal — es wird fortgesetzt, "
+        "nichts geht verloren.");
+    EXPECT_EQ(testing::datei_inhalt(teil), "bis hier");
+    EXPECT_FALSE(fs::exists(ziel));
+}
+
+TEST_F(ResumableDownloadTest, AnExpectedDigestIsCheckedBeforeTheFileIsPutInPlace)
+{
+    auto const inhalt = testing::muster(4000);
+    hub.datei("/m", { .inhalt = inhalt });
+    teil_schreiben(inhalt.substr(0, 1500)); // resumed: the digest covers the whole file, not the new bytes
+
+    auto const falsch = resumable_download_on(test.app(), "listen-progress", hub.url("/m"), ordner, "m.safetensors",
+        "Modell X", hex_lower(sha256("etwas anderes")));
+
+    ASSERT_FALSE(falsch);
+    EXPECT_EQ(falsch.error(),
+        "Der Download von Modell X kam mit falscher Prüfsumme an — er wurde verworfen. Bitte nochmal laden, diesmal "
+        "von vorn.");
+    EXPECT_FALSE(fs::exists(ziel));
+    EXPECT_FALSE(fs::exists(teil)) << "the next call starts from zero";
+
+    teil_schreiben(inhalt.substr(0, 1500));
+    ASSERT_TRUE(resumable_download_on(test.app(), "listen-progress", hub.url("/m"), ordner, "m.safetensors",
+        "Modell X", hex_lower(sha256(inhalt))));
+    EXPECT_EQ(testing::datei_inhalt(ziel), inhalt);
+}
+
 TEST_F(ResumableDownloadTest, A416RenamesThePartFileOnlyWhenTheServerNamesItsSize)
 {
     auto const inhalt = testing::muster(2000);
@@ -228,7 +297,7 @@ TEST_F(ResumableDownloadTest, ABodyShorterThanAnnouncedIsDamagedAndTheNextCallSt
 
 TEST_F(ResumableDownloadTest, ATransferThatStandsStillEndsWithItsPercentageAndKeepsThePartFile)
 {
-    modell_einstellungen_setzen({ .stillstand_limit = std::chrono::milliseconds(300) });
+    download::download_einstellungen_setzen({ .grenzen = { .stillstand = std::chrono::milliseconds(300) } });
     auto const inhalt = testing::muster(10000);
     hub.datei("/m", { .inhalt = inhalt, .art = HubArt::Stillstand, .bis = 4000 });
 

@@ -2,6 +2,8 @@
 
 #include "studio/studio_lauf.hpp"
 
+#include "support/fake_http_server.hpp"
+
 #include <gtest/gtest.h>
 
 namespace quonda_ai_lib::studio {
@@ -89,6 +91,23 @@ TEST_F(StudioLaufTest, NothingListeningSendsNothingAndTheStillTimeGrows)
     std::this_thread::sleep_for(50ms);
     EXPECT_GE(lauf.still_seit(), erst + 50ms);
     EXPECT_TRUE(test->events("studio-lauf").empty());
+}
+
+TEST_F(StudioLaufTest, AListenerThatNeverAnswersEndsTheWatcherWithoutEvents)
+{
+    auto einstellungen = studio_einstellungen();
+    einstellungen.lauf_verbindung_limit = 300ms;
+    studio_einstellungen_setzen(einstellungen);
+    testing::FakeHttpServer stumm([](testing::FakeRequest const&, testing::FakeResponse& response) {
+        response.wait(20s); // takes the upgrade request and never answers it
+    });
+
+    auto lauf = StudioLauf::starten(test->app(), "http://127.0.0.1:" + std::to_string(stumm.port()), "quonda-1", "p1");
+
+    EXPECT_TRUE(stumm.wait_for_gone_clients(1, 10s)) << "the watcher still waits for the upgrade";
+    EXPECT_TRUE(test->events("studio-lauf").empty());
+    EXPECT_GE(lauf.still_seit(), 300ms);
+    studio_einstellungen_setzen({});
 }
 
 TEST_F(StudioLaufTest, ProgressAndNamedNodesAreActivity)

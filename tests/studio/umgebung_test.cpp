@@ -1,6 +1,7 @@
 #include "studio/einstellungen.hpp"
 #include "studio/umgebung.hpp"
 
+#include "core/child_process.hpp"
 #include "core/digest.hpp"
 #include "fakes/fakes.hpp"
 #include "support/test_app.hpp"
@@ -9,6 +10,8 @@
 
 #include <cstdlib>
 #include <future>
+#include <optional>
+#include <thread>
 
 namespace quonda_ai_lib::studio {
 namespace {
@@ -22,7 +25,8 @@ struct Umgebungsvariablen {
     ~Umgebungsvariablen() { aufraeumen(); }
     static void aufraeumen()
     {
-        for (auto name : { "FAKE_TOOL_LOG", "FAKE_TOOL_FAIL", "FAKE_TOOL_STDOUT", "FAKE_TOOL_SLEEP" })
+        for (auto name : { "FAKE_TOOL_LOG", "FAKE_TOOL_FAIL", "FAKE_TOOL_STDOUT", "FAKE_TOOL_SLEEP",
+                 "FAKE_TOOL_PIP_DRY_RUN", "PIP_INDEX_URL" })
             ::unsetenv(name);
     }
 };
@@ -93,7 +97,7 @@ TEST_F(UmgebungTest, FullBuildRunsEveryUvStepWithItsEnvironmentAndReportsInOrder
     std::vector<std::vector<std::string>> const erwartet {
         { "python", "install", "3.12" },
         { "venv", "--seed", "--python", "3.12", (studio / "venv").string() },
-        mit({ "torch", "torchvision", "torchaudio", "--extra-index-url", "https://download.pytorch.org/whl/cpu" }),
+        mit({ "--index-url", "https://download.pytorch.org/whl/cpu", "--no-deps", "torch", "torchvision", "torchaudio" }),
         mit({ "-r", (studio / "ComfyUI" / "requirements.txt").string() }),
         mit({ "gguf", "sentencepiece", "protobuf" }),
     };
@@ -128,8 +132,65 @@ TEST_F(UmgebungTest, WithAnNvidiaGpuAndWithoutGgufTorchComesFromTheDefaultIndexA
     auto const aufrufe = testing::json_zeilen(log);
     ASSERT_EQ(aufrufe.size(), 4u);
     auto const torch = aufrufe[2]["argv"].get<std::vector<std::string>>();
-    EXPECT_EQ(std::vector<std::string>(torch.end() - 3, torch.end()),
-        (std::vector<std::string> { "torch", "torchvision", "torchaudio" }));
+    EXPECT_EQ(std::vector<std::string>(torch.end() - 4, torch.end()),
+        (std::vector<std::string> { (studio / "studio-constraints.txt").string(), "torch", "torchvision", "torchaudio" }));
+}
+
+// A package index of tests/fakes on a port of its own, serving the given "name==version[:dependency,…]".
+class PaketIndex {
+public:
+    PaketIndex(fs::path const& ordner, std::string const& name, std::vector<std::string> const& pakete)
+    {
+        auto const port_datei = ordner / (name + ".port");
+        std::vector<std::string> argv { "python3", (testing::fakes_dir() / "paket_index.py").string(), port_datei.string() };
+        argv.insert(argv.end(), pakete.begin(), pakete.end());
+        prozess_.emplace(*process::Child::spawn({ .argv = argv }));
+        for (int i = 0; i < 1500 && !fs::exists(port_datei); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        url_ = "http://127.0.0.1:" + testing::datei_inhalt(port_datei) + "/simple";
+    }
+    std::string const& url() const { return url_; }
+
+private:
+    std::optional<process::Child> prozess_;
+    std::string url_;
+};
+
+// pip stands in for uv's resolver: both take packages from the one index "--index-url" names, and from the
+// default index otherwise.
+TEST_F(UmgebungTest, WithoutAnNvidiaGpuPyTorchComesFromTheCpuIndexAndEverythingElseFromTheDefaultIndex)
+{
+    std::ofstream(studio / "ComfyUI" / "requirements.txt") << "numpy\n";
+    PaketIndex const standard(test.home(), "standard",
+        { "torch==2.13.0:filelock", "torchvision==0.28.0:numpy", "torchaudio==2.11.0", "numpy==2.5.1", "filelock==3.29.7" });
+    // The CPU index mirrors numpy, in the pinned version and a newer one.
+    PaketIndex const cpu(test.home(), "cpu",
+        { "torch==2.13.0+cpu:filelock", "torchvision==0.28.0+cpu:numpy,torch==2.13.0+cpu",
+            "torchaudio==2.11.0+cpu:torch==2.13.0+cpu", "numpy==2.5.1", "numpy==2.6.0", "filelock==3.29.7" });
+    auto const aufgeloest = test.home() / "aufgeloest.log";
+    ::setenv("FAKE_TOOL_PIP_DRY_RUN", aufgeloest.c_str(), 1);
+    ::setenv("PIP_INDEX_URL", standard.url().c_str(), 1);
+    auto einstellungen = studio_einstellungen();
+    einstellungen.torch_cpu_index = cpu.url();
+    studio_einstellungen_setzen(einstellungen);
+
+    auto const gebaut = studio_umgebung(studio, fortschritt);
+
+    ASSERT_TRUE(gebaut) << gebaut.error();
+    auto const schritte = testing::json_zeilen(aufgeloest);
+    ASSERT_EQ(schritte.size(), 2u);
+    auto pakete = [](json const& schritt) {
+        std::vector<std::string> out;
+        for (auto const& paket : schritt["install"])
+            out.push_back(paket["name"].get<std::string>() + "==" + paket["version"].get<std::string>() + " from "
+                + paket["url"].get<std::string>().substr(0, paket["url"].get<std::string>().find("/files/")));
+        return out;
+    };
+    auto const von_cpu = cpu.url().substr(0, cpu.url().size() - 7);
+    auto const von_standard = standard.url().substr(0, standard.url().size() - 7);
+    EXPECT_EQ(pakete(schritte[0]), (std::vector<std::string> { "torch==2.13.0+cpu from " + von_cpu,
+                                       "torchvision==0.28.0+cpu from " + von_cpu, "torchaudio==2.11.0+cpu from " + von_cpu }));
+    EXPECT_EQ(pakete(schritte[1]), (std::vector<std::string> { "numpy==2.5.1 from " + von_standard }));
 }
 
 TEST_F(UmgebungTest, EachFailingStepEndsTheBuildWithItsText)

@@ -24,6 +24,9 @@ struct OllamaEinstellungen {
     int ende_proben = 20;
     std::chrono::milliseconds ende_pause { 250 };
 
+    // A pull whose stream brings nothing for this long has stalled: it fails and its stream is closed.
+    std::chrono::seconds pull_stillstand { 60 };
+
     // The whole of each unload request, body included.
     std::chrono::milliseconds entladen_zeit { 5000 };
     // A "--version" run that takes longer is killed and counts as no version.
@@ -32,12 +35,9 @@ struct OllamaEinstellungen {
     // The release archive for this machine and the SHA-256 list published with the same release.
     std::string archiv_url;
     std::string pruefsummen_url;
-    // Downloads over https only; tests serving the archive from 127.0.0.1 turn it off.
+    // Downloads over https only; tests serving the archive from 127.0.0.1 turn it off. Time limits and
+    // redirects are the download core's.
     bool nur_https = true;
-    std::chrono::milliseconds download_verbindungszeit { 30000 };
-    // A download that brings less than one byte a second for this long has stalled.
-    std::chrono::seconds download_stillstand { 60 };
-    long download_weiterleitungen = 10;
 
     // Installations outside the application's own copy, after the search path: checked in this order.
     std::vector<std::filesystem::path> feste_orte = { "/usr/local/bin/ollama", "/usr/bin/ollama" };

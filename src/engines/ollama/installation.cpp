@@ -7,9 +7,8 @@
 #include "engines/ollama/texte.hpp"
 
 #include "core/archive.hpp"
-#include "core/digest.hpp"
+#include "core/download.hpp"
 #include "core/error_text.hpp"
-#include "core/http_client.hpp"
 #include "core/numbers.hpp"
 #include "core/utf8.hpp"
 
@@ -93,15 +92,11 @@ std::optional<std::string> pruefsumme_fuer(std::string_view liste, std::string_v
     return std::nullopt;
 }
 
-http::Request download_anfrage(std::string url, OllamaEinstellungen const& einstellungen)
+// Plain http only where the settings allow it (tests serving the release from 127.0.0.1); the download core
+// keeps an https download on https across its redirects.
+bool adresse_erlaubt(std::string_view url, OllamaEinstellungen const& einstellungen)
 {
-    return http::Request {
-        .url = std::move(url),
-        .connect_timeout = einstellungen.download_verbindungszeit,
-        .low_speed = http::LowSpeedLimit { .bytes_per_second = 1, .duration = einstellungen.download_stillstand },
-        .max_redirects = einstellungen.download_weiterleitungen,
-        .protocols = einstellungen.nur_https ? http::Protocols::HttpsOnly : http::Protocols::HttpAndHttps,
-    };
+    return !einstellungen.nur_https || url.starts_with("https://");
 }
 
 bool erfolg(long status)
@@ -111,22 +106,23 @@ bool erfolg(long status)
 
 // The published hash of the archive. A list that cannot be fetched is a failed download; a list without the
 // archive is a missing checksum.
-Result<std::string> pruefsumme_holen(http::Client& client, OllamaEinstellungen const& einstellungen)
+Result<std::string> pruefsumme_holen(OllamaEinstellungen const& einstellungen)
 {
     constexpr std::size_t groesste_liste = 1 << 20;
-    std::string liste;
-    bool zu_gross = false;
-    auto ende = client.stream(download_anfrage(einstellungen.pruefsummen_url, einstellungen), http::StreamHandlers {
-        .on_head = [](long status) { return erfolg(status) ? http::Flow::Continue : http::Flow::Stop; },
-        .on_body = [&](std::string_view teil) {
-            liste += teil;
-            zu_gross = liste.size() > groesste_liste;
-            return zu_gross ? http::Flow::Stop : http::Flow::Continue;
-        },
-    });
-    if (ende.error)
+    if (!adresse_erlaubt(einstellungen.pruefsummen_url, einstellungen))
         return fail(texte::download_fehlgeschlagen);
-    if (!erfolg(ende.status) || zu_gross)
+    std::string liste;
+    auto ende = download::holen({ .url = einstellungen.pruefsummen_url },
+        { .stueck = [&](std::string_view teil) -> Result<void> {
+            liste += teil;
+            if (liste.size() > groesste_liste)
+                return fail("too large");
+            return {};
+        } });
+    bool const zu_gross = liste.size() > groesste_liste;
+    if (ende.kopf.status == 0 || (ende.fehler && !zu_gross))
+        return fail(texte::download_fehlgeschlagen);
+    if (!erfolg(ende.kopf.status) || zu_gross)
         return fail(texte::pruefsumme_fehlt);
     auto summe = pruefsumme_fuer(liste, datei_name(einstellungen.archiv_url));
     if (!summe)
@@ -134,46 +130,17 @@ Result<std::string> pruefsumme_holen(http::Client& client, OllamaEinstellungen c
     return *summe;
 }
 
-struct FileClose {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// Writes the archive to `ziel` and answers its SHA-256 in hex.
-Result<std::string> archiv_laden(http::Client& client, OllamaEinstellungen const& einstellungen, fs::path const& ziel)
-{
-    std::unique_ptr<std::FILE, FileClose> datei(std::fopen(ziel.c_str(), "wbe"));
-    if (!datei)
-        return fail(texte::download_fehlgeschlagen);
-    Sha256Stream summe;
-    bool geschrieben = true;
-    auto ende = client.stream(download_anfrage(einstellungen.archiv_url, einstellungen), http::StreamHandlers {
-        .on_head = [](long status) { return erfolg(status) ? http::Flow::Continue : http::Flow::Stop; },
-        .on_body = [&](std::string_view teil) {
-            geschrieben = std::fwrite(teil.data(), 1, teil.size(), datei.get()) == teil.size();
-            summe.update(teil);
-            return geschrieben ? http::Flow::Continue : http::Flow::Stop;
-        },
-    });
-    bool geschlossen = std::fclose(datei.release()) == 0;
-    if (ende.error || !erfolg(ende.status) || !geschrieben || !geschlossen)
-        return fail(texte::download_fehlgeschlagen);
-    auto digest = summe.finish();
-    return hex_lower(digest);
-}
-
-// Fetches the archive and checks it against the published checksum. A mismatch removes the archive.
+// Fetches the archive and checks it against the published checksum; the archive appears only when it matches.
 Result<void> herunterladen(fs::path const& archiv)
 {
     auto einstellungen = ollama_einstellungen();
-    auto client = http::Client::create();
-    if (!client)
+    std::string erwartet = TRY(pruefsumme_holen(einstellungen));
+    if (!adresse_erlaubt(einstellungen.archiv_url, einstellungen))
         return fail(texte::download_fehlgeschlagen);
-    std::string erwartet = TRY(pruefsumme_holen(*client, einstellungen));
-    std::string erhalten = TRY(archiv_laden(*client, einstellungen, archiv));
-    if (erhalten != erwartet) {
-        std::error_code ignored;
-        fs::remove(archiv, ignored);
-        return fail(texte::pruefsumme_falsch);
+    if (auto fehlschlag = download::datei_laden(einstellungen.archiv_url, archiv, erwartet)) {
+        if (fehlschlag->art == download::Fehlschlag::Art::Pruefsumme)
+            return fail(texte::pruefsumme_falsch);
+        return fail(texte::download_fehlgeschlagen);
     }
     return {};
 }

@@ -46,7 +46,10 @@ Result<void> ollama_pull(std::string model, CallingWindow fenster, App& app)
     if (!client)
         return fail(texte::nicht_erreichbar);
     json koerper = { { "model", model } };
-    auto anfrage = http::json_post(ollama_basis_url(ollama_einstellungen()) + "/api/pull", koerper.dump());
+    auto const einstellungen = ollama_einstellungen();
+    auto anfrage = http::json_post(ollama_basis_url(einstellungen) + "/api/pull", koerper.dump());
+    // NB: no limit on the pull as a whole, which may take hours; only on a stream that stands still.
+    anfrage.low_speed = http::LowSpeedLimit { .bytes_per_second = 1, .duration = einstellungen.pull_stillstand };
 
     std::string puffer;
     std::optional<std::string> fehler;

@@ -19,12 +19,18 @@ struct StimmeEinstellungen {
         "de_DE-eva_k-x_low",
     };
 
-    // Where the persona voice's files are fetched: the base address followed directly by the file name.
-    std::string persona_basis = "https://quonda.ai/downloads/stimme/";
+    // Where the persona voice's files are fetched: an https base address ending in "/downloads/stimme/",
+    // followed directly by the file name. Empty: this build has no persona voice.
+    std::string persona_basis = {};
     // SHA-256 of the persona model "quonda-stimme.onnx" this build ships against, in lowercase hex. It is
     // compared with every download and written into the marker.
-    std::string persona_sha256 = "5c1f0be3c7a4d6e29f8b41a07d3e6c95b2f0184e7a6d3c59e81b27f4a0c6d93e";
+    std::string persona_sha256 = {};
+    // SHA-256 of its configuration "quonda-stimme.onnx.json", in lowercase hex.
+    std::string persona_konfig_sha256 = {};
 };
+
+// Whether the persona voice can be fetched at all: an address and both digests are set.
+bool persona_verfuegbar(StimmeEinstellungen const& einstellungen);
 
 StimmeEinstellungen stimme_einstellungen();
 void stimme_einstellungen_setzen(StimmeEinstellungen einstellungen);

@@ -1,6 +1,8 @@
 // The installation thread of the voice engine and the status question.
 #include "installation.hpp"
 
+#include "engines/stimme/einstellungen.hpp"
+#include "engines/stimme/katalog.hpp"
 #include "engines/stimme/texte.hpp"
 
 #include "core/child_process.hpp"
@@ -86,9 +88,11 @@ Result<VoiceStatus> voice_status(std::optional<std::string> stimme, App& app)
     auto const id = TRY(stimme_waehlen(stimme));
     auto const voice = TRY(voice_dir(app));
     std::error_code error;
+    // NB: a build without a persona voice never offers it, whatever an earlier build left in the folder.
+    bool const angeboten = id != persona_stimme || persona_verfuegbar(stimme_einstellungen());
     return VoiceStatus {
         .installed = piper_da(voice),
-        .voiceReady = fs::exists(models_dir(voice) / (id + ".onnx"), error),
+        .voiceReady = angeboten && fs::exists(models_dir(voice) / (id + ".onnx"), error),
     };
 }
 

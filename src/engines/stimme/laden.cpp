@@ -8,7 +8,7 @@
 #include "engines/stimme/texte.hpp"
 
 #include "core/child_process.hpp"
-#include "core/digest.hpp"
+#include "core/download.hpp"
 #include "core/error_text.hpp"
 #include "core/text_format.hpp"
 #include "core/utf8.hpp"
@@ -71,24 +71,23 @@ void neu_dateien_loeschen(fs::path const& models)
 Result<void> persona_holen(fs::path const& models)
 {
     auto const einstellungen = stimme_einstellungen();
-    bool geholt = true;
-    for (char const* name : { "quonda-stimme.onnx", "quonda-stimme.onnx.json" }) {
-        auto const status = laufen_lassen({ .argv = { "curl", "-fsSL", "--retry", "2", "-o",
-            (models / name).string() + ".neu", einstellungen.persona_basis + name } });
-        if (!status || !status->success()) {
-            geholt = false;
-            break;
-        }
-    }
-    if (!geholt) {
+    if (!persona_verfuegbar(einstellungen))
+        return fail(texte::persona_nicht_verfuegbar);
+    // NB: each file appears as its ".neu" download only once its digest is right.
+    struct Datei {
+        char const* name;
+        std::string const& sha256;
+    };
+    for (auto const& datei : { Datei { "quonda-stimme.onnx", einstellungen.persona_sha256 },
+             Datei { "quonda-stimme.onnx.json", einstellungen.persona_konfig_sha256 } }) {
+        auto const fehlschlag = download::datei_laden(einstellungen.persona_basis + datei.name,
+            models / (std::string(datei.name) + ".neu"), datei.sha256);
+        if (!fehlschlag)
+            continue;
         neu_dateien_loeschen(models);
+        if (fehlschlag->art == download::Fehlschlag::Art::Pruefsumme)
+            return fail(texte::persona_pruefsumme);
         return fail(format_text(texte::persona_nicht_geladen, { host_von(einstellungen.persona_basis) }));
-    }
-
-    auto const modell = datei_lesen(models / "quonda-stimme.onnx.neu");
-    if (!modell || hex_lower(sha256(*modell)) != einstellungen.persona_sha256) {
-        neu_dateien_loeschen(models);
-        return fail(texte::persona_pruefsumme);
     }
 
     std::error_code error;
@@ -204,6 +203,9 @@ Result<void> voice_download(std::optional<std::string> stimme, App& app, Calling
 
 std::string persona_pruefen(App& app, fs::path const& voice)
 {
+    // A build without a persona voice speaks with the default voice, as after a failed fetch.
+    if (!persona_verfuegbar(stimme_einstellungen()))
+        return standard_stimme();
     auto const models = models_dir(voice);
     if (vorhanden(models / "quonda-stimme.onnx")) {
         if (!quonda_stimme_aktuell(models) && !QUONDA_STIMME_NEU_VERSUCHT.exchange(true)) {

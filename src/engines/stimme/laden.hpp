@@ -1,6 +1,9 @@
 // Loading voices into the models folder: published Piper voices through Piper's own downloader, the persona
-// voice "quonda-stimme" straight from our download host, checked against its SHA-256; `voice_download`; and
-// how a synthesis treats the persona voice.
+// voice "quonda-stimme" straight from its download host through the download core, both its files checked
+// against their SHA-256; `voice_download`; and how a synthesis treats the persona voice.
+//
+// A build whose settings name no download address or no digests has no persona voice: it is never fetched,
+// `voice_status` never reports it ready, and a synthesis asked for it speaks with the default voice at once.
 //
 // Persona voice, as a synthesis sees it:
 //   state      condition                                   speaks with     transition
@@ -11,7 +14,8 @@
 //   stale      model present, marker missing or different  persona (old)   first synthesis starts one refresh
 // Invariants:
 //   1. A model that is present is never deleted: a failed or refused download leaves the old files in place.
-//   2. Downloads land in "<name>.neu" and are renamed into place only after the model's digest matched.
+//   2. Downloads land in "<name>.neu" only once their digest matched, and are renamed into place only after
+//      both arrived.
 //   3. The two run flags are never reset while the application runs; at most one refresh starts per run.
 //   4. Loads of the same voice run one after another; a second one waits and then finds the voice present.
 #pragma once

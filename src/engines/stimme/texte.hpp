@@ -30,6 +30,7 @@ inline constexpr char const* keine_verbindung = "Die Stimme ließ sich nicht her
 inline constexpr char const* nicht_geladen = "Die Stimme ließ sich nicht laden: {}";
 inline constexpr char const* persona_nicht_geladen = "Quondas Stimme ließ sich nicht von {} laden.";
 inline constexpr char const* persona_pruefsumme = "Quondas Stimme kam mit falscher Prüfsumme an — die bisherige bleibt.";
+inline constexpr char const* persona_nicht_verfuegbar = "Quondas Stimme ist in dieser Fassung nicht verfügbar.";
 inline constexpr char const* neue_fassung = "Neue Fassung von Quondas Stimme: {}";
 
 // Speaking.

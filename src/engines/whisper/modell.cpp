@@ -27,8 +27,9 @@ Result<bool> whisper_status(App& app)
 Result<void> whisper_download_model(App& app, CallingWindow)
 {
     auto const ordner = TRY(whisper_dir(app));
-    return studio::resumable_download_on(app, "listen-progress", whisper_einstellungen().modell_url, ordner,
-        modell_datei, texte::modell_label);
+    auto const einstellungen = whisper_einstellungen();
+    return studio::resumable_download_on(app, "listen-progress", einstellungen.modell_url, ordner, modell_datei,
+        texte::modell_label, einstellungen.modell_sha256);
 }
 
 } // namespace quonda_ai_lib::whisper

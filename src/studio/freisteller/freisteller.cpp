@@ -135,8 +135,9 @@ Result<void> freisteller_einrichten(App& app, CallingWindow)
         return fail(texte::onnxruntime_fehlgeschlagen);
     }
 
-    TRY(resumable_download_on(app, event, modell_einstellungen().freisteller_modell_url, ordner,
-        freisteller::modell_datei, texte::modell_label));
+    auto const modelle = modell_einstellungen();
+    TRY(resumable_download_on(app, event, modelle.freisteller_modell_url, ordner, freisteller::modell_datei,
+        texte::modell_label, modelle.freisteller_modell_sha256));
     TRY(datei_ersetzen(ordner / freisteller::skript_datei, freisteller::skript));
     TRY(datei_ersetzen(ordner / freisteller::marker_datei, "1"));
 
