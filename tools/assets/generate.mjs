@@ -7,7 +7,8 @@
 //   node tools/assets/generate.mjs --out DIR       draw into DIR, unconditionally
 //   node tools/assets/generate.mjs --only quonda/ja --out DIR
 //                                                  only the named motion (or pose) of one figure
-//   node tools/assets/generate.mjs --sheet FILE    also write a contact sheet of every frame as PNG
+//   node tools/assets/generate.mjs --sheet FILE    write contact sheets (PNG) of everything drawn, and nothing
+//                                                  else unless --out is given too
 //
 // SVG is rasterised by rsvg-convert (librsvg), PNG turned into lossless WebP by cwebp, both from Debian.
 // The same sources and tool versions give the same bytes.
@@ -19,15 +20,27 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
-import { BRAND, FRAME_FIGURES, MOTIONS, POSES, framePfad, frameNummer, posePfad, vorschauPfad } from "./katalog.mjs";
+import {
+    BRAND, FRAME_FIGURES, MOTIONS, POSES, UEBERHOEHE, framePfad, frameNummer, posePfad, vorschauPfad,
+} from "./katalog.mjs";
 import { zeichne, BREITE, HOEHE } from "./puppet.mjs";
 import { logo, tray } from "./brand.mjs";
 import * as quonda from "./quonda.mjs";
+import * as nova from "./nova.mjs";
+import * as lui from "./lui.mjs";
+import * as pico from "./pico.mjs";
+import * as dera from "./dera.mjs";
 
 const run = promisify(execFile);
 const hier = dirname(fileURLToPath(import.meta.url));
 const wurzel = resolve(hier, "../..");
-const FIGUREN = { quonda };
+const FIGUREN = { quonda, nova, lui, pico, dera };
+
+// One frame or pose of a figure as SVG; "atmen" on its taller canvas where the figure has one.
+function figurSvg(figur, p, motion = null) {
+    const f = FIGUREN[figur];
+    return zeichne(p, f.farben, { bau: f.bau, faktor: motion === "atmen" ? UEBERHOEHE[figur] ?? 1 : 1 });
+}
 
 function argumente(argv) {
     const a = { out: null, only: null, sheet: null };
@@ -70,13 +83,13 @@ function auftraege(only) {
             const bilder = f.motions[motion];
             if (!bilder || bilder.length !== MOTIONS[motion])
                 throw new Error(`${figur}/${motion}: ${bilder?.length ?? 0} frames drawn, ${MOTIONS[motion]} expected`);
-            bilder.forEach((p, i) => liste.push({ pfad: framePfad(figur, motion, i + 1), svg: zeichne(p, f.farben), art: "webp" }));
-            liste.push({ pfad: vorschauPfad(figur, motion), svg: zeichne(bilder[f.vorschau[motion] - 1], f.farben), art: "webp" });
+            bilder.forEach((p, i) => liste.push({ pfad: framePfad(figur, motion, i + 1), svg: figurSvg(figur, p, motion), art: "webp" }));
+            liste.push({ pfad: vorschauPfad(figur, motion), svg: figurSvg(figur, bilder[f.vorschau[motion] - 1], motion), art: "webp" });
         }
         for (const name of POSES) {
             if (only && only !== `${figur}/${name}`) continue;
             if (!f.poses[name]) throw new Error(`${figur}: pose "${name}" is not drawn`);
-            liste.push({ pfad: posePfad(figur, name), svg: zeichne(f.poses[name], f.farben), art: "png" });
+            liste.push({ pfad: posePfad(figur, name), svg: figurSvg(figur, f.poses[name]), art: "png" });
         }
     }
     if (!only) {
@@ -143,37 +156,55 @@ function kontaktbogen() {
     return html + `</body></html>\n`;
 }
 
-// One big PNG with every frame of every motion in rows, on a checkerboard, to look at.
+// Contact sheets to look at: one PNG per figure (every frame of every motion in rows, then the poses) and
+// one each for the sprites, the flight views and the worlds, on a checkerboard. FILE "bogen.png" gives
+// "bogen-quonda-1.png", "bogen-omni2d.png" and so on.
+function bogenSvg(reihen, zelleH) {
+    const links = 130;
+    let breite = 0;
+    let y = 0;
+    let inhalt = "";
+    let nr = 0;
+    for (const r of reihen) {
+        const h = r.zelleH ?? zelleH;
+        let x = links;
+        inhalt += `<text x="6" y="${y + 24}" font-family="sans-serif" font-size="15" fill="#111">${r.titel}</text>`;
+        for (const svg of r.bilder) {
+            const w0 = Number(/width="([\d.]+)"/.exec(svg)[1]);
+            const h0 = Number(/height="([\d.]+)"/.exec(svg)[1]);
+            const w = Math.round((w0 * h) / Math.max(h0, 1));
+            // Every picture defines the same gradient names; make them unique within the sheet.
+            const p = `b${nr++}-`;
+            const innen = svg.replace(/^<svg[^>]*>/, "").replace(/<\/svg>$/, "").replaceAll(' id="', ` id="${p}`).replaceAll("url(#", `url(#${p}`);
+            inhalt += `<rect x="${x}" y="${y}" width="${w}" height="${h}" fill="none" stroke="#9aa0b4" stroke-width="1"/>`
+                + `<svg x="${x}" y="${y}" width="${w}" height="${h}" viewBox="0 0 ${w0} ${h0}">${innen}</svg>`;
+            x += w + 6;
+        }
+        breite = Math.max(breite, x);
+        y += h + 6;
+    }
+    return `<svg xmlns="http://www.w3.org/2000/svg" width="${breite}" height="${y}">`
+        + `<defs><pattern id="k" width="24" height="24" patternUnits="userSpaceOnUse"><rect width="24" height="24" fill="#d8dbe6"/><rect width="12" height="12" fill="#c5c9d8"/><rect x="12" y="12" width="12" height="12" fill="#c5c9d8"/></pattern></defs>`
+        + `<rect width="${breite}" height="${y}" fill="url(#k)"/>${inhalt}</svg>`;
+}
+
 async function bogenPng(datei) {
-    const klein = 0.5;
-    const w = BREITE * klein;
-    const h = HOEHE * klein;
-    const reihen = [];
+    const boegen = {};
     for (const [figur, motions] of Object.entries(FRAME_FIGURES)) {
         const f = FIGUREN[figur];
-        for (const m of motions) reihen.push({ titel: m, bilder: f.motions[m], farben: f.farben });
-        const posen = POSES.map((p) => f.poses[p]);
-        for (let i = 0; i < posen.length; i += 8) reihen.push({ titel: i === 0 ? "posen" : "", bilder: posen.slice(i, i + 8), farben: f.farben });
+        const reihen = motions.map((m) => ({ titel: m, bilder: f.motions[m].map((p) => figurSvg(figur, p, m)) }));
+        const posen = POSES.map((p) => figurSvg(figur, f.poses[p]));
+        for (let i = 0; i < posen.length; i += 8) reihen.push({ titel: i === 0 ? "posen" : "", bilder: posen.slice(i, i + 8) });
+        // Two pages per figure, so that each can be looked at in one piece.
+        boegen[`${figur}-1`] = bogenSvg(reihen.slice(0, 11), 200);
+        boegen[`${figur}-2`] = bogenSvg(reihen.slice(11), 200);
     }
-    const spalten = 8;
-    const links = 110;
-    const breite = links + spalten * w;
-    const hoehe = reihen.length * h;
-    let svg = `<svg xmlns="http://www.w3.org/2000/svg" width="${breite}" height="${hoehe}">`
-        + `<defs><pattern id="k" width="24" height="24" patternUnits="userSpaceOnUse"><rect width="24" height="24" fill="#d8dbe6"/><rect width="12" height="12" fill="#c5c9d8"/><rect x="12" y="12" width="12" height="12" fill="#c5c9d8"/></pattern></defs>`
-        + `<rect width="${breite}" height="${hoehe}" fill="url(#k)"/>`;
-    reihen.forEach((r, zeile) => {
-        svg += `<text x="6" y="${zeile * h + 24}" font-family="sans-serif" font-size="15" fill="#111">${r.titel}</text>`;
-        r.bilder.forEach((p, i) => {
-            const innen = zeichne(p, r.farben).replace(/^<svg[^>]*>/, "").replace(/<\/svg>$/, "");
-            svg += `<svg x="${links + i * w}" y="${zeile * h}" width="${w}" height="${h}" viewBox="0 0 ${BREITE} ${HOEHE}">${innen}</svg>`;
-        });
-    });
-    svg += `</svg>`;
     const arbeit = await mkdtemp(join(tmpdir(), "quonda-bogen-"));
     try {
-        await writeFile(join(arbeit, "bogen.svg"), svg);
-        await run("rsvg-convert", ["--format", "png", "--output", datei, join(arbeit, "bogen.svg")], { maxBuffer: 1 << 26 });
+        for (const [name, svg] of Object.entries(boegen)) {
+            await writeFile(join(arbeit, `${name}.svg`), svg);
+            await run("rsvg-convert", ["--format", "png", "--output", datei.replace(/(\.png)?$/, `-${name}.png`), join(arbeit, `${name}.svg`)], { maxBuffer: 1 << 26 });
+        }
     } finally {
         await rm(arbeit, { recursive: true, force: true });
     }
@@ -182,7 +213,10 @@ async function bogenPng(datei) {
 async function main() {
     const a = argumente(process.argv.slice(2));
     const versionen = await werkzeugVersionen();
-    if (a.sheet) await bogenPng(resolve(a.sheet));
+    if (a.sheet) {
+        await bogenPng(resolve(a.sheet));
+        if (!a.out && !a.only) return;
+    }
     if (a.out || a.only) {
         const ziel = resolve(a.out ?? join(tmpdir(), "quonda-assets"));
         await alleZeichnen(auftraege(a.only), ziel);
