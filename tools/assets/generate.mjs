@@ -8,7 +8,8 @@
 //   node tools/assets/generate.mjs --only quonda/ja --out DIR
 //                                                  only the named motion (or pose) of one figure
 //   node tools/assets/generate.mjs --sheet FILE    write contact sheets (PNG) of everything drawn, and nothing
-//                                                  else unless --out is given too
+//                                                  else unless --out is given too (--only NAME: the sheets
+//                                                  whose name starts with NAME, such as lui or omni2d)
 //
 // SVG is rasterised by rsvg-convert (librsvg), PNG turned into lossless WebP by cwebp, both from Debian.
 // The same sources and tool versions give the same bytes.
@@ -21,7 +22,7 @@ import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
 import {
-    BRAND, FRAME_FIGURES, MOTIONS, POSES, UEBERHOEHE, framePfad, frameNummer, posePfad, vorschauPfad,
+    BRAND, FRAME_FIGURES, MOTIONS, OMNI2D, POSES, UEBERHOEHE, framePfad, frameNummer, omniFramePfad, posePfad, vorschauPfad,
 } from "./katalog.mjs";
 import { zeichne, BREITE, HOEHE } from "./puppet.mjs";
 import { logo, tray } from "./brand.mjs";
@@ -30,6 +31,7 @@ import * as nova from "./nova.mjs";
 import * as lui from "./lui.mjs";
 import * as pico from "./pico.mjs";
 import * as dera from "./dera.mjs";
+import * as omni2d from "./omni2d.mjs";
 
 const run = promisify(execFile);
 const hier = dirname(fileURLToPath(import.meta.url));
@@ -73,6 +75,27 @@ async function quellHash(versionen) {
     return h.digest("hex");
 }
 
+// Ziru's sprites: {pfad, svg} for every file below assets/omni2d/.
+function omniSprites() {
+    const liste = [];
+    for (const [zyklus, anzahl] of Object.entries(OMNI2D.zyklen)) {
+        const bilder = omni2d.zyklen[zyklus];
+        if (bilder.length !== anzahl) throw new Error(`omni2d/${zyklus}: ${bilder.length} frames drawn, ${anzahl} expected`);
+        bilder.forEach((z, i) => liste.push({ pfad: omniFramePfad(zyklus, i + 1), svg: omni2d.sprite(z) }));
+    }
+    for (const b of OMNI2D.blick) {
+        const [a, v] = b.split("-").map(Number);
+        liste.push({ pfad: `assets/omni2d/blick/${b}.webp`, svg: omni2d.sprite(omni2d.blick(a, v)) });
+    }
+    for (const s of OMNI2D.stills) {
+        const svg = s === "liegt-links" ? omni2d.sprite(omni2d.stills.liegt, { gespiegelt: true })
+            : omni2d.sprite(omni2d.stills[s], { ansicht: s === "vorne" ? "vorne" : "seite" });
+        liste.push({ pfad: `assets/omni2d/${s}.webp`, svg });
+    }
+    for (const r of OMNI2D.reserve) liste.push({ pfad: `assets/omni2d/reserve/${r}.webp`, svg: omni2d.sprite(omni2d.reserve[r]) });
+    return liste;
+}
+
 // Everything to draw: {pfad, svg, art} with art "png", "webp" or "rgba".
 function auftraege(only) {
     const liste = [];
@@ -92,6 +115,7 @@ function auftraege(only) {
             liste.push({ pfad: posePfad(figur, name), svg: figurSvg(figur, f.poses[name]), art: "png" });
         }
     }
+    if (!only || only === "omni2d") for (const s of omniSprites()) liste.push({ ...s, art: "webp" });
     if (!only) {
         const farben = quonda.farben;
         liste.push({ pfad: BRAND.logo, svg: logo(farben, 256), art: "png" });
@@ -188,7 +212,7 @@ function bogenSvg(reihen, zelleH) {
         + `<rect width="${breite}" height="${y}" fill="url(#k)"/>${inhalt}</svg>`;
 }
 
-async function bogenPng(datei) {
+async function bogenPng(datei, nur) {
     const boegen = {};
     for (const [figur, motions] of Object.entries(FRAME_FIGURES)) {
         const f = FIGUREN[figur];
@@ -199,9 +223,18 @@ async function bogenPng(datei) {
         boegen[`${figur}-1`] = bogenSvg(reihen.slice(0, 11), 200);
         boegen[`${figur}-2`] = bogenSvg(reihen.slice(11), 200);
     }
+    const sprites = omniSprites();
+    const reihe = (titel, vorsilbe) => ({ titel, bilder: sprites.filter((s) => s.pfad.startsWith(`assets/omni2d/${vorsilbe}`)).map((s) => s.svg) });
+    boegen.omni2d = bogenSvg([
+        ...Object.keys(OMNI2D.zyklen).map((z) => reihe(z, `${z}/`)),
+        ...[0, 1, 2].map((v) => ({ titel: v === 0 ? "blick" : "", bilder: [0, 1, 2, 3, 4].map((a) => omni2d.sprite(omni2d.blick(a, v))) })),
+        { titel: "stills", bilder: OMNI2D.stills.map((s) => sprites.find((x) => x.pfad === `assets/omni2d/${s}.webp`).svg) },
+        reihe("reserve", "reserve/"),
+    ], 160);
     const arbeit = await mkdtemp(join(tmpdir(), "quonda-bogen-"));
     try {
         for (const [name, svg] of Object.entries(boegen)) {
+            if (nur && !name.startsWith(nur)) continue;
             await writeFile(join(arbeit, `${name}.svg`), svg);
             await run("rsvg-convert", ["--format", "png", "--output", datei.replace(/(\.png)?$/, `-${name}.png`), join(arbeit, `${name}.svg`)], { maxBuffer: 1 << 26 });
         }
@@ -214,8 +247,8 @@ async function main() {
     const a = argumente(process.argv.slice(2));
     const versionen = await werkzeugVersionen();
     if (a.sheet) {
-        await bogenPng(resolve(a.sheet));
-        if (!a.out && !a.only) return;
+        await bogenPng(resolve(a.sheet), a.only);
+        if (!a.out) return;
     }
     if (a.out || a.only) {
         const ziel = resolve(a.out ?? join(tmpdir(), "quonda-assets"));
