@@ -22,7 +22,8 @@ import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
 import {
-    BRAND, FRAME_FIGURES, MOTIONS, OMNI2D, POSES, UEBERHOEHE, framePfad, frameNummer, omniFramePfad, posePfad, vorschauPfad,
+    BRAND, FLUG, FLUG_MANIFEST, FRAME_FIGURES, MOTIONS, OMNI2D, POSES, UEBERHOEHE, flugManifest, flugPfad, framePfad,
+    frameNummer, omniFramePfad, posePfad, vorschauPfad,
 } from "./katalog.mjs";
 import { zeichne, BREITE, HOEHE } from "./puppet.mjs";
 import { logo, tray } from "./brand.mjs";
@@ -32,6 +33,7 @@ import * as lui from "./lui.mjs";
 import * as pico from "./pico.mjs";
 import * as dera from "./dera.mjs";
 import * as omni2d from "./omni2d.mjs";
+import * as flug from "./flug.mjs";
 
 const run = promisify(execFile);
 const hier = dirname(fileURLToPath(import.meta.url));
@@ -96,8 +98,48 @@ function omniSprites() {
     return liste;
 }
 
-// Everything to draw: {pfad, svg, art} with art "png", "webp" or "rgba".
-function auftraege(only) {
+// The box of pixels an SVG covers (alpha above 8): {x0, y0, x1, y1}, x1 and y1 exclusive.
+async function bedeckt(svg, arbeit, name) {
+    const basis = join(arbeit, `mass-${name}`);
+    await writeFile(`${basis}.svg`, svg);
+    await run("rsvg-convert", ["--format", "png", "--output", `${basis}.png`, `${basis}.svg`]);
+    await run("cwebp", ["-quiet", "-lossless", "-exact", "-z", "0", "-metadata", "none", `${basis}.png`, "-o", `${basis}.webp`]);
+    await run("dwebp", ["-quiet", "-pam", `${basis}.webp`, "-o", `${basis}.pam`]);
+    const pam = await readFile(`${basis}.pam`);
+    const ende = pam.indexOf("ENDHDR\n") + "ENDHDR\n".length;
+    const kopf = pam.subarray(0, ende).toString();
+    const w = Number(/WIDTH (\d+)/.exec(kopf)[1]);
+    const h = Number(/HEIGHT (\d+)/.exec(kopf)[1]);
+    const box = { x0: w, y0: h, x1: 0, y1: 0 };
+    for (let y = 0; y < h; y++)
+        for (let x = 0; x < w; x++)
+            if (pam[ende + (y * w + x) * 4 + 3] > 8) {
+                box.x0 = Math.min(box.x0, x);
+                box.y0 = Math.min(box.y0, y);
+                box.x1 = Math.max(box.x1, x + 1);
+                box.y1 = Math.max(box.y1, y + 1);
+            }
+    if (box.x1 <= box.x0) throw new Error(`${name}: nothing drawn`);
+    return box;
+}
+
+// Dud's flight views, each measured on a large canvas and then placed on its own: {pfad, svg, name}.
+async function flugAnsichten() {
+    const arbeit = await mkdtemp(join(tmpdir(), "quonda-flug-"));
+    try {
+        const liste = [];
+        for (const [name, [w, h]] of Object.entries(FLUG.ansichten)) {
+            const box = await bedeckt(flug.rohSvg(name), arbeit, name);
+            liste.push({ pfad: flugPfad(name), name, ...flug.ansichtSvg(name, w, h, box, FLUG.massstab) });
+        }
+        return liste;
+    } finally {
+        await rm(arbeit, { recursive: true, force: true });
+    }
+}
+
+// Everything to draw: {pfad, svg, art} with art "png", "webp" or "rgba", or {pfad, text, art: "json"}.
+async function auftraege(only) {
     const liste = [];
     for (const [figur, motions] of Object.entries(FRAME_FIGURES)) {
         const f = FIGUREN[figur];
@@ -116,6 +158,10 @@ function auftraege(only) {
         }
     }
     if (!only || only === "omni2d") for (const s of omniSprites()) liste.push({ ...s, art: "webp" });
+    if (!only || only === "flug") {
+        for (const a of await flugAnsichten()) liste.push({ pfad: a.pfad, svg: a.svg, art: "webp" });
+        liste.push({ pfad: FLUG_MANIFEST, text: `${JSON.stringify(flugManifest(), null, 2)}\n`, art: "json" });
+    }
     if (!only) {
         const farben = quonda.farben;
         liste.push({ pfad: BRAND.logo, svg: logo(farben, 256), art: "png" });
@@ -129,6 +175,10 @@ function auftraege(only) {
 async function zeichnen(auftrag, ziel, arbeit) {
     const datei = join(ziel, auftrag.pfad);
     await mkdir(dirname(datei), { recursive: true });
+    if (auftrag.art === "json") {
+        await writeFile(datei, auftrag.text);
+        return;
+    }
     const basis = join(arbeit, auftrag.pfad.replaceAll("/", "_"));
     await writeFile(`${basis}.svg`, auftrag.svg);
     const png = auftrag.art === "png" ? datei : `${basis}.png`;
@@ -231,6 +281,18 @@ async function bogenPng(datei, nur) {
         { titel: "stills", bilder: OMNI2D.stills.map((s) => sprites.find((x) => x.pfad === `assets/omni2d/${s}.webp`).svg) },
         reihe("reserve", "reserve/"),
     ], 160);
+    if (!nur || nur.startsWith("flug")) {
+        const ansichten = await flugAnsichten();
+        const zeile = (namen) => ({ titel: "", zelleH: 200, bilder: namen.map((n) => ansichten.find((a) => a.name === n).svg) });
+        boegen.flug = bogenSvg([
+            { ...zeile(["links-oben", "oben", "rechts-oben"]), titel: "flug (kompass)" },
+            zeile(["links", "frontal", "rueckwaerts", "rechts"]),
+            zeile(["links-unten", "unten", "rechts-unten"]),
+            { ...zeile(["links-von-oben", "rechts-von-oben", "links-von-unten", "rechts-von-unten"]), titel: "von oben/unten" },
+            { ...zeile(["frontal-links-geneigt", "frontal-rechts-geneigt"]), titel: "geneigt" },
+        ], 200);
+        console.log(ansichten.map((a) => `${a.name} ${a.massstab.toFixed(3)}`).join(", "));
+    }
     const arbeit = await mkdtemp(join(tmpdir(), "quonda-bogen-"));
     try {
         for (const [name, svg] of Object.entries(boegen)) {
@@ -252,7 +314,7 @@ async function main() {
     }
     if (a.out || a.only) {
         const ziel = resolve(a.out ?? join(tmpdir(), "quonda-assets"));
-        await alleZeichnen(auftraege(a.only), ziel);
+        await alleZeichnen(await auftraege(a.only), ziel);
         if (!a.only) await writeFile(join(ziel, "kontaktbogen.html"), kontaktbogen());
         return;
     }
@@ -264,7 +326,7 @@ async function main() {
     // Drawn into a fresh folder that replaces the old one only when everything is there.
     const neu = `${ziel}.neu`;
     await rm(neu, { recursive: true, force: true });
-    await alleZeichnen(auftraege(null), neu);
+    await alleZeichnen(await auftraege(null), neu);
     await writeFile(join(neu, "kontaktbogen.html"), kontaktbogen());
     await rm(ziel, { recursive: true, force: true });
     await rename(neu, ziel);
