@@ -22,8 +22,8 @@ import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
 import {
-    BRAND, FLUG, FLUG_MANIFEST, FRAME_FIGURES, MOTIONS, OMNI2D, POSES, UEBERHOEHE, flugManifest, flugPfad, framePfad,
-    frameNummer, omniFramePfad, posePfad, vorschauPfad,
+    BRAND, FLUG, FLUG_MANIFEST, FRAME_FIGURES, MOTIONS, OMNI2D, POSES, UEBERHOEHE, WELTEN, flugManifest, flugPfad, framePfad,
+    frameNummer, omniFramePfad, posePfad, vorschauPfad, weltPfad,
 } from "./katalog.mjs";
 import { zeichne, BREITE, HOEHE } from "./puppet.mjs";
 import { logo, tray } from "./brand.mjs";
@@ -34,6 +34,7 @@ import * as pico from "./pico.mjs";
 import * as dera from "./dera.mjs";
 import * as omni2d from "./omni2d.mjs";
 import * as flug from "./flug.mjs";
+import { welten } from "./welten.mjs";
 
 const run = promisify(execFile);
 const hier = dirname(fileURLToPath(import.meta.url));
@@ -162,6 +163,7 @@ async function auftraege(only) {
         for (const a of await flugAnsichten()) liste.push({ pfad: a.pfad, svg: a.svg, art: "webp" });
         liste.push({ pfad: FLUG_MANIFEST, text: `${JSON.stringify(flugManifest(), null, 2)}\n`, art: "json" });
     }
+    if (!only || only === "welten") for (const welt of WELTEN) liste.push({ pfad: weltPfad(welt), svg: welten[welt](), art: "png" });
     if (!only) {
         const farben = quonda.farben;
         liste.push({ pfad: BRAND.logo, svg: logo(farben, 256), art: "png" });
@@ -293,6 +295,11 @@ async function bogenPng(datei, nur) {
         ], 200);
         console.log(ansichten.map((a) => `${a.name} ${a.massstab.toFixed(3)}`).join(", "));
     }
+    boegen.welten = bogenSvg([
+        { titel: "welten", bilder: WELTEN.slice(0, 2).map((w) => welten[w]()) },
+        { titel: "", bilder: WELTEN.slice(2, 4).map((w) => welten[w]()) },
+        { titel: "", bilder: WELTEN.slice(4).map((w) => welten[w]()) },
+    ], 500);
     const arbeit = await mkdtemp(join(tmpdir(), "quonda-bogen-"));
     try {
         for (const [name, svg] of Object.entries(boegen)) {
