@@ -211,24 +211,57 @@ async function alleZeichnen(liste, ziel) {
     }
 }
 
-// A static page in the build that shows every frame and pose, for looking at the figures.
+// A static page in the build that shows every picture: each figure's frames and poses, Ziru's sprites,
+// Dud's flight views around a compass and the worlds. Its paths are relative, so it works opened from
+// the output folder as well as served from the build's root.
 function kontaktbogen() {
+    const bild = (pfad, titel, stil = "") => `<figure${stil}><img src="${pfad}" alt="${titel}"><figcaption>${titel}</figcaption></figure>`;
     let html = `<!doctype html><html lang="de"><head><meta charset="utf-8"><title>Figuren – Kontaktbogen</title>`
         + `<style>body{font:14px system-ui,sans-serif;background:#1b1e2e;color:#e8eefc;margin:24px}`
-        + `h2{margin:28px 0 8px}figure{display:inline-block;margin:4px;text-align:center}`
+        + `h2{margin:28px 0 8px}figure{display:inline-block;margin:4px;text-align:center;vertical-align:bottom}`
         + `img{height:192px;background:repeating-conic-gradient(#2a2e44 0 25%,#323750 0 50%) 0 0/24px 24px;border-radius:6px}`
+        + `.sprites img{height:128px}.welten img{height:300px;background:none}`
+        + `.kompass{position:relative;width:900px;height:900px}.kompass figure{position:absolute;transform:translate(-50%,-50%);margin:0}`
+        + `.kompass img{height:auto}`
         + `figcaption{font-size:11px;opacity:.7}</style></head><body><h1>Figuren</h1>`;
     for (const [figur, motions] of Object.entries(FRAME_FIGURES)) {
-        html += `<h2>${figur}: Bewegungen</h2>`;
+        html += `<section class="figur" id="${figur}"><h2>${figur}: Bewegungen</h2>`;
         for (const m of motions) {
-            html += `<div><strong>${m}</strong><br>`;
-            for (let i = 1; i <= MOTIONS[m]; i++)
-                html += `<figure><img src="/${framePfad(figur, m, i)}" alt=""><figcaption>${frameNummer(i)}</figcaption></figure>`;
-            html += `</div>`;
+            html += `<div class="bewegung"><strong>${m}</strong><br>`;
+            for (let i = 1; i <= MOTIONS[m]; i++) html += bild(framePfad(figur, m, i), frameNummer(i));
+            html += bild(vorschauPfad(figur, m), "vorschau") + `</div>`;
         }
         html += `<h2>${figur}: Posen</h2>`;
-        for (const p of POSES) html += `<figure><img src="/${posePfad(figur, p)}" alt=""><figcaption>${p}</figcaption></figure>`;
+        for (const p of POSES) html += bild(posePfad(figur, p), p);
+        html += `</section>`;
     }
+    html += `<section class="sprites" id="omni2d"><h2>omni: Sprites</h2>`;
+    for (const [zyklus, anzahl] of Object.entries(OMNI2D.zyklen)) {
+        html += `<div><strong>${zyklus}</strong><br>`;
+        for (let i = 1; i <= anzahl; i++) html += bild(omniFramePfad(zyklus, i), frameNummer(i));
+        html += `</div>`;
+    }
+    html += `<div class="blick"><strong>blick</strong><br>`;
+    for (const v of [0, 1, 2]) html += [0, 1, 2, 3, 4].map((a) => bild(`assets/omni2d/blick/${a}-${v}.webp`, `${a}-${v}`)).join("") + `<br>`;
+    html += `</div><div><strong>stills</strong><br>` + OMNI2D.stills.map((s) => bild(`assets/omni2d/${s}.webp`, s)).join("")
+        + `</div><div><strong>reserve</strong><br>` + OMNI2D.reserve.map((r) => bild(`assets/omni2d/reserve/${r}.webp`, String(r))).join("") + `</div></section>`;
+    // The flight views at half their size, the compass directions around the middle where Dud comes and goes.
+    html += `<section id="flug"><h2>lui: Flugansichten</h2><div class="kompass">`;
+    const kompass = ["rechts", "rechts-unten", "unten", "links-unten", "links", "links-oben", "oben", "rechts-oben"];
+    const mitte = { frontal: [-90, 0], rueckwaerts: [90, 0] };
+    for (const [name, [w, h]] of Object.entries(FLUG.ansichten)) {
+        const k = kompass.indexOf(name);
+        let x;
+        let y;
+        if (k >= 0) [x, y] = [450 + Math.cos((k * Math.PI) / 4) * 330, 450 + Math.sin((k * Math.PI) / 4) * 330];
+        else if (mitte[name]) [x, y] = [450 + mitte[name][0], 450 + mitte[name][1]];
+        else continue;
+        html += `<figure style="left:${Math.round(x)}px;top:${Math.round(y)}px"><img src="${flugPfad(name)}" alt="${name}" style="width:${w / 2}px"><figcaption>${name}</figcaption></figure>`;
+    }
+    html += `</div><div class="weitere">`;
+    for (const [name, [w]] of Object.entries(FLUG.ansichten))
+        if (name.includes("-von-") || name.includes("geneigt")) html += `<figure><img src="${flugPfad(name)}" alt="${name}" style="height:auto;width:${w / 2}px"><figcaption>${name}</figcaption></figure>`;
+    html += `</div></section><section class="welten" id="welten"><h2>Welten</h2>` + WELTEN.map((w) => bild(weltPfad(w), w)).join("") + `</section>`;
     return html + `</body></html>\n`;
 }
 
