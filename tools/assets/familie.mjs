@@ -47,7 +47,7 @@ export function vogelTabellen({ hub, pose, eigenePosen = {} }) {
         const s = Math.sin(phase);
         const c = Math.cos(phase);
         return pose({
-            y: -38 + s * 10,
+            y: -32 + s * 8,
             armL: S(92 + c * 50, -8 - c * 14),
             armR: S(92 + c * 50, -8 - c * 14),
             beinL: { heben: 24, x: -2, dreh: 30 },
@@ -73,6 +73,12 @@ export function vogelTabellen({ hub, pose, eigenePosen = {} }) {
                 p.armL = S(a, -6);
                 p.armR = S(a, -6);
                 p.fluegel = null;
+            }
+            // Wings reach further than arms: fidgeting, they flap less wide and the body sways less.
+            if (motion === "zappeln") {
+                p.armL.a *= 0.75;
+                p.armR.a *= 0.75;
+                p.neigung *= 0.5;
             }
             p.schwanz = motion && SCHLEIFEN.has(motion) ? wedeln(i, anzahl, 10) : 0;
             return p;

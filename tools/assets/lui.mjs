@@ -39,8 +39,8 @@ function fliegen(i, anzahl) {
     const s = Math.sin(phase);
     return pose({
         y: -40 + s * 8,
-        neigung: 6,
-        ohren: 0.55 + Math.cos(phase) * 0.35,
+        neigung: 2,
+        ohren: 0.5 + Math.cos(phase) * 0.3,
         armL: S(150 + s * 6, 10),
         armR: S(150 - s * 6, 10),
         beinL: { heben: 22, x: -4, dreh: 24 },

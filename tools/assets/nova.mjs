@@ -1,5 +1,5 @@
-// Vude: a cream-coloured puppet of Quonda's build with a cloud puff and a little star on the crown. Gentle
-// and dreamy; breathing, Vude floats up with raised arms, so those frames are drawn with head-room.
+// Vude: a cream-coloured puppet of Quonda's build with round ears and a little cloud with a star over the
+// crown. Gentle and dreamy; breathing, Vude floats up with raised arms, so those frames have head-room.
 import { pose } from "./puppet.mjs";
 import { figurTabellen } from "./familie.mjs";
 
@@ -18,6 +18,8 @@ export const farben = Object.freeze({
     wange: "#ff9fb0",
     glut: "#ffe066",
     knospe: "#ffd98a",
+    wolke: "#ffffff",
+    wolkeSchatten: "#d6e2ff",
     wasser: "#7fd8ff",
     herz: "#ff6a8a",
     note: "#ffcf5a",

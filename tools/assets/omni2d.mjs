@@ -84,7 +84,8 @@ function bein(hx, hy, schritt, heben, vorne, nah, haltung) {
         kx = hx - 18;
         ky = hy + 22;
     }
-    const weg = `M${pt(hx, hy)} Q${pt(kx, ky)} ${pt(fx, fy)}`;
+    // The leg ends inside its hoof, so that its round end does not show below it.
+    const weg = `M${pt(hx, hy)} Q${pt(kx, ky)} ${pt(fx, fy - 8)}`;
     return `<path d="${weg}" fill="none" stroke="${f.linie}" stroke-width="30" stroke-linecap="round"/>`
         + `<path d="${weg}" fill="none" stroke="${nah ? f.grund : f.schatten}" stroke-width="18" stroke-linecap="round"/>`
         + `<ellipse cx="${n(fx + 2)}" cy="${n(fy - 4)}" rx="13" ry="9" fill="${f.huf}" stroke="${f.linie}" stroke-width="5"/>`
@@ -217,7 +218,7 @@ function vorne(z) {
     let svg = "";
     for (const s of [-1, 1]) svg += `<g transform="scale(${s} 1)">${fluegel(30, -132, z.fluegel, true, false)}</g>`;
     for (const [x, nah] of [[-22, false], [22, false], [-36, true], [36, true]]) {
-        const weg = `M${pt(x, -90)} L${pt(x * 1.05, -8)}`;
+        const weg = `M${pt(x, -90)} L${pt(x * 1.05, -14)}`;
         svg += `<path d="${weg}" fill="none" stroke="${f.linie}" stroke-width="30" stroke-linecap="round"/>`
             + `<path d="${weg}" fill="none" stroke="${nah ? f.grund : f.schatten}" stroke-width="18" stroke-linecap="round"/>`
             + `<ellipse cx="${n(x * 1.05)}" cy="-8" rx="12" ry="8" fill="${f.huf}" stroke="${f.linie}" stroke-width="5"/>`;

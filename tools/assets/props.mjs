@@ -177,7 +177,7 @@ export function requisit(r, { haende, farben, kopfY, kopfX, senkung = 0 }) {
     case "brett": {
         // A surfboard under the feet, on the ground line whatever the body does.
         const kipp = r.kipp ?? 0;
-        return `<g transform="translate(0 ${n(-2 - senkung)}) rotate(${n(kipp)})">`
+        return `<g transform="translate(0 ${n(-8 - senkung)}) rotate(${n(kipp / 2)})">`
             + `<path d="M-120 0 Q-110 -14 -40 -14 L90 -14 Q132 -12 134 0 Q132 12 90 14 L-40 14 Q-110 14 -120 0 Z" fill="${farben.brett ?? "#ffcf5a"}" stroke="${l}" stroke-width="5" stroke-linejoin="round"/>`
             + `<path d="M-96 0 L110 0" stroke="#ff6a8a" stroke-width="6" stroke-linecap="round"/>`
             + `</g>`;

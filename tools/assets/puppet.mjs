@@ -189,7 +189,7 @@ function arm(p, seite, farben, bau) {
     if (bau.arme === "fluegel") {
         // A wing: a broad arm ending in a fan of three long feathers along the forearm.
         const dreh = -seite * (a.a + a.b);
-        const federn = [-22, 0, 22].map((w, i) => `<ellipse cx="${n(g.hx)}" cy="${n(g.hy + 16)}" rx="${i === 1 ? 12 : 10}" ry="${i === 1 ? 30 : 24}" transform="rotate(${n(dreh + seite * w)} ${punkt(g.hx, g.hy)})" fill="${i === 1 ? farben.grund : farben.schatten}" stroke="${farben.linie}" stroke-width="${MASS.linie - 1}"/>`).join("");
+        const federn = [-22, 0, 22].map((w, i) => `<ellipse cx="${n(g.hx)}" cy="${n(g.hy + 12)}" rx="${i === 1 ? 12 : 10}" ry="${i === 1 ? 26 : 21}" transform="rotate(${n(dreh + seite * w)} ${punkt(g.hx, g.hy)})" fill="${i === 1 ? farben.grund : farben.schatten}" stroke="${farben.linie}" stroke-width="${MASS.linie - 1}"/>`).join("");
         const breit = MASS.armDicke + 8;
         const svg = federn
             + `<path d="${weg}" fill="none" stroke="${farben.linie}" stroke-width="${breit + MASS.linie * 2}" stroke-linecap="round" stroke-linejoin="round"/>`
@@ -307,21 +307,25 @@ function glutUm(x, y, leuchten) {
     return `<circle cx="${n(x)}" cy="${n(y)}" r="${n(18 + 34 * leuchten)}" fill="url(#glut)" opacity="${n(Math.min(1, 0.4 + leuchten))}"/>`;
 }
 
-// Vude's feature: a cloud puff on the crown with a little star that lights up with an idea.
+// Vude's feature: a little cloud floating over the crown, with a star that lights up with an idea.
 function wolke(p, farben) {
     const r = MASS.kopfR;
     const l = farben.linie;
-    const stern = { x: 34 + p.antenne.dreh * 0.6, y: -r - 40 };
+    const stern = { x: 36 + p.antenne.dreh * 0.6, y: -r - 44 };
     let svg = "";
     for (const s of [-1, 1])
         svg += `<circle cx="${s * (r - 16)}" cy="-46" r="22" fill="${farben.schatten}" stroke="${l}" stroke-width="${MASS.linie}"/>`
             + `<circle cx="${s * (r - 16)}" cy="-44" r="10" fill="${farben.wange}" opacity="0.55"/>`;
-    const puffs = [[-30, -r + 2, 24], [2, -r - 12, 30], [32, -r + 2, 22]];
-    svg += puffs.map(([x, y, g]) => `<circle cx="${x}" cy="${y}" r="${g}" fill="${farben.hell}" stroke="${l}" stroke-width="${MASS.linie}"/>`).join("");
-    svg += puffs.map(([x, y, g]) => `<circle cx="${x}" cy="${y + 3}" r="${g - 3}" fill="${farben.hell}"/>`).join("");
-    svg += `<circle cx="-6" cy="${-r - 18}" r="9" fill="#ffffff" opacity="0.8"/>`;
+    const dx = p.antenne.dreh * 0.3;
+    const puffs = [[-28 + dx, -r - 20, 17], [-2 + dx, -r - 30, 22], [24 + dx, -r - 20, 16]];
+    const boden = `<rect x="${n(-44 + dx)}" y="${-r - 22}" width="84" height="20" rx="10" fill="${farben.wolke}"/>`;
+    svg += puffs.map(([x, y, g]) => `<circle cx="${n(x)}" cy="${y}" r="${g}" fill="${farben.wolke}" stroke="${l}" stroke-width="5"/>`).join("")
+        + `<rect x="${n(-44 + dx)}" y="${-r - 22}" width="84" height="20" rx="10" fill="${farben.wolke}" stroke="${l}" stroke-width="5"/>`
+        + puffs.map(([x, y, g]) => `<circle cx="${n(x)}" cy="${y}" r="${g - 2.5}" fill="${farben.wolke}"/>`).join("") + boden
+        + `<rect x="${n(-38 + dx)}" y="${-r - 10}" width="72" height="6" rx="3" fill="${farben.wolkeSchatten}"/>`
+        + `<circle cx="${n(-8 + dx)}" cy="${-r - 38}" r="7" fill="#ffffff" opacity="0.9"/>`;
     svg += glutUm(stern.x, stern.y, p.antenne.leuchten);
-    const g = 14;
+    const g = 12;
     const zacken = Array.from({ length: 10 }, (_, i) => {
         const w = (i * Math.PI) / 5 - Math.PI / 2;
         const rad = i % 2 ? g * 0.45 : g;
@@ -339,7 +343,7 @@ function hundeOhren(p, farben) {
         const ay = -r + 34;
         const d = `M${punkt(ax - s * 14, ay)} C ${punkt(ax + s * 30, ay - 14)} ${punkt(ax + s * 44, ay + 50)} ${punkt(ax + s * 34, ay + 104)}`
             + ` C ${punkt(ax + s * 28, ay + 126)} ${punkt(ax + s * 4, ay + 122)} ${punkt(ax + s * 2, ay + 96)} C ${punkt(ax, ay + 60)} ${punkt(ax - s * 8, ay + 24)} ${punkt(ax - s * 14, ay)} Z`;
-        const dreh = -s * (p.ohren * 72 + p.antenne.dreh * 0.3);
+        const dreh = -s * (p.ohren * 56 + p.antenne.dreh * 0.3);
         return `<g transform="rotate(${n(dreh)} ${punkt(ax, ay)})"><path d="${d}" fill="${farben.ohr}" stroke="${farben.linie}" stroke-width="${MASS.linie}" stroke-linejoin="round"/>`
             + `<path d="M${punkt(ax + s * 12, ay + 20)} Q${punkt(ax + s * 26, ay + 60)} ${punkt(ax + s * 20, ay + 96)}" fill="none" stroke="${farben.hell}" stroke-width="5" stroke-linecap="round" opacity="0.45"/></g>`;
     }).join("");
@@ -361,9 +365,9 @@ function kamm(p, farben, art) {
     const l = farben.linie;
     const d = p.antenne.dreh;
     if (art === "krone") {
-        let svg = glutUm(d * 0.5, -r - 66, p.antenne.leuchten);
+        let svg = glutUm(d * 0.5, -r - 40, p.antenne.leuchten);
         for (const w of [-26, 0, 26]) {
-            const lang = w === 0 ? 50 : 40;
+            const lang = w === 0 ? 30 : 24;
             svg += `<g transform="rotate(${n(w + d * 0.5)} 0 ${-r + 10})"><ellipse cx="0" cy="${-r + 10 - lang}" rx="13" ry="${lang}" fill="${farben.grund}" stroke="${l}" stroke-width="${MASS.linie}"/>`
                 + `<ellipse cx="-3" cy="${-r + 4 - lang}" rx="5" ry="${lang - 14}" fill="${farben.hell}" opacity="0.7"/>`
                 + `<circle cx="0" cy="${-r + 12 - 2 * lang}" r="8" fill="${farben.kammSpitze}" stroke="${l}" stroke-width="4"/></g>`;
@@ -373,7 +377,7 @@ function kamm(p, farben, art) {
     const spitze = { x: 22 + d * 0.5, y: -r - 46 };
     const weg = `M-4 ${-r + 8} C ${punkt(-10, -r - 30)} ${punkt(spitze.x + 22, spitze.y - 14)} ${punkt(spitze.x + 14, spitze.y + 8)}`
         + ` C ${punkt(spitze.x + 8, spitze.y + 18)} ${punkt(spitze.x - 6, spitze.y + 10)} ${punkt(spitze.x, spitze.y + 2)}`;
-    let svg = glutUm(spitze.x + 8, spitze.y - 4, p.antenne.leuchten);
+    let svg = glutUm(spitze.x + 6, spitze.y + 6, p.antenne.leuchten);
     for (const w of [-34, 30])
         svg += `<ellipse cx="${w * 0.5}" cy="${-r - 6}" rx="8" ry="20" transform="rotate(${w} ${w * 0.5} ${-r + 4})" fill="${farben.schatten}" stroke="${l}" stroke-width="4"/>`;
     svg += `<path d="${weg}" fill="none" stroke="${l}" stroke-width="20" stroke-linecap="round"/>`
