@@ -216,7 +216,7 @@ function seite(z) {
 function vorne(z) {
     const f = farben;
     let svg = "";
-    for (const s of [-1, 1]) svg += `<g transform="scale(${s} 1)">${fluegel(30, -132, z.fluegel, true, false)}</g>`;
+    for (const s of [-1, 1]) svg += `<g transform="scale(${s} 1)">${fluegel(-34, -128, z.fluegel - 30, true, false)}</g>`;
     for (const [x, nah] of [[-22, false], [22, false], [-36, true], [36, true]]) {
         const weg = `M${pt(x, -90)} L${pt(x * 1.05, -14)}`;
         svg += `<path d="${weg}" fill="none" stroke="${f.linie}" stroke-width="30" stroke-linecap="round"/>`

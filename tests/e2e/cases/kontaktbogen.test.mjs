@@ -7,6 +7,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium } from "../browser.mjs";
+import { alleDateien } from "../../../tools/assets/katalog.mjs";
 
 const { out } = hostPages();
 const here = dirname(fileURLToPath(import.meta.url));
@@ -27,10 +28,12 @@ describe("the generator's contact page", () => {
         await browser?.close();
     });
 
-    it("loads every picture without a broken image", async () => {
+    it("shows every figure picture of the catalogue, none of them broken", async () => {
         const bilder = await page.evaluate(() => [...document.images].map((i) => ({ src: i.getAttribute("src"), ok: i.complete && i.naturalWidth > 0 })));
-        assert.ok(bilder.length > 800, `only ${bilder.length} pictures on the page`);
         assert.deepEqual(bilder.filter((b) => !b.ok).map((b) => b.src), []);
+        const gezeigt = new Set(bilder.map((b) => b.src));
+        const erwartet = alleDateien().filter((d) => ["png", "webp"].includes(d.art) && !d.pfad.startsWith("assets/brand/")).map((d) => d.pfad);
+        assert.deepEqual(erwartet.filter((p) => !gezeigt.has(p)), [], "not on the page");
     });
 
     it("shows each figure, the sprites, the flight compass and the worlds", async () => {
