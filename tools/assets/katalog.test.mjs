@@ -258,6 +258,14 @@ test("breathing frames are taller by the figure's head-room, with the figure on 
     }
 });
 
+test("each figure's sitting picture is frame 1 of its standing up", async () => {
+    for (const figur of Object.keys(FRAME_FIGURES)) {
+        const sitzt = pngLesen(await readFile(join(ordner, `assets/poses/${figur}/sitzt.png`)));
+        const frame = await webpLesen(join(ordner, framePfad(figur, "aufstehen", 1)));
+        assert.ok(sitzt.rgba.equals(frame.rgba), figur);
+    }
+});
+
 test("consecutive frames differ, and a looping motion's last frame leads back to its first", () => {
     assert.deepEqual(befund.stehen, [], "frames equal to the one before");
     assert.deepEqual(befund.offen, [], "loops that jump");
