@@ -1,6 +1,5 @@
 // Dera: a red bird of the family's build, wings for arms, a crown of three tall feathers with golden tips
 // and a long tail. Breathing, Dera rises only a little above her usual height.
-import { pose } from "./puppet.mjs";
 import { vogelTabellen } from "./familie.mjs";
 
 // The companion colour (255, 74, 64) and what is derived from it (see README.md).
@@ -30,4 +29,4 @@ export const farben = Object.freeze({
 
 export const bau = Object.freeze({ kopf: "vogel", kamm: "krone", arme: "fluegel", beine: "vogel", schwanz: "federn", schwanzLaenge: 62 });
 
-export const { motions, vorschau, poses } = vogelTabellen({ hub: 18, pose });
+export const { motions, vorschau, poses } = vogelTabellen({ hub: 18 });

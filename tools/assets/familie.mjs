@@ -1,6 +1,7 @@
 // What the frame figures share: each takes Quonda's motions and poses as its choreography and changes
 // what its build asks for (wings for arms, ears for wings, a wagging tail), and draws a few motions of
 // its own. The figure modules say what differs; this module puts a figure's tables together.
+import { pose } from "./puppet.mjs";
 import { motions as quondaMotions, poses as quondaPosen, vorschau as quondaVorschau } from "./quonda.mjs";
 
 // Pose pictures that are frames of a motion, so that the still and the motion agree.
@@ -13,8 +14,8 @@ export const SCHLEIFEN = new Set(["ruhe", "gehen", "gehen-hoch", "gehen-runter",
 
 // The motions (without those in `ohne`), their preview frames and the fifteen poses of a figure.
 // `anpassen(pose, motion, i, anzahl)` changes a copy of each of Quonda's frames (motion is null for a
-// pose of its own); `eigene` replaces whole motions, `eigenePosen` single poses.
-export function figurTabellen({ ohne = ["trinken"], anpassen = (p) => p, eigene = {}, eigenePosen = {} }) {
+// pose of its own); `eigene` replaces whole motions.
+export function figurTabellen({ ohne = ["trinken"], anpassen = (p) => p, eigene = {} }) {
     const motions = {};
     const vorschau = {};
     for (const [name, bilder] of Object.entries(quondaMotions)) {
@@ -25,8 +26,7 @@ export function figurTabellen({ ohne = ["trinken"], anpassen = (p) => p, eigene 
     const poses = {};
     for (const [name, p] of Object.entries(quondaPosen)) {
         const ausMotion = POSE_AUS_MOTION[name];
-        if (eigenePosen[name]) poses[name] = eigenePosen[name];
-        else if (ausMotion) poses[name] = motions[ausMotion[0]][ausMotion[1]];
+        if (ausMotion) poses[name] = motions[ausMotion[0]][ausMotion[1]];
         else poses[name] = anpassen(structuredClone(p), null, 0, 1);
     }
     return { motions, vorschau, poses };
@@ -41,7 +41,7 @@ const S = (a, b) => ({ a, b });
 
 // The birds (Zazu and Dera): their wings are their arms, so Quonda's extra wings become wing beats of
 // the arms. Breathing, a bird stretches its wings over its head and rises by `hub` pixels.
-export function vogelTabellen({ hub, pose, eigenePosen = {} }) {
+export function vogelTabellen({ hub }) {
     const fliegen = (i, anzahl) => {
         const phase = (i / anzahl) * Math.PI * 2;
         const s = Math.sin(phase);
@@ -84,6 +84,5 @@ export function vogelTabellen({ hub, pose, eigenePosen = {} }) {
             return p;
         },
         eigene: { atmen, fliegen: [0, 1, 2, 3, 4, 5].map((i) => fliegen(i, 6)) },
-        eigenePosen,
     });
 }

@@ -151,7 +151,7 @@ function auge(x, y, breite, z) {
     if (z.augen === "froh") return `<path d="M${pt(x - 10 * breite, y + 4)} Q${pt(x, y - 9)} ${pt(x + 10 * breite, y + 4)}" fill="none" stroke="${f.linie}" stroke-width="4.5" stroke-linecap="round"/>`;
     const rx = 11 * breite;
     const ry = 14;
-    const px = x + z.blick.x * (rx - 6) ;
+    const px = x + z.blick.x * (rx - 6);
     const py = y + z.blick.y * 6;
     let svg = `<ellipse cx="${n(x)}" cy="${n(y)}" rx="${n(rx)}" ry="${ry}" fill="#ffffff" stroke="${f.linie}" stroke-width="3"/>`
         + `<ellipse cx="${n(px)}" cy="${n(py + 1)}" rx="${n(Math.min(7.5, rx - 2))}" ry="8.5" fill="${f.auge}"/>`
@@ -229,8 +229,8 @@ function vorne(z) {
     return svg;
 }
 
-// The whole sprite as SVG. `gross` scales the creature (flying sprites draw it smaller, wings need room);
-// `gespiegelt` faces it left.
+// The whole sprite as SVG: from the side or (`ansicht` "vorne") facing the viewer; `gespiegelt` faces it
+// left. Flying, the creature is drawn smaller, so that the beating wings have room.
 export function sprite(z, { ansicht = "seite", gespiegelt = false } = {}) {
     const fliegt = z.haltung === "fliegt";
     // Standing, the hooves are on a ground line 12 px above the bottom edge; flying, the body is centred.

@@ -1,6 +1,5 @@
 // Zazu: a round blue bird of the family's build, wings for arms, a curled crest feather and a short fan
 // of tail feathers. Zazu stretches highest when breathing, so those frames have the most head-room.
-import { pose } from "./puppet.mjs";
 import { vogelTabellen } from "./familie.mjs";
 
 // The companion colour (60, 140, 255) and what is derived from it (see README.md).
@@ -29,4 +28,4 @@ export const farben = Object.freeze({
 
 export const bau = Object.freeze({ kopf: "vogel", kamm: "locke", arme: "fluegel", beine: "vogel", schwanz: "federn", schwanzLaenge: 40 });
 
-export const { motions, vorschau, poses } = vogelTabellen({ hub: 64, pose });
+export const { motions, vorschau, poses } = vogelTabellen({ hub: 64 });
