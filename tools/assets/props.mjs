@@ -38,7 +38,7 @@ function tropfen(x, y, g, fuellung, linie, dreh = 0) {
     return `<path d="${d}" transform="rotate(${n(dreh)} ${n(x)} ${n(y)})" fill="${fuellung}" stroke="${linie}" stroke-width="3" stroke-linejoin="round"/>`;
 }
 
-export function requisit(r, { haende, farben, kopfY, kopfX }) {
+export function requisit(r, { haende, farben, kopfY, kopfX, senkung = 0 }) {
     const l = farben.linie;
     const hand = r.hand === "links" ? haende.links : haende.rechts;
     switch (r.art) {
@@ -163,6 +163,24 @@ export function requisit(r, { haende, farben, kopfY, kopfX }) {
         const x = kopfX - 112;
         const y = kopfY - 30;
         return [0, 1, 2].map((i) => `<path d="M${n(x - i * 14)} ${n(y - 14 - i * 8)} q${n(-10 - i * 4)} ${n(14 + i * 8)} 0 ${n(28 + i * 16)}" fill="none" stroke="${farben.schatten}" stroke-width="4.5" stroke-linecap="round" opacity="${n(0.9 - i * 0.25)}"/>`).join("");
+    }
+    case "welle": {
+        // A wave rolling in from behind, `hoehe` pixels high, its crest curling over at `kamm` (-1 left .. 1 right).
+        const h = r.hoehe;
+        const k = (r.kamm ?? 0) * 120;
+        const d = `M-172 ${n(4 - senkung)} L-172 ${n(-h * 0.4)} C ${n(-150 + k * 0.3)} ${n(-h * 0.9)} ${n(-60 + k)} ${n(-h * 1.08)} ${n(10 + k)} ${n(-h)}`
+            + ` C ${n(40 + k)} ${n(-h * 0.96)} ${n(50 + k)} ${n(-h * 0.82)} ${n(30 + k)} ${n(-h * 0.78)} C ${n(60 + k * 0.6)} ${n(-h * 0.5)} 150 ${n(-h * 0.2)} 172 ${n(-h * 0.1)} L172 ${n(4 - senkung)} Z`;
+        return `<path d="${d}" fill="url(#wasser)" stroke="#2d7fb8" stroke-width="5" stroke-linejoin="round"/>`
+            + `<path d="M${n(-150 + k * 0.3)} ${n(-h * 0.72)} C ${n(-80 + k)} ${n(-h * 1.0)} ${n(0 + k)} ${n(-h * 1.02)} ${n(24 + k)} ${n(-h * 0.86)}" fill="none" stroke="#ffffff" stroke-width="9" stroke-linecap="round" opacity="0.85"/>`
+            + `<path d="M-170 ${n(-h * 0.2)} q30 -14 60 0 t60 0 M40 ${n(-h * 0.14)} q30 -12 60 0" fill="none" stroke="#e9fbff" stroke-width="5" stroke-linecap="round" opacity="0.7"/>`;
+    }
+    case "brett": {
+        // A surfboard under the feet, on the ground line whatever the body does.
+        const kipp = r.kipp ?? 0;
+        return `<g transform="translate(0 ${n(-8 - senkung)}) rotate(${n(kipp / 2)})">`
+            + `<path d="M-120 0 Q-110 -14 -40 -14 L90 -14 Q132 -12 134 0 Q132 12 90 14 L-40 14 Q-110 14 -120 0 Z" fill="${farben.brett ?? "#ffcf5a"}" stroke="${l}" stroke-width="5" stroke-linejoin="round"/>`
+            + `<path d="M-96 0 L110 0" stroke="#ff6a8a" stroke-width="6" stroke-linecap="round"/>`
+            + `</g>`;
     }
     default:
         throw new Error(`unknown prop "${r.art}"`);

@@ -52,6 +52,9 @@ export const GRUNDPOSE = Object.freeze({
     wangen: 0.55,
     antenne: { dreh: 0, leuchten: 0 },
     fluegel: null, // null, or the wing beat angle
+    schwanz: 0, // swing of the tail (figures that have one), degrees
+    ohren: 0, // how far hanging ears are lifted (0 hanging, 1 spread like wings)
+    beine: true, // false hides the legs (a figure flying towards the viewer)
     requisiten: [],
 });
 
@@ -111,7 +114,7 @@ function defs(farben) {
 </defs>`;
 }
 
-function bein(p, seite, farben) {
+function bein(p, seite, farben, bau) {
     const b = seite < 0 ? p.beinL : p.beinR;
     const hx = seite * MASS.hueftX;
     const hy = MASS.hueftY + koerperSenkung(p);
@@ -124,6 +127,7 @@ function bein(p, seite, farben) {
         fx = seite * 58 + b.x;
         fy = -30 + b.y - b.heben;
         const weg = `M${punkt(hx, hy)} L${punkt(fx, fy)}`;
+        if (bau.beine === "vogel") return vogelBein(weg, fx, fy, seite, -90 * seite, farben);
         return `<path d="${weg}" fill="none" stroke="${farben.linie}" stroke-width="${MASS.beinDicke + 6 + MASS.linie * 2}" stroke-linecap="round"/>`
             + `<path d="${weg}" fill="none" stroke="${farben.grund}" stroke-width="${MASS.beinDicke + 6}" stroke-linecap="round"/>`
             + `<ellipse cx="${n(fx + seite * 8)}" cy="${n(fy - 2)}" rx="17" ry="22" transform="rotate(${n(seite * 14)} ${punkt(fx + seite * 8, fy - 2)})" fill="${farben.schatten}" stroke="${farben.linie}" stroke-width="${MASS.linie}"/>`
@@ -135,18 +139,64 @@ function bein(p, seite, farben) {
     const farbe = farben.grund;
     const fuss = `<ellipse cx="${n(fx + seite * 6)}" cy="${n(fy + 2)}" rx="26" ry="15" transform="rotate(${n(b.dreh * seite)} ${punkt(fx, fy)})" fill="${farben.schatten}" stroke="${farben.linie}" stroke-width="${MASS.linie}"/>`;
     const weg = `M${punkt(hx, hy)} Q${punkt(kx, ky)} ${punkt(fx, fy)}`;
+    if (bau.beine === "vogel") return vogelBein(weg, fx, fy + 8, seite, b.dreh * seite, farben);
     return `<path d="${weg}" fill="none" stroke="${farben.linie}" stroke-width="${MASS.beinDicke + MASS.linie * 2}" stroke-linecap="round"/>`
         + `<path d="${weg}" fill="none" stroke="${farbe}" stroke-width="${MASS.beinDicke}" stroke-linecap="round"/>`
         + fuss;
 }
 
+// A bird's thin leg and its foot of three toes, spread forward from `winkel` (degrees, 0 = down the screen).
+function vogelBein(weg, fx, fy, seite, winkel, farben) {
+    const l = farben.linie;
+    const zehen = [-38, 0, 38].map((w) => {
+        const a = ((w + winkel) * Math.PI) / 180;
+        return `M${punkt(fx, fy)} l${punkt(-Math.sin(a) * 24 + seite * 2, Math.cos(a) * 10)}`;
+    }).join(" ");
+    return `<path d="${weg}" fill="none" stroke="${l}" stroke-width="${10 + MASS.linie * 2 - 2}" stroke-linecap="round"/>`
+        + `<path d="${weg}" fill="none" stroke="${farben.schnabel}" stroke-width="10" stroke-linecap="round"/>`
+        + `<path d="${zehen}" fill="none" stroke="${l}" stroke-width="17" stroke-linecap="round"/>`
+        + `<path d="${zehen}" fill="none" stroke="${farben.schnabel}" stroke-width="8" stroke-linecap="round"/>`;
+}
+
+// A tail behind the body: Dud's wagging one, or a bird's fan of feathers. `seite` is the side it sticks out.
+function schwanz(p, farben, bau, seite) {
+    const l = farben.linie;
+    const y = MASS.hueftY + 4;
+    if (bau.schwanz === "hund") {
+        const weg = `M${punkt(seite * 40, y)} Q${punkt(seite * 104, y + 4)} ${punkt(seite * 104, y - 62)}`;
+        return `<g transform="rotate(${n(seite * p.schwanz)} ${punkt(seite * 40, y)})">`
+            + `<path d="${weg}" fill="none" stroke="${l}" stroke-width="${24 + MASS.linie * 2}" stroke-linecap="round"/>`
+            + `<path d="${weg}" fill="none" stroke="${farben.grund}" stroke-width="24" stroke-linecap="round"/>`
+            + `<circle cx="${n(seite * 104)}" cy="${n(y - 62)}" r="11" fill="${farben.hell}"/></g>`;
+    }
+    if (bau.schwanz === "federn") {
+        const lang = bau.schwanzLaenge ?? 44;
+        return `<g transform="rotate(${n(seite * p.schwanz)} ${punkt(seite * 30, y + 4)})">` + [62, 88, 114].map((w, i) => {
+            const x = seite * 30;
+            return `<ellipse cx="${n(x + seite * lang * 0.7)}" cy="${n(y + 4)}" rx="${n(lang * 0.75)}" ry="13" transform="rotate(${n(seite * (w - 90))} ${punkt(x, y + 4)})" fill="${i === 1 ? farben.grund : farben.schatten}" stroke="${l}" stroke-width="5"/>`;
+        }).join("") + `</g>`;
+    }
+    return "";
+}
+
 // An arm; returns its hand position too, for props held in the hand.
-function arm(p, seite, farben) {
+function arm(p, seite, farben, bau) {
     const a = seite < 0 ? p.armL : p.armR;
     const sx = seite * MASS.schulterX;
     const sy = MASS.schulterY;
     const g = glied(sx, sy, seite, a.a, a.b, MASS.oberarm, MASS.unterarm);
     const weg = `M${punkt(sx, sy)} L${punkt(g.ex, g.ey)} L${punkt(g.hx, g.hy)}`;
+    if (bau.arme === "fluegel") {
+        // A wing: a broad arm ending in a fan of three long feathers along the forearm.
+        const dreh = -seite * (a.a + a.b);
+        const federn = [-22, 0, 22].map((w, i) => `<ellipse cx="${n(g.hx)}" cy="${n(g.hy + 12)}" rx="${i === 1 ? 12 : 10}" ry="${i === 1 ? 26 : 21}" transform="rotate(${n(dreh + seite * w)} ${punkt(g.hx, g.hy)})" fill="${i === 1 ? farben.grund : farben.schatten}" stroke="${farben.linie}" stroke-width="${MASS.linie - 1}"/>`).join("");
+        const breit = MASS.armDicke + 8;
+        const svg = federn
+            + `<path d="${weg}" fill="none" stroke="${farben.linie}" stroke-width="${breit + MASS.linie * 2}" stroke-linecap="round" stroke-linejoin="round"/>`
+            + `<path d="${weg}" fill="none" stroke="${farben.grund}" stroke-width="${breit}" stroke-linecap="round" stroke-linejoin="round"/>`
+            + `<path d="M${punkt(sx, sy)} L${punkt(g.ex, g.ey)}" fill="none" stroke="${farben.hell}" stroke-width="8" stroke-linecap="round" opacity="0.55"/>`;
+        return { svg, hand: { x: g.hx, y: g.hy }, winkel: a.a + a.b };
+    }
     const svg = `<path d="${weg}" fill="none" stroke="${farben.linie}" stroke-width="${MASS.armDicke + MASS.linie * 2}" stroke-linecap="round" stroke-linejoin="round"/>`
         + `<path d="${weg}" fill="none" stroke="${farben.grund}" stroke-width="${MASS.armDicke}" stroke-linecap="round" stroke-linejoin="round"/>`
         + `<circle cx="${n(g.hx)}" cy="${n(g.hy)}" r="${MASS.handR}" fill="${farben.hell}" stroke="${farben.linie}" stroke-width="${MASS.linie}"/>`;
@@ -251,22 +301,136 @@ function antenne(p, farben) {
     return svg;
 }
 
-function kopf(p, farben) {
+// The glow of an idea around the tip of a figure's head feature.
+function glutUm(x, y, leuchten) {
+    if (leuchten <= 0) return "";
+    return `<circle cx="${n(x)}" cy="${n(y)}" r="${n(18 + 34 * leuchten)}" fill="url(#glut)" opacity="${n(Math.min(1, 0.4 + leuchten))}"/>`;
+}
+
+// Vude's feature: a little cloud floating over the crown, with a star that lights up with an idea.
+function wolke(p, farben) {
     const r = MASS.kopfR;
-    let svg = antenne(p, farben);
-    // Two round ears, like the tips of a leaf.
+    const l = farben.linie;
+    const stern = { x: 36 + p.antenne.dreh * 0.6, y: -r - 44 };
+    let svg = "";
     for (const s of [-1, 1])
-        svg += `<ellipse cx="${s * (r - 6)}" cy="-34" rx="20" ry="26" transform="rotate(${s * 28} ${s * (r - 6)} -34)" fill="${farben.schatten}" stroke="${farben.linie}" stroke-width="${MASS.linie}"/>`;
+        svg += `<circle cx="${s * (r - 16)}" cy="-46" r="22" fill="${farben.schatten}" stroke="${l}" stroke-width="${MASS.linie}"/>`
+            + `<circle cx="${s * (r - 16)}" cy="-44" r="10" fill="${farben.wange}" opacity="0.55"/>`;
+    const dx = p.antenne.dreh * 0.3;
+    const puffs = [[-28 + dx, -r - 20, 17], [-2 + dx, -r - 30, 22], [24 + dx, -r - 20, 16]];
+    const boden = `<rect x="${n(-44 + dx)}" y="${-r - 22}" width="84" height="20" rx="10" fill="${farben.wolke}"/>`;
+    svg += puffs.map(([x, y, g]) => `<circle cx="${n(x)}" cy="${y}" r="${g}" fill="${farben.wolke}" stroke="${l}" stroke-width="5"/>`).join("")
+        + `<rect x="${n(-44 + dx)}" y="${-r - 22}" width="84" height="20" rx="10" fill="${farben.wolke}" stroke="${l}" stroke-width="5"/>`
+        + puffs.map(([x, y, g]) => `<circle cx="${n(x)}" cy="${y}" r="${g - 2.5}" fill="${farben.wolke}"/>`).join("") + boden
+        + `<rect x="${n(-38 + dx)}" y="${-r - 10}" width="72" height="6" rx="3" fill="${farben.wolkeSchatten}"/>`
+        + `<circle cx="${n(-8 + dx)}" cy="${-r - 38}" r="7" fill="#ffffff" opacity="0.9"/>`;
+    svg += glutUm(stern.x, stern.y, p.antenne.leuchten);
+    const g = 12;
+    const zacken = Array.from({ length: 10 }, (_, i) => {
+        const w = (i * Math.PI) / 5 - Math.PI / 2;
+        const rad = i % 2 ? g * 0.45 : g;
+        return punkt(stern.x + Math.cos(w) * rad, stern.y + Math.sin(w) * rad);
+    });
+    svg += `<path d="M${zacken.join(" L")} Z" fill="${p.antenne.leuchten > 0 ? farben.glut : farben.knospe}" stroke="${l}" stroke-width="4" stroke-linejoin="round"/>`;
+    return svg;
+}
+
+// Dud's ears hang beside his face; `ohren` lifts them outward until they spread like wings.
+function hundeOhren(p, farben) {
+    const r = MASS.kopfR;
+    return [-1, 1].map((s) => {
+        const ax = s * (r - 26);
+        const ay = -r + 34;
+        const d = `M${punkt(ax - s * 14, ay)} C ${punkt(ax + s * 30, ay - 14)} ${punkt(ax + s * 44, ay + 50)} ${punkt(ax + s * 34, ay + 104)}`
+            + ` C ${punkt(ax + s * 28, ay + 126)} ${punkt(ax + s * 4, ay + 122)} ${punkt(ax + s * 2, ay + 96)} C ${punkt(ax, ay + 60)} ${punkt(ax - s * 8, ay + 24)} ${punkt(ax - s * 14, ay)} Z`;
+        const dreh = -s * (p.ohren * 56 + p.antenne.dreh * 0.3);
+        return `<g transform="rotate(${n(dreh)} ${punkt(ax, ay)})"><path d="${d}" fill="${farben.ohr}" stroke="${farben.linie}" stroke-width="${MASS.linie}" stroke-linejoin="round"/>`
+            + `<path d="M${punkt(ax + s * 12, ay + 20)} Q${punkt(ax + s * 26, ay + 60)} ${punkt(ax + s * 20, ay + 96)}" fill="none" stroke="${farben.hell}" stroke-width="5" stroke-linecap="round" opacity="0.45"/></g>`;
+    }).join("");
+}
+
+// Dud's feature besides his ears: a tuft of three hairs on the crown; an idea glows above it.
+function schopf(p, farben) {
+    const r = MASS.kopfR;
+    const d = p.antenne.dreh * 0.4;
+    const weg = `M-14 ${-r + 8} Q${punkt(-10 + d, -r - 22)} ${punkt(4 + d, -r - 28)} M0 ${-r + 6} Q${punkt(8 + d, -r - 26)} ${punkt(22 + d, -r - 26)} M12 ${-r + 8} Q${punkt(22 + d, -r - 12)} ${punkt(34 + d, -r - 10)}`;
+    return glutUm(10 + d, -r - 40, p.antenne.leuchten)
+        + `<path d="${weg}" fill="none" stroke="${farben.linie}" stroke-width="15" stroke-linecap="round"/>`
+        + `<path d="${weg}" fill="none" stroke="${farben.grund}" stroke-width="7" stroke-linecap="round"/>`;
+}
+
+// A bird's crest: Zazu's single curl with two small feathers, Dera's crown of three tall feathers.
+function kamm(p, farben, art) {
+    const r = MASS.kopfR;
+    const l = farben.linie;
+    const d = p.antenne.dreh;
+    if (art === "krone") {
+        let svg = glutUm(d * 0.5, -r - 40, p.antenne.leuchten);
+        for (const w of [-26, 0, 26]) {
+            const lang = w === 0 ? 30 : 24;
+            svg += `<g transform="rotate(${n(w + d * 0.5)} 0 ${-r + 10})"><ellipse cx="0" cy="${-r + 10 - lang}" rx="13" ry="${lang}" fill="${farben.grund}" stroke="${l}" stroke-width="${MASS.linie}"/>`
+                + `<ellipse cx="-3" cy="${-r + 4 - lang}" rx="5" ry="${lang - 14}" fill="${farben.hell}" opacity="0.7"/>`
+                + `<circle cx="0" cy="${-r + 12 - 2 * lang}" r="8" fill="${farben.kammSpitze}" stroke="${l}" stroke-width="4"/></g>`;
+        }
+        return svg;
+    }
+    const spitze = { x: 22 + d * 0.5, y: -r - 46 };
+    const weg = `M-4 ${-r + 8} C ${punkt(-10, -r - 30)} ${punkt(spitze.x + 22, spitze.y - 14)} ${punkt(spitze.x + 14, spitze.y + 8)}`
+        + ` C ${punkt(spitze.x + 8, spitze.y + 18)} ${punkt(spitze.x - 6, spitze.y + 10)} ${punkt(spitze.x, spitze.y + 2)}`;
+    let svg = glutUm(spitze.x + 6, spitze.y + 6, p.antenne.leuchten);
+    for (const w of [-34, 30])
+        svg += `<ellipse cx="${w * 0.5}" cy="${-r - 6}" rx="8" ry="20" transform="rotate(${w} ${w * 0.5} ${-r + 4})" fill="${farben.schatten}" stroke="${l}" stroke-width="4"/>`;
+    svg += `<path d="${weg}" fill="none" stroke="${l}" stroke-width="20" stroke-linecap="round"/>`
+        + `<path d="${weg}" fill="none" stroke="${farben.grund}" stroke-width="9" stroke-linecap="round"/>`;
+    return svg;
+}
+
+// A beak in place of a mouth: closed for the quiet mouths, open as wide as the mouth would be.
+function schnabel(art, x, y, farben) {
+    const l = farben.linie;
+    const offen = { o: 10, offen: 16, reden1: 12, reden2: 7, grinsen: 12, singen: 14, schluerfen: 5 }[art] ?? 0;
+    const oben = `M${punkt(x - 20, y - 10)} Q${punkt(x, y - 20)} ${punkt(x + 20, y - 10)} Q${punkt(x + 8, y + 4)} ${punkt(x, y + 10)} Q${punkt(x - 8, y + 4)} ${punkt(x - 20, y - 10)} Z`;
+    let svg = "";
+    if (offen > 0) {
+        svg += `<path d="M${punkt(x - 16, y - 6)} Q${punkt(x, y + 8 + offen)} ${punkt(x + 16, y - 6)} Z" fill="${farben.mund}" stroke="${l}" stroke-width="4" stroke-linejoin="round"/>`;
+        svg += `<path d="M${punkt(x - 14, y - 4 + offen)} Q${punkt(x, y + 2 + offen)} ${punkt(x + 14, y - 4 + offen)} Q${punkt(x, y + 14 + offen)} ${punkt(x - 14, y - 4 + offen)} Z" fill="${farben.schnabelUnten}" stroke="${l}" stroke-width="4" stroke-linejoin="round"/>`;
+    } else if (art === "traurig") {
+        svg += `<path d="M${punkt(x - 10, y + 10)} Q${punkt(x, y + 6)} ${punkt(x + 10, y + 10)}" fill="none" stroke="${l}" stroke-width="4" stroke-linecap="round"/>`;
+    } else if (art === "laecheln") {
+        svg += `<path d="M${punkt(x - 24, y - 12)} Q${punkt(x - 22, y - 2)} ${punkt(x - 14, y - 4)} M${punkt(x + 24, y - 12)} Q${punkt(x + 22, y - 2)} ${punkt(x + 14, y - 4)}" fill="none" stroke="${l}" stroke-width="4" stroke-linecap="round"/>`;
+    }
+    svg += `<path d="${oben}" fill="${farben.schnabel}" stroke="${l}" stroke-width="4.5" stroke-linejoin="round"/>`
+        + `<ellipse cx="${n(x - 6)}" cy="${n(y - 11)}" rx="6" ry="3" fill="#ffffff" opacity="0.7"/>`;
+    return svg;
+}
+
+function kopf(p, farben, bau) {
+    const r = MASS.kopfR;
+    let svg = "";
+    if (bau.kopf === "antenne") {
+        svg += antenne(p, farben);
+        // Two round ears, like the tips of a leaf.
+        for (const s of [-1, 1])
+            svg += `<ellipse cx="${s * (r - 6)}" cy="-34" rx="20" ry="26" transform="rotate(${s * 28} ${s * (r - 6)} -34)" fill="${farben.schatten}" stroke="${farben.linie}" stroke-width="${MASS.linie}"/>`;
+    } else if (bau.kopf === "wolke") svg += wolke(p, farben);
+    else if (bau.kopf === "hund") svg += schopf(p, farben);
+    else if (bau.kopf === "vogel") svg += kamm(p, farben, bau.kamm);
     svg += `<ellipse cx="0" cy="0" rx="${r}" ry="${r - 6}" fill="url(#kopf)" stroke="${farben.linie}" stroke-width="${MASS.linie}"/>`;
     if (p.ansicht === "hinten") {
         // The back of the head: a lighter crown swirl.
         svg += `<path d="M-30 -40 Q0 -70 30 -40 Q10 -52 -6 -30" fill="none" stroke="${farben.hell}" stroke-width="6" stroke-linecap="round" opacity="0.8"/>`;
+        if (bau.kopf === "hund") svg += hundeOhren(p, farben);
         return svg;
     }
     const gx = p.ansicht === "rechts" ? 26 : 0;
     const abstand = p.ansicht === "rechts" ? 26 : 31;
     // The face: a pale mask, eyes, cheeks, mouth.
     svg += `<ellipse cx="${gx}" cy="18" rx="${p.ansicht === "rechts" ? 58 : 66}" ry="54" fill="${farben.gesicht}" opacity="0.9"/>`;
+    if (bau.kopf === "hund") {
+        // A patch around one eye and a muzzle with a round nose.
+        svg += `<ellipse cx="${gx - abstand - 2}" cy="2" rx="27" ry="29" fill="${farben.schatten}" opacity="0.55"/>`;
+        svg += `<ellipse cx="${gx}" cy="36" rx="${p.ansicht === "rechts" ? 34 : 40}" ry="26" fill="${farben.schnauze}"/>`;
+    }
     svg += brauen(p.brauen, gx, farben);
     const augeR = p.augen === "zwinkern" ? "froh" : p.augen;
     svg += auge(gx - abstand, 6, p.augen === "zwinkern" ? "offen" : p.augen, p.blick, farben);
@@ -274,7 +438,13 @@ function kopf(p, farben) {
     if (p.wangen > 0)
         for (const s of [-1, 1])
             svg += `<ellipse cx="${n(gx + s * (abstand + 20))}" cy="32" rx="13" ry="8" fill="${farben.wange}" opacity="${n(p.wangen)}"/>`;
-    svg += mund(p.mund, gx, 38, farben);
+    if (bau.kopf === "vogel") svg += schnabel(p.mund, gx, 38, farben);
+    else if (bau.kopf === "hund") {
+        svg += mund(p.mund, gx, 42, farben);
+        svg += `<path d="M${gx - 13} 22 Q${gx} 16 ${gx + 13} 22 Q${gx + 10} 34 ${gx} 35 Q${gx - 10} 34 ${gx - 13} 22 Z" fill="${farben.nase}" stroke="${farben.linie}" stroke-width="3"/>`
+            + `<ellipse cx="${gx - 4}" cy="22" rx="4" ry="2.5" fill="#ffffff" opacity="0.8"/>`;
+        svg += hundeOhren(p, farben);
+    } else svg += mund(p.mund, gx, 38, farben);
     return svg;
 }
 
@@ -290,32 +460,48 @@ function fluegel(p, farben) {
 
 import { requisit } from "./props.mjs";
 
-// The whole picture of one pose as SVG text.
-export function zeichne(p, farben, { hintergrund = null } = {}) {
+// How a figure is built: its head feature, arms, legs and tail. Quonda's is the default.
+export const QUONDA_BAU = Object.freeze({ kopf: "antenne", arme: "haende", beine: "fuesse", schwanz: null });
+
+// The whole picture of one pose as SVG text. `faktor` enlarges the canvas (not the figure), which keeps
+// standing on the same ground line 20 px above the bottom edge, horizontally centred.
+export function zeichne(p, farben, { hintergrund = null, bau = QUONDA_BAU, faktor = 1 } = {}) {
+    const breite = Math.round(BREITE * faktor);
+    const hoehe = Math.round(HOEHE * faktor);
     const vorn = [];
     const hinten = [];
-    const beineSvg = bein(p, -1, farben) + bein(p, 1, farben);
-    const links = arm(p, -1, farben);
-    const rechts = arm(p, 1, farben);
+    const ganzHinten = [];
+    const beineSvg = p.beine ? bein(p, -1, farben, bau) + bein(p, 1, farben, bau) : "";
+    const links = arm(p, -1, farben, bau);
+    const rechts = arm(p, 1, farben, bau);
     const haende = { links: links.hand, rechts: rechts.hand };
     const koerperY = koerperSenkung(p);
     const kopfY = MASS.kopfY + p.kopf.y;
     for (const r of p.requisiten) {
-        const teil = requisit(r, { haende, farben, kopfY, kopfX: p.kopf.x });
+        // Props "ganz" behind stand on the ground behind the legs too, unmoved by the body.
+        if (r.hinten === "ganz") {
+            ganzHinten.push(requisit(r, { haende, farben, kopfY, kopfX: p.kopf.x }));
+            continue;
+        }
+        const teil = requisit(r, { haende, farben, kopfY, kopfX: p.kopf.x, senkung: koerperY });
         if (r.hinten) hinten.push(teil);
         else vorn.push(teil);
     }
     // Seen from the back, the arms are behind the body; in three-quarter view the far (left) arm is.
     const armeHinter = p.ansicht === "hinten" ? links.svg + rechts.svg : p.ansicht === "rechts" ? links.svg : "";
     const armeVor = p.ansicht === "hinten" ? "" : p.ansicht === "rechts" ? rechts.svg : links.svg + rechts.svg;
-    const kopfSvg = `<g transform="translate(${n(p.kopf.x)} ${n(kopfY)}) rotate(${n(p.kopf.dreh)})">${kopf(p, farben)}</g>`;
+    const kopfSvg = `<g transform="translate(${n(p.kopf.x)} ${n(kopfY)}) rotate(${n(p.kopf.dreh)})">${kopf(p, farben, bau)}</g>`;
+    // The tail sticks out behind: to the right seen from the front, to the left walking right, towards us from the back.
+    const schwanzSvg = schwanz(p, farben, bau, p.ansicht === "rechts" ? -1 : 1);
+    const schwanzHinten = p.ansicht === "hinten" ? "" : schwanzSvg;
+    const schwanzVorn = p.ansicht === "hinten" ? schwanzSvg : "";
     // Props live in the upper body's space, so that what a hand holds stays in that hand.
     const oberteil = `<g transform="translate(0 ${koerperY}) translate(0 ${MASS.hueftY}) scale(1 ${n(p.stauchen)}) translate(0 ${-MASS.hueftY})">`
-        + hinten.join("") + fluegel(p, farben) + armeHinter + koerper(p, farben) + kopfSvg + armeVor + vorn.join("") + `</g>`;
-    const figur = `<g transform="translate(${n(BREITE / 2 + p.x)} ${n(BODEN + p.y)}) rotate(${n(p.neigung)})">`
-        + beineSvg + oberteil + `</g>`;
-    const grund = hintergrund ? `<rect width="${BREITE}" height="${HOEHE}" fill="${hintergrund}"/>` : "";
-    return `<svg xmlns="http://www.w3.org/2000/svg" width="${BREITE}" height="${HOEHE}" viewBox="0 0 ${BREITE} ${HOEHE}">`
+        + hinten.join("") + fluegel(p, farben) + schwanzHinten + armeHinter + koerper(p, farben) + schwanzVorn + kopfSvg + armeVor + vorn.join("") + `</g>`;
+    const figur = `<g transform="translate(${n(breite / 2 + p.x)} ${n(hoehe - (HOEHE - BODEN) + p.y)}) rotate(${n(p.neigung)})">`
+        + ganzHinten.join("") + beineSvg + oberteil + `</g>`;
+    const grund = hintergrund ? `<rect width="${breite}" height="${hoehe}" fill="${hintergrund}"/>` : "";
+    return `<svg xmlns="http://www.w3.org/2000/svg" width="${breite}" height="${hoehe}" viewBox="0 0 ${breite} ${hoehe}">`
         + defs(farben) + grund + figur + `</svg>`;
 }
 
