@@ -103,6 +103,8 @@ describe("the first chat", () => {
 
     it("shows the part of a broken-off answer and the no-brain note, and stores only the question", async () => {
         const question = "Bitte abbrechen";
+        // After the reload the model's status is asked afresh; until it answers, questions go to the demo.
+        await page.locator(".chat-status", { hasText: "● gemma3:4b" }).waitFor({ timeout: 15_000 });
         await ask(question);
         await page.locator(".chat-nachricht.assistant", { hasText: NO_BRAIN }).waitFor({ timeout: 15_000 });
         assert.equal(await lastAnswer().innerText(), `${TEIL.join("")}${NO_BRAIN}`);

@@ -12,6 +12,8 @@ import { alleDateien } from "../../../tools/assets/katalog.mjs";
 const { out } = hostPages();
 const here = dirname(fileURLToPath(import.meta.url));
 const seite = join(here, "..", "..", "..", "web", "kontaktbogen.html");
+// The page lies beside the output folder and leads into it.
+const vor = "generated/";
 
 describe("the generator's contact page", () => {
     let browser;
@@ -31,7 +33,7 @@ describe("the generator's contact page", () => {
     it("shows every figure picture of the catalogue, none of them broken", async () => {
         const bilder = await page.evaluate(() => [...document.images].map((i) => ({ src: i.getAttribute("src"), ok: i.complete && i.naturalWidth > 0 })));
         assert.deepEqual(bilder.filter((b) => !b.ok).map((b) => b.src), []);
-        const gezeigt = new Set(bilder.map((b) => b.src));
+        const gezeigt = new Set(bilder.map((b) => b.src.replace(vor, "")));
         const erwartet = alleDateien().filter((d) => ["png", "webp"].includes(d.art) && !d.pfad.startsWith("assets/brand/")).map((d) => d.pfad);
         assert.deepEqual(erwartet.filter((p) => !gezeigt.has(p)), [], "not on the page");
     });
@@ -43,7 +45,7 @@ describe("the generator's contact page", () => {
             if (out) await teil.screenshot({ path: join(out, `kontaktbogen-${id}.png`) });
         }
         // The figures as the companion shows them small: one row of poses and one motion each at 96 px.
-        await page.evaluate(() => {
+        await page.evaluate((vor) => {
             const reihe = document.createElement("section");
             reihe.id = "klein";
             reihe.style.background = "#eef0f6";
@@ -52,14 +54,14 @@ describe("the generator's contact page", () => {
                 for (const src of [...["steht", "winkt", "denkt", "sitzt", "schlafen"].map((p) => `assets/poses/${f}/${p}.png`),
                     ...[1, 2, 3, 4].map((i) => `assets/anim/${f}/atmen/0${i}.webp`)]) {
                     const bild = new Image();
-                    bild.src = src;
+                    bild.src = vor + src;
                     bild.style.cssText = "height:96px;background:none;border-radius:0;margin:2px";
                     zeile.append(bild);
                 }
                 reihe.append(zeile);
             }
             document.body.prepend(reihe);
-        });
+        }, vor);
         await page.waitForFunction(() => [...document.querySelectorAll("#klein img")].every((i) => i.complete && i.naturalWidth > 0));
         if (out) await page.locator("#klein").screenshot({ path: join(out, "kontaktbogen-96px.png") });
     });
