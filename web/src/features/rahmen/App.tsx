@@ -9,6 +9,8 @@ import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { ChatPanel } from "../chat/ChatPanel";
 import { onSend, registriereChatHandler } from "../chat/chatEngine";
+import { chatHaken } from "../chat/haken";
+import { gestenAusNachricht } from "../figur/gesten";
 import { BereichPanelRahmen } from "../orbit/BereichPanels";
 import { moveWindowStep } from "../fenster/fenster";
 import { figurZustand } from "../fenster/klickDurch";
@@ -130,6 +132,7 @@ function Welt() {
 const chatSenden = (text: string, images?: string[]) => onSend(text, images);
 const chatNavigieren = (pfad: string[]) => void navigateTo(pfad);
 registriereChatHandler({ onSend: chatSenden, onNavigate: chatNavigieren });
+chatHaken.gesten = gestenAusNachricht;
 knotenAktionen.weltUmschalten = () => void weltUmschalten(useAppStore.getState().view !== "board");
 
 function Taenzer() {
