@@ -19,7 +19,7 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
-import { BRAND, FRAME_FIGURES, MOTIONS, POSES, framePfad, frameNummer, posePfad, vorschauPfad } from "./katalog.mjs";
+import { BRAND, FRAME_FIGURES, KATALOG_JSON, MOTIONS, POSES, framePfad, katalogDaten, frameNummer, posePfad, vorschauPfad } from "./katalog.mjs";
 import { zeichne, BREITE, HOEHE } from "./puppet.mjs";
 import { logo, tray } from "./brand.mjs";
 import * as quonda from "./quonda.mjs";
@@ -60,7 +60,8 @@ async function quellHash(versionen) {
     return h.digest("hex");
 }
 
-// Everything to draw: {pfad, svg, art} with art "png", "webp", "svg" (the source as it is) or "rgba".
+// Everything to draw: {pfad, svg, art} with art "png", "webp", "svg" (the source as it is), "rgba" or
+// "json" (the catalogue's data, written as it is).
 function auftraege(only) {
     const liste = [];
     for (const [figur, motions] of Object.entries(FRAME_FIGURES)) {
@@ -86,6 +87,7 @@ function auftraege(only) {
         for (const s of BRAND.tray) liste.push({ pfad: s.pfad, svg: tray(farben, s.groesse), art: "png" });
         liste.push({ pfad: BRAND.skalierbar, svg: logo(farben, 256), art: "svg" });
         liste.push({ pfad: BRAND.fenster, svg: logo(farben, 32), art: "rgba" });
+        liste.push({ pfad: KATALOG_JSON, svg: `${JSON.stringify(katalogDaten())}\n`, art: "json" });
     }
     return liste;
 }
@@ -93,7 +95,7 @@ function auftraege(only) {
 async function zeichnen(auftrag, ziel, arbeit) {
     const datei = join(ziel, auftrag.pfad);
     await mkdir(dirname(datei), { recursive: true });
-    if (auftrag.art === "svg") {
+    if (auftrag.art === "svg" || auftrag.art === "json") {
         await writeFile(datei, auftrag.svg);
         return;
     }

@@ -11,7 +11,7 @@ import { inflateSync } from "node:zlib";
 import assert from "node:assert/strict";
 import test from "node:test";
 
-import { BRAND, FRAME_FIGURES, MOTIONS, alleDateien, frameNummer } from "./katalog.mjs";
+import { BRAND, FRAME_FIGURES, MOTIONS, alleDateien, frameNummer, katalogDaten } from "./katalog.mjs";
 
 const run = promisify(execFile);
 const hier = dirname(fileURLToPath(import.meta.url));
@@ -93,6 +93,10 @@ test("every file of the catalogue is drawn, with alpha and a transparent border"
         assert.ok(bytes, `${pfad} is missing`);
         if (art === "rgba") {
             assert.equal(bytes.length, 32 * 32 * 4, pfad);
+            continue;
+        }
+        if (art === "json") {
+            assert.deepEqual(JSON.parse(bytes.toString()), katalogDaten(), pfad);
             continue;
         }
         // The SVG is checked as a desktop would show it: rendered by librsvg.

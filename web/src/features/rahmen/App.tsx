@@ -11,11 +11,11 @@ import { ChatPanel } from "../chat/ChatPanel";
 import { onSend, registriereChatHandler } from "../chat/chatEngine";
 import { chatHaken } from "../chat/haken";
 import { gestenAusNachricht } from "../figur/gesten";
+import { OverlayFigur } from "../figur/OverlayFigur";
 import { BereichPanelRahmen } from "../orbit/BereichPanels";
 import { moveWindowStep } from "../fenster/fenster";
 import { figurZustand } from "../fenster/klickDurch";
 import { klickDurchStarten, overlayEreignisse } from "../fenster/steuerung";
-import { dragFigure } from "../fenster/ziehen";
 import "../fenster/overlay.css";
 import { fensterEreignisse, knotenAktionen, navigateTo } from "../orbit/navigation";
 import { SideTree } from "../orbit/SideTree";
@@ -175,11 +175,7 @@ function Taenzer() {
             onPointerEnter={() => s.mode === "idle" && !figurZustand.hoverGesperrt && s.setMode("hover")}
             onPointerLeave={() => s.mode === "hover" && s.setMode("idle")}
         >
-            <div
-                className="figur"
-                aria-label={s.companion}
-                onMouseDown={(e) => e.button === 0 && void dragFigure()}
-            />
+            <OverlayFigur />
             {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} />}
             {s.sidebarOpen && <SideTree />}
             <BereichPanelRahmen />
