@@ -1,6 +1,7 @@
 // Which figures have pictures: the catalogue the asset generator writes into the build, read once. A
 // figure drawn later needs only its row there.
 import { useSyncExternalStore } from "react";
+import { motion } from "./bewegungen";
 
 export interface KatalogFigur {
     bewegungen: string[];
@@ -35,7 +36,9 @@ export function katalogLaden(f: typeof fetch = fetch): Promise<void> {
 
 const eintrag = (figur: string) => (katalog && Object.hasOwn(katalog.figuren, figur) ? katalog.figuren[figur] : undefined);
 
-export const hatBewegungsBilder = (figur: string, name: string) => eintrag(figur)?.bewegungen.includes(name) ?? false;
+/** Whether the frames a motion plays are drawn (a motion may play another motion's folder). */
+export const hatBewegungsBilder = (figur: string, name: string) =>
+    eintrag(figur)?.bewegungen.includes(motion(figur, name)?.ordner ?? name) ?? false;
 export const hatPosenBild = (figur: string, pose: string) => eintrag(figur)?.posen.includes(pose) ?? false;
 
 /** The catalogue once it has been read, else null; re-renders when it arrives. */
