@@ -1,6 +1,6 @@
 // The companion figure on the overlay through quonda_host: its frames load, it sits while idle and stands up
 // under the pointer, the status dot's colour follows the activity, a greeting makes it wave, and a figure
-// whose pictures are still to come shows its silhouette.
+// whose pictures are still to come shows its silhouette; the actions menu sets it going.
 // Named to run after the first chat's case and before the overlay window's.
 import assert from "node:assert/strict";
 import { join } from "node:path";
@@ -130,6 +130,20 @@ describe("the figure on the overlay", () => {
         assert.equal(await page.locator(".status-punkt").getAttribute("title"), "Ollama nicht erreichbar — Demo-Modus");
         await setting("ollama_url", ollama.url);
         await page.emulateMedia({ reducedMotion: null });
+    });
+
+    it("plays an entry of the actions menu", async () => {
+        await page.getByRole("button", { name: "Aktionen", exact: true }).click();
+        const menue = page.getByRole("menu", { name: "Avatar-Aktionen" });
+        await menue.waitFor();
+        assert.equal(await menue.getByRole("menuitem").count(), 22);
+        await page.waitForFunction(() => [...document.querySelectorAll(".aktionen-liste img")].every((i) => i.complete && i.naturalWidth > 0));
+        await page.screenshot({ path: join(out, "figur-aktionen.png") });
+        await menue.getByRole("menuitem", { name: "Idee" }).click();
+        assert.equal(await menue.count(), 0);
+        await page.locator('.figur[data-pose="idee"] .daumenkino[data-bewegung="idee"] img').waitFor();
+        // A single play ends by itself and the action pose is cleared.
+        await page.locator('.figur:not([data-pose="idee"])').waitFor({ timeout: 10_000 });
     });
 
     it("shows a figure without pictures as its silhouette in its colour", async () => {

@@ -12,6 +12,7 @@ import { onSend, registriereChatHandler } from "../chat/chatEngine";
 import { chatHaken } from "../chat/haken";
 import { gestenAusNachricht } from "../figur/gesten";
 import { OverlayFigur } from "../figur/OverlayFigur";
+import { AktionenListe } from "../figur/AktionenListe";
 import { BereichPanelRahmen } from "../orbit/BereichPanels";
 import { moveWindowStep } from "../fenster/fenster";
 import { figurZustand } from "../fenster/klickDurch";
@@ -138,6 +139,7 @@ knotenAktionen.weltUmschalten = () => void weltUmschalten(useAppStore.getState()
 function Taenzer() {
     const t = useTranslate();
     const [wirdKlein, setWirdKlein] = useState(false);
+    const [aktionenOffen, setAktionenOffen] = useState(false);
     const s = useAppStore(
         useShallow((x) => ({
             mode: x.mode,
@@ -179,12 +181,16 @@ function Taenzer() {
             {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} />}
             {s.sidebarOpen && <SideTree />}
             <BereichPanelRahmen />
+            {aktionenOffen && <AktionenListe schliessen={() => setAktionenOffen(false)} />}
             <div className="kontroll-reihe">
                 <button title={t("kachel.welt.d")} onClick={() => void weltUmschalten(true)}>
                     <Icon name="welt" /> {t("kachel.welt")}
                 </button>
                 <button title={s.navHidden ? t("kachel.navOn.d") : t("kachel.navOff.d")} onClick={s.toggleNav}>
                     <Icon name="kompass" /> {s.navHidden ? t("kachel.navOn") : t("kachel.navOff")}
+                </button>
+                <button title={t("kachel.aktionen.d")} aria-expanded={aktionenOffen} onClick={() => setAktionenOffen((o) => !o)}>
+                    {t("kachel.aktionen")}
                 </button>
                 <button title={t("ui.worldTree")} onClick={s.toggleSidebar}>
                     {t("board.structure")}
