@@ -5,6 +5,7 @@ import { useShallow } from "zustand/react/shallow";
 import { klangQuelle } from "../../shared/klangQuelle";
 import { useAppStore } from "../../store/appStore";
 import { dragFigure } from "../fenster/ziehen";
+import { SprechKugel } from "../kugel/SprechKugel";
 import { motion, playfulMotion } from "./bewegungen";
 import { DaumenkinoBild } from "./DaumenkinoBild";
 import { gestenLaufen } from "./gesten";
@@ -109,6 +110,7 @@ export function OverlayFigur() {
                 st.setPanel({ kind: "figur" });
             }}
         >
+            <SprechKugel />
             <FigurBild
                 figur={s.companion}
                 pose={pose}
