@@ -132,6 +132,40 @@ describe("the figure on the overlay", () => {
         await page.emulateMedia({ reducedMotion: null });
     });
 
+    it("glows in the figure's colour behind it, and draws nothing with particles and waves off", async () => {
+        const leer = () =>
+            page.evaluate(() =>
+                [...document.querySelectorAll(".figur canvas.chladni-kugel")].map((c) => {
+                    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+                    let n = 0;
+                    for (let i = 3; i < d.length; i += 4) if (d[i] > 0) n++;
+                    return n;
+                }),
+            );
+        await page.waitForFunction(() => {
+            const c = document.querySelector(".figur canvas.chladni-kugel:not(.vorn)");
+            return c && c.getContext("2d").getImageData(280, 120, 1, 1).data[3] > 0;
+        });
+        const [r, g, b] = await page.evaluate(() =>
+            [...document.querySelector(".figur canvas.chladni-kugel:not(.vorn)").getContext("2d").getImageData(280, 120, 1, 1).data],
+        );
+        // Quonda's violet (124, 108, 240): blue strongest, green weakest.
+        assert.ok(b > r && r > g, `sphere colour ${[r, g, b]}`);
+
+        await page.evaluate(() => {
+            localStorage.setItem("quonda.partikel", "0");
+            localStorage.setItem("quonda.wellen", "0");
+        });
+        await neuLaden();
+        await new Promise((r) => setTimeout(r, 1000));
+        assert.deepEqual(await leer(), [0, 0]);
+        await page.evaluate(() => {
+            localStorage.removeItem("quonda.partikel");
+            localStorage.removeItem("quonda.wellen");
+        });
+        await neuLaden();
+    });
+
     it("plays an entry of the actions menu", async () => {
         await page.getByRole("button", { name: "Aktionen", exact: true }).click();
         const menue = page.getByRole("menu", { name: "Avatar-Aktionen" });
