@@ -22,8 +22,8 @@ import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
 import {
-    BRAND, FLUG, FLUG_MANIFEST, FRAME_FIGURES, MOTIONS, OMNI2D, POSES, UEBERHOEHE, WELTEN, flugManifest, flugPfad, framePfad,
-    frameNummer, omniFramePfad, posePfad, vorschauPfad, weltPfad,
+    BRAND, FLUG, FLUG_MANIFEST, FRAME_FIGURES, KATALOG_JSON, MOTIONS, OMNI2D, POSES, UEBERHOEHE, WELTEN, flugManifest, flugPfad, framePfad,
+    frameNummer, katalogDaten, omniFramePfad, posePfad, vorschauPfad, weltPfad,
 } from "./katalog.mjs";
 import { zeichne, BREITE, HOEHE } from "./puppet.mjs";
 import { logo, tray } from "./brand.mjs";
@@ -172,6 +172,7 @@ async function auftraege(only) {
         for (const s of BRAND.tray) liste.push({ pfad: s.pfad, svg: tray(farben, s.groesse), art: "png" });
         liste.push({ pfad: BRAND.skalierbar, svg: logo(farben, 256), art: "svg" });
         liste.push({ pfad: BRAND.fenster, svg: logo(farben, 32), art: "rgba" });
+        liste.push({ pfad: KATALOG_JSON, text: `${JSON.stringify(katalogDaten())}\n`, art: "json" });
     }
     return liste;
 }

@@ -119,6 +119,16 @@ export function posePfad(figur, pose) {
     return `assets/poses/${figur}/${pose}.png`;
 }
 
+// The catalogue as the interface reads it: every drawn figure with its frame motions and pose pictures.
+export const KATALOG_JSON = "assets/katalog.json";
+
+export function katalogDaten() {
+    const figuren = {};
+    for (const [figur, motions] of Object.entries(FRAME_FIGURES))
+        figuren[figur] = { bewegungen: [...motions].sort(), posen: [...POSES] };
+    return { figuren };
+}
+
 // Every file of the catalogue with what it must be: {pfad, art: "webp" | "png" | "svg" | "rgba" | "json", and
 // for pictures: w, h (when fixed), opak (no transparency; otherwise a transparent border is required)}.
 export function alleDateien() {
@@ -139,5 +149,6 @@ export function alleDateien() {
     for (const s of [...BRAND.symbole, ...BRAND.tray]) dateien.push({ pfad: s.pfad, art: "png" });
     dateien.push({ pfad: BRAND.skalierbar, art: "svg" });
     dateien.push({ pfad: BRAND.fenster, art: "rgba" });
+    dateien.push({ pfad: KATALOG_JSON, art: "json" });
     return dateien;
 }

@@ -14,7 +14,8 @@ import assert from "node:assert/strict";
 import test from "node:test";
 
 import {
-    BRAND, FIGUR_FARBEN, FLUG_MANIFEST, FRAME_FIGURES, MOTIONS, OMNI2D, alleDateien, frameNummer, framePfad, omniFramePfad,
+    BRAND, FIGUR_FARBEN, FLUG_MANIFEST, FRAME_FIGURES, KATALOG_JSON, MOTIONS, OMNI2D, alleDateien, frameNummer, framePfad,
+    katalogDaten, omniFramePfad,
 } from "./katalog.mjs";
 import { SCHLEIFEN } from "./familie.mjs";
 
@@ -199,6 +200,10 @@ async function befunden() {
 }
 
 const befund = await befunden();
+
+test("the catalogue's data for the interface names every drawn figure with its motions and poses", () => {
+    assert.deepEqual(befund.json[KATALOG_JSON], katalogDaten());
+});
 
 test("every file of the catalogue is drawn at its size: figures with alpha and a clear border, worlds opaque", () => {
     assert.deepEqual(befund.fehlend, [], "missing");

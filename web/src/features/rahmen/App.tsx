@@ -9,11 +9,14 @@ import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { ChatPanel } from "../chat/ChatPanel";
 import { onSend, registriereChatHandler } from "../chat/chatEngine";
+import { chatHaken } from "../chat/haken";
+import { gestenAusNachricht } from "../figur/gesten";
+import { OverlayFigur } from "../figur/OverlayFigur";
+import { AktionenListe } from "../figur/AktionenListe";
 import { BereichPanelRahmen } from "../orbit/BereichPanels";
 import { moveWindowStep } from "../fenster/fenster";
 import { figurZustand } from "../fenster/klickDurch";
 import { klickDurchStarten, overlayEreignisse } from "../fenster/steuerung";
-import { dragFigure } from "../fenster/ziehen";
 import "../fenster/overlay.css";
 import { fensterEreignisse, knotenAktionen, navigateTo } from "../orbit/navigation";
 import { SideTree } from "../orbit/SideTree";
@@ -130,11 +133,13 @@ function Welt() {
 const chatSenden = (text: string, images?: string[]) => onSend(text, images);
 const chatNavigieren = (pfad: string[]) => void navigateTo(pfad);
 registriereChatHandler({ onSend: chatSenden, onNavigate: chatNavigieren });
+chatHaken.gesten = gestenAusNachricht;
 knotenAktionen.weltUmschalten = () => void weltUmschalten(useAppStore.getState().view !== "board");
 
 function Taenzer() {
     const t = useTranslate();
     const [wirdKlein, setWirdKlein] = useState(false);
+    const [aktionenOffen, setAktionenOffen] = useState(false);
     const s = useAppStore(
         useShallow((x) => ({
             mode: x.mode,
@@ -172,20 +177,20 @@ function Taenzer() {
             onPointerEnter={() => s.mode === "idle" && !figurZustand.hoverGesperrt && s.setMode("hover")}
             onPointerLeave={() => s.mode === "hover" && s.setMode("idle")}
         >
-            <div
-                className="figur"
-                aria-label={s.companion}
-                onMouseDown={(e) => e.button === 0 && void dragFigure()}
-            />
+            <OverlayFigur />
             {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} />}
             {s.sidebarOpen && <SideTree />}
             <BereichPanelRahmen />
+            {aktionenOffen && <AktionenListe schliessen={() => setAktionenOffen(false)} />}
             <div className="kontroll-reihe">
                 <button title={t("kachel.welt.d")} onClick={() => void weltUmschalten(true)}>
                     <Icon name="welt" /> {t("kachel.welt")}
                 </button>
                 <button title={s.navHidden ? t("kachel.navOn.d") : t("kachel.navOff.d")} onClick={s.toggleNav}>
                     <Icon name="kompass" /> {s.navHidden ? t("kachel.navOn") : t("kachel.navOff")}
+                </button>
+                <button title={t("kachel.aktionen.d")} aria-expanded={aktionenOffen} onClick={() => setAktionenOffen((o) => !o)}>
+                    {t("kachel.aktionen")}
                 </button>
                 <button title={t("ui.worldTree")} onClick={s.toggleSidebar}>
                     {t("board.structure")}

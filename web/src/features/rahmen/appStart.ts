@@ -8,6 +8,7 @@ import {
     setSetting,
 } from "../daten/db";
 import { chatStart } from "../chat/chatStart";
+import { taeglicherProst } from "../figur/prost";
 import { herkunftLesen, herkunftSetzen } from "../chat/herkunft";
 import { centerWindow, toOnboardingGeometry } from "../fenster/fenster";
 import { starteStatusTakt } from "../chat/providerStart";
@@ -107,6 +108,9 @@ export async function appStart(store: Store = useAppStore, browser: string = bro
     } catch (error) {
         console.error("Einstellungen konnten nicht geladen werden:", error);
     }
+    if (store.getState().view === "dancer")
+        // Without readable settings there is no toast; the failure is already reported above.
+        await taeglicherProst(store).catch(() => false);
     await chatStart(store).catch((error: unknown) => console.error("Sprachmodell: Start fehlgeschlagen:", error));
 }
 

@@ -1,0 +1,195 @@
+// The companion figure on the overlay through quonda_host: its frames load, it sits while idle and stands up
+// under the pointer, the status dot's colour follows the activity, a greeting makes it wave, and a figure
+// whose pictures are still to come shows its silhouette; the actions menu sets it going.
+// Named to run after the first chat's case and before the overlay window's.
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { hostPages, launchChromium } from "../browser.mjs";
+import { startFakeOllama } from "../fake_ollama.mjs";
+
+const { dancer, out } = hostPages();
+
+describe("the figure on the overlay", () => {
+    let browser;
+    let page;
+    let ollama;
+    let db;
+    const pageErrors = [];
+    const call = (cmd, args) => page.evaluate(([c, a]) => window.__QUONDA_HOST__.invoke(c, a), [cmd, args]);
+    const setting = (key, value) =>
+        call("sql_execute", {
+            db,
+            query: "INSERT INTO app_settings (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = $2",
+            values: [key, value],
+        });
+    const neuLaden = async () => {
+        await page.reload();
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await page.locator(".app .figur").waitFor();
+    };
+    const figur = () => page.locator(".app .figur");
+    /** The colour of one screen pixel, decoded by the page itself. */
+    const pixel = async (x, y) => {
+        const png = await page.screenshot({ clip: { x, y, width: 1, height: 1 } });
+        return page.evaluate(async (b64) => {
+            const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
+            const bild = await createImageBitmap(blob);
+            const c = new OffscreenCanvas(1, 1).getContext("2d");
+            c.drawImage(bild, 0, 0);
+            return [...c.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+        }, png.toString("base64"));
+    };
+    const punktFarbe = async () => {
+        const box = await page.locator(".figur .status-punkt").boundingBox();
+        return pixel(Math.round(box.x + box.width / 2), Math.round(box.y + box.height / 2));
+    };
+    const nah = (ist, soll, was) =>
+        assert.ok(ist.every((v, i) => Math.abs(v - soll[i]) <= 12), `${was}: ${ist} is not ${soll}`);
+
+    before(async () => {
+        ollama = await startFakeOllama();
+        browser = await launchChromium();
+        page = await browser.newPage({ viewport: { width: 940, height: 1000 } });
+        page.on("pageerror", (error) => pageErrors.push(error.message));
+        await page.goto(dancer.url);
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        db = await call("sql_laden", { db: await call("profil_db_url") });
+        await setting("onboarding_done", "1");
+        await setting("language", "de");
+        await setting("ollama_url", ollama.url);
+        await setting("companion", "quonda");
+        await neuLaden();
+    });
+
+    after(async () => {
+        await setting("companion", "quonda").catch(() => {});
+        await browser?.close();
+        await ollama?.stop();
+    });
+
+    it("loads every frame and pose picture the catalogue names for Quonda", async () => {
+        const kaputt = await page.evaluate(async () => {
+            const k = await (await fetch("/assets/katalog.json")).json();
+            const { bewegungen, posen } = k.figuren.quonda;
+            const anzahl = { abflug: 3, aufstehen: 6, fliegen: 6, gehen: 8, "gehen-hoch": 8, "gehen-runter": 8, tanzen: 8, wasserzauber: 8 };
+            const urls = [];
+            for (const m of bewegungen)
+                for (let i = 1; i <= (anzahl[m] ?? 4); i++) urls.push(`/assets/anim/quonda/${m}/${String(i).padStart(2, "0")}.webp`);
+            for (const p of posen) urls.push(`/assets/poses/quonda/${p}.png`);
+            const fehler = [];
+            await Promise.all(
+                urls.map(async (u) => {
+                    const img = new Image();
+                    img.src = u;
+                    await img.decode().catch(() => {});
+                    if (img.naturalWidth !== 384 || img.naturalHeight !== 512) fehler.push(u);
+                }),
+            );
+            return { fehler, zahl: urls.length };
+        });
+        assert.deepEqual(kaputt.fehler, []);
+        assert.equal(kaputt.zahl, 107 + 15);
+    });
+
+    it("sits while idle and stands up under the pointer", async () => {
+        await page.locator(".app.idle").waitFor();
+        // It greets first, then sits down.
+        await page.locator('.figur[data-pose="sitzt"] .daumenkino[data-bewegung="sitzen"] img').waitFor({ timeout: 15_000 });
+        assert.equal(await figur().getAttribute("title"), "Zieh mich, wohin du willst");
+        await page.screenshot({ path: join(out, "figur-idle.png") });
+        const box = await figur().boundingBox();
+        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+        await page.locator('.figur .daumenkino[data-bewegung="aufstehen"]').waitFor();
+        await page.locator('.figur[data-pose="steht"] .daumenkino[data-bewegung="ruhe"] img').waitFor({ timeout: 5000 });
+        await page.screenshot({ path: join(out, "figur-hover.png") });
+        for (let i = 0; i < 6 && (await page.locator(".app.idle").count()) === 0; i++) await page.keyboard.press("Escape");
+        await page.locator('.figur .daumenkino[data-bewegung="hinsetzen"]').waitFor();
+        await page.locator('.figur .daumenkino[data-bewegung="sitzen"]').waitFor({ timeout: 5000 });
+    });
+
+    it("colours its status dot by the activity and waves at a greeting", async () => {
+        await page.emulateMedia({ reducedMotion: "reduce" });
+        await neuLaden();
+        await page.locator('.status-punkt[data-zustand="ready"], .status-punkt[data-zustand="greeting"]').waitFor();
+        nah(await punktFarbe(), [0, 116, 217], "ready");
+        await page.locator(".app").hover();
+        await page.locator(".chat-blase textarea").click();
+        await page.locator(".chat-blase textarea").fill("hallo Quonda");
+        await page.keyboard.press("Enter");
+        await page.locator('.figur[data-pose="winkt"] img[src$="/poses/quonda/winkt.png"]').waitFor();
+        await page.locator('.status-punkt[data-zustand="speaking"]').waitFor({ timeout: 10_000 });
+        // The open chat lies over the figure's feet: its dot's colour is read from its style here.
+        assert.equal(await page.locator(".status-punkt").evaluate((e) => getComputedStyle(e).backgroundColor), "rgb(235, 0, 0)");
+        await page.locator('.status-punkt[data-zustand="ready"]').waitFor({ timeout: 20_000 });
+
+        await setting("ollama_url", "http://127.0.0.1:9");
+        await neuLaden();
+        await page.locator('.status-punkt[data-zustand="offline"]').waitFor({ timeout: 15_000 });
+        nah(await punktFarbe(), [117, 117, 117], "offline");
+        assert.equal(await page.locator(".status-punkt").getAttribute("title"), "Ollama nicht erreichbar — Demo-Modus");
+        await setting("ollama_url", ollama.url);
+        await page.emulateMedia({ reducedMotion: null });
+    });
+
+    it("glows in the figure's colour behind it, and draws nothing with particles and waves off", async () => {
+        const leer = () =>
+            page.evaluate(() =>
+                [...document.querySelectorAll(".figur canvas.chladni-kugel")].map((c) => {
+                    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+                    let n = 0;
+                    for (let i = 3; i < d.length; i += 4) if (d[i] > 0) n++;
+                    return n;
+                }),
+            );
+        await page.waitForFunction(() => {
+            const c = document.querySelector(".figur canvas.chladni-kugel:not(.vorn)");
+            return c && c.getContext("2d").getImageData(280, 120, 1, 1).data[3] > 0;
+        });
+        const [r, g, b] = await page.evaluate(() =>
+            [...document.querySelector(".figur canvas.chladni-kugel:not(.vorn)").getContext("2d").getImageData(280, 120, 1, 1).data],
+        );
+        // Quonda's violet (124, 108, 240): blue strongest, green weakest.
+        assert.ok(b > r && r > g, `sphere colour ${[r, g, b]}`);
+
+        await page.evaluate(() => {
+            localStorage.setItem("quonda.partikel", "0");
+            localStorage.setItem("quonda.wellen", "0");
+        });
+        await neuLaden();
+        await new Promise((r) => setTimeout(r, 1000));
+        assert.deepEqual(await leer(), [0, 0]);
+        await page.evaluate(() => {
+            localStorage.removeItem("quonda.partikel");
+            localStorage.removeItem("quonda.wellen");
+        });
+        await neuLaden();
+    });
+
+    it("plays an entry of the actions menu", async () => {
+        await page.getByRole("button", { name: "Aktionen", exact: true }).click();
+        const menue = page.getByRole("menu", { name: "Avatar-Aktionen" });
+        await menue.waitFor();
+        assert.equal(await menue.getByRole("menuitem").count(), 22);
+        await page.waitForFunction(() => [...document.querySelectorAll(".aktionen-liste img")].every((i) => i.complete && i.naturalWidth > 0));
+        await page.screenshot({ path: join(out, "figur-aktionen.png") });
+        await menue.getByRole("menuitem", { name: "Idee" }).click();
+        assert.equal(await menue.count(), 0);
+        await page.locator('.figur[data-pose="idee"] .daumenkino[data-bewegung="idee"] img').waitFor();
+        // A single play ends by itself and the action pose is cleared.
+        await page.locator('.figur:not([data-pose="idee"])').waitFor({ timeout: 10_000 });
+    });
+
+    it("shows a figure without pictures as its silhouette in its colour", async () => {
+        await setting("companion", "lehrling");
+        await neuLaden();
+        await page.locator(".figur svg.silhouette").waitFor();
+        assert.equal(await page.locator(".figur img").count(), 0);
+        const box = await page.locator(".figur svg.silhouette").boundingBox();
+        // The body's middle is filled in the apprentice's colour (255, 214, 120) over the page.
+        const mitte = await pixel(Math.round(box.x + box.width / 2), Math.round(box.y + box.height * 0.65));
+        assert.ok(mitte[0] > 150 && mitte[1] > 140, `silhouette colour ${mitte}`);
+        await page.screenshot({ path: join(out, "figur-silhouette.png") });
+        assert.deepEqual(pageErrors, []);
+    });
+});

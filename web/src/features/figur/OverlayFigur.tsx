@@ -1,0 +1,128 @@
+// The companion figure on the desktop: the pose the state calls for, sitting down and standing up, the
+// status dot, and the pointer (click, double click, press to drag, context menu).
+import { useEffect, useRef, useState } from "react";
+import { useShallow } from "zustand/react/shallow";
+import { klangQuelle } from "../../shared/klangQuelle";
+import { useAppStore } from "../../store/appStore";
+import { dragFigure } from "../fenster/ziehen";
+import { SprechKugel } from "../kugel/SprechKugel";
+import { motion, playfulMotion } from "./bewegungen";
+import { DaumenkinoBild } from "./DaumenkinoBild";
+import { gestenLaufen } from "./gesten";
+import { hatBewegungsBilder, hatPosenBild, useKatalog } from "./katalog";
+import { darstellung, IDLE_TITEL, statusPunkt, waehlePose } from "./posenWahl";
+import { Silhouette } from "./Silhouette";
+import "./figur.css";
+
+export const DOPPELKLICK_MS = 400;
+const SPIEL_MS = 3000;
+
+export function posenBildUrl(figur: string, pose: string): string {
+    return `/assets/poses/${figur}/${pose}.png`;
+}
+
+/** A frame motion, a pose picture, or the silhouette while the figure's pictures are still to come. */
+export function FigurBild({ figur, pose, bewegung, onEnde }: { figur: string; pose: string; bewegung?: string; onEnde?: () => void }) {
+    useKatalog();
+    const d = bewegung ? ({ art: "bewegung", name: bewegung } as const) : darstellung(figur, pose);
+    if (d.art === "bewegung" && hatBewegungsBilder(figur, d.name))
+        return <DaumenkinoBild figur={figur} bewegung={d.name} onEnde={onEnde} />;
+    const bildPose = d.art === "bewegung" ? pose : d.pose;
+    if (hatPosenBild(figur, bildPose)) {
+        const klasse = d.art === "bild" ? d.klasse : "";
+        return <img className={`figur-bild pose ${klasse}`.trim()} src={posenBildUrl(figur, bildPose)} alt="" draggable={false} />;
+    }
+    return <Silhouette figur={figur} />;
+}
+
+export function OverlayFigur() {
+    const s = useAppStore(
+        useShallow((x) => ({
+            companion: x.companion,
+            mode: x.mode,
+            activity: x.activity,
+            actionPose: x.actionPose,
+            providerStatus: x.providerStatus,
+        })),
+    );
+    const [uebergang, setUebergang] = useState<string | null>(null);
+    const vorherModus = useRef(s.mode);
+    const letzterKlick = useRef(0);
+
+    useEffect(() => {
+        const alt = vorherModus.current;
+        vorherModus.current = s.mode;
+        if (alt === s.mode || useAppStore.getState().actionPose) return;
+        const name = s.mode === "idle" ? "hinsetzen" : alt === "idle" ? "aufstehen" : null;
+        setUebergang(name && motion(s.companion, name) ? name : null);
+    }, [s.mode, s.companion]);
+
+    const mikro = klangQuelle.mikrofon();
+    const pose = waehlePose({
+        figur: s.companion,
+        mode: s.mode,
+        activity: s.activity,
+        actionPose: s.actionPose,
+        nutzerSpricht: !!mikro?.spricht,
+    });
+    const laufend = uebergang && !s.actionPose ? uebergang : null;
+
+    const bewegungEnde = (name: string) => () => {
+        const st = useAppStore.getState();
+        if (name === uebergang) setUebergang(null);
+        const b = motion(st.companion, name);
+        if (!b || b.schleife) return;
+        if (st.actionPose === name && !gestenLaufen()) st.setActionPose(null);
+        if (name !== "hinsetzen" && st.mode === "idle" && motion(st.companion, "hinsetzen")) setUebergang("hinsetzen");
+    };
+
+    const klick = () => {
+        const st = useAppStore.getState();
+        const jetzt = performance.now();
+        const doppelt = jetzt - letzterKlick.current < DOPPELKLICK_MS;
+        letzterKlick.current = doppelt ? 0 : jetzt;
+        if (st.actionPose === "schlafen") st.setActionPose(null);
+        st.setMode("open");
+        if (!doppelt) return;
+        st.toggleNav();
+        const spiel = playfulMotion(st.companion);
+        if (!spiel) return;
+        st.setActionPose(spiel);
+        setTimeout(() => useAppStore.getState().actionPose === spiel && useAppStore.getState().setActionPose(null), SPIEL_MS);
+    };
+
+    const d = darstellung(s.companion, pose);
+    const aktiv = laufend ?? (d.art === "bewegung" ? d.name : null);
+    const punkt = statusPunkt(s.activity, s.providerStatus);
+    const zeigt = laufend ?? pose;
+    return (
+        <div
+            className="figur"
+            aria-label={s.companion}
+            data-pose={zeigt}
+            title={s.mode === "idle" ? IDLE_TITEL : undefined}
+            onMouseDown={(e) => e.button === 0 && void dragFigure()}
+            onClick={klick}
+            onContextMenu={(e) => {
+                e.preventDefault();
+                const st = useAppStore.getState();
+                st.setMode("open");
+                st.setPanel({ kind: "figur" });
+            }}
+        >
+            <SprechKugel />
+            <FigurBild
+                figur={s.companion}
+                pose={pose}
+                bewegung={laufend ?? undefined}
+                onEnde={aktiv ? bewegungEnde(aktiv) : undefined}
+            />
+            <span
+                className={punkt.puls ? "status-punkt puls" : "status-punkt"}
+                data-zustand={punkt.zustand}
+                title={punkt.titel}
+                style={{ background: punkt.farbe }}
+            />
+        </div>
+    );
+}
