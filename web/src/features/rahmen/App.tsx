@@ -9,7 +9,8 @@ import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { ChatPanel } from "../chat/ChatPanel";
 import { onSend, registriereChatHandler } from "../chat/chatEngine";
-import { BereichPanelRahmen } from "../orbit/BereichPanels";
+import { PanelHost } from "../einstellungen/PanelHost";
+import { TresorWache } from "../einstellungen/TresorWache";
 import { moveWindowStep } from "../fenster/fenster";
 import { figurZustand } from "../fenster/klickDurch";
 import { klickDurchStarten, overlayEreignisse } from "../fenster/steuerung";
@@ -123,6 +124,8 @@ function Welt() {
     return (
         <main className="welt">
             <button onClick={() => void weltUmschalten(false)}>{t("board.exit")}</button>
+            <PanelHost />
+            <TresorWache />
         </main>
     );
 }
@@ -179,7 +182,8 @@ function Taenzer() {
             />
             {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} />}
             {s.sidebarOpen && <SideTree />}
-            <BereichPanelRahmen />
+            <PanelHost />
+            <TresorWache />
             <div className="kontroll-reihe">
                 <button title={t("kachel.welt.d")} onClick={() => void weltUmschalten(true)}>
                     <Icon name="welt" /> {t("kachel.welt")}
