@@ -75,7 +75,7 @@ export function PanelHost() {
     const box = useRef<HTMLDivElement>(null);
     const kopf = useRef<HTMLDivElement>(null);
 
-    useEffect(() => {
+    useLayoutEffect(() => {
         if (schluessel) setLage(gespeicherteLage(lokalLesen(schluessel)));
         setKlein(null);
     }, [schluessel, kind]);
