@@ -98,6 +98,14 @@ describe("settings", () => {
         }
         const nachher = await panel().boundingBox();
         assert.deepEqual([nachher.x, nachher.y], [vorher.x, vorher.y]);
+
+        // The developer log row opens its window and switches the collecting on.
+        await panel().getByRole("button", { name: "Fenster öffnen" }).click();
+        const log = page.getByRole("log", { name: "Entwicklerprotokoll" });
+        await log.waitFor();
+        assert.equal(await panel().getByRole("switch", { name: "Entwicklerprotokoll" }).getAttribute("aria-checked"), "true");
+        await log.getByRole("button", { name: "Schließen" }).click();
+        await log.waitFor({ state: "detached" });
         await panel().getByRole("button", { name: "Schließen" }).click();
 
         assert.deepEqual(pageErrors, []);

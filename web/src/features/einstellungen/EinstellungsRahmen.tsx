@@ -14,6 +14,7 @@ import {
     AufraeumenZeile,
     EffektZeilen,
     HintergrundZeile,
+    ProtokollZeile,
     VerweiseZeile,
     VorneZeile,
     Zeile,
@@ -50,6 +51,7 @@ function GruppenInhalt({ nr }: { nr: number }) {
                 <>
                     <AufraeumenZeile />
                     <VorneZeile />
+                    <ProtokollZeile />
                     <EntfernenZeile />
                 </>
             );

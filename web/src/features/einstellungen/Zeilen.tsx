@@ -1,7 +1,8 @@
 // The settings rows that belong to no single feature: background, view size, the effect switches, always
 // on top and tidying the navigation. Each row is a label, its hint and its control.
-import { useEffect, useState, type ReactNode } from "react";
+import { useEffect, useState, useSyncExternalStore, type ReactNode } from "react";
 import { EINSTELLUNG } from "../../shared/keys";
+import { abonniere, protokollAn, setzeProtokoll } from "../../shared/protokoll/protokoll";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import type { HintergrundArt } from "../../store/types";
@@ -141,6 +142,24 @@ export function AufraeumenZeile() {
     return (
         <Zeile titel="Navigation aufräumen">
             <button onClick={() => window.dispatchEvent(new Event("quonda-aufraeumen"))}>Navigation aufräumen</button>
+        </Zeile>
+    );
+}
+
+/** The developer log: opens its window and switches the collecting on and off. */
+export function ProtokollZeile() {
+    const an = useSyncExternalStore(abonniere, protokollAn);
+    return (
+        <Zeile
+            titel="Entwicklerprotokoll"
+            hinweis="Zeigt live, was Quonda gerade tut (Modell-Anfragen, Gedächtnis, Fehler) – Strg+Umschalt+L öffnet die Ansicht, dieselben Zeilen stehen in einer Logdatei. Enthält Gesprächsinhalte, bleibt auf diesem Rechner."
+        >
+            <div className="wahl-reihe">
+                <button onClick={() => window.dispatchEvent(new Event("quonda-protokoll"))}>Fenster öffnen</button>
+                <button role="switch" aria-checked={an} aria-label="Entwicklerprotokoll" className={an ? "schalter an" : "schalter"} onClick={() => setzeProtokoll(!an)}>
+                    <span />
+                </button>
+            </div>
         </Zeile>
     );
 }
