@@ -197,7 +197,8 @@ describe("settings", () => {
         const orte = panel().locator(".datenorte li");
         await orte.first().waitFor();
         const weiter = panel().getByRole("button", { name: "In den Papierkorb und beenden" });
-        for (const box of await panel().locator(".datenorte input:checked").all()) await box.click();
+        const gehakt = panel().locator(".datenorte input:checked");
+        while ((await gehakt.count()) > 0) await gehakt.first().click();
         assert.equal(await weiter.isDisabled(), true);
         // A fresh home has one place: the data folder. This case runs last, so it may go.
         const ort = orte.first();
