@@ -1,6 +1,8 @@
 // The test-control actions on the headless platform.
 #include "test_control.hpp"
 
+#include "vault/tresor/tresor.hpp"
+
 namespace quonda_ai_lib::host {
 
 namespace {
@@ -85,7 +87,23 @@ TestAnswer TestControl::run(std::string_view action, std::string_view body)
                     operations.push_back(operation);
             }
             state["operations"] = std::move(operations);
+            // What the application asked of the desktop: restarts, exits and items for the trash.
+            json trash = json::array();
+            for (auto const& path : platform_.trash().requests())
+                trash.push_back(path.string());
+            state["restarts"] = platform_.lifecycle().restarts();
+            state["exits"] = platform_.lifecycle().exits();
+            state["trash"] = std::move(trash);
             return { 200, state.dump() };
+        }
+        if (action == "another-machine") {
+            // The data folder as another machine finds it: no keychain items and no database open.
+            platform_.keychain().clear();
+            if (auto* tresor = app_.state().try_get<tresor::Tresor>()) {
+                for (auto const& pool : tresor->alle_zurueckziehen())
+                    pool.schliessen();
+            }
+            return {};
         }
         if (action == "dialog") {
             auto const kind = args.at("kind").get<std::string>();

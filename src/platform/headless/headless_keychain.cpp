@@ -20,6 +20,14 @@ HeadlessKeychain::~HeadlessKeychain()
         wipe(secret);
 }
 
+void HeadlessKeychain::clear()
+{
+    std::lock_guard lock(mutex_);
+    for (auto& [key, secret] : items_)
+        wipe(secret);
+    items_.clear();
+}
+
 Result<std::optional<SecretText>> HeadlessKeychain::read(KeychainEntry const& entry)
 {
     std::lock_guard lock(mutex_);

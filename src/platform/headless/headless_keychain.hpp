@@ -28,6 +28,9 @@ public:
     void fail_reads(std::optional<std::string> why);
     void fail_sets(std::optional<std::string> why);
 
+    // Forgets every item, as a keychain on another machine would hold none of them.
+    void clear();
+
     // How many items the keychain holds, over all services and accounts.
     std::size_t item_count() const;
 

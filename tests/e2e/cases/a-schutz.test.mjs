@@ -60,7 +60,7 @@ describe("the user's structure", () => {
         await page.getByRole("button", { name: "Übersicht" }).click();
         for (const label of ["Inseln", "Startinsel", "Meine Themen"]) {
             await row(label).click({ button: "right" });
-            const panel = page.locator(".panel-rahmen");
+            const panel = page.locator(".panel-host");
             await panel.getByRole("heading", { name: "Bereich bearbeiten" }).waitFor();
             await panel.getByPlaceholder("Name des Bereichs").waitFor();
             assert.equal(await panel.getByRole("button", { name: "Löschen" }).count(), 0, label);
@@ -76,7 +76,7 @@ describe("the user's structure", () => {
         await page.getByRole("button", { name: "＋ Unterbereich anlegen" }).click();
         await page.getByPlaceholder("Wie soll der Bereich heißen?").fill("Garten");
         await page.keyboard.press("Enter");
-        await page.locator(".panel-rahmen").waitFor({ state: "detached", timeout: 15_000 });
+        await page.locator(".panel-host").waitFor({ state: "detached", timeout: 15_000 });
         const rows = await call("sql_select", {
             db,
             query: "SELECT m.role, m.content FROM messages m JOIN orbit_nodes n ON n.conversation_id = m.conversation_id WHERE n.label = $1",
@@ -85,7 +85,7 @@ describe("the user's structure", () => {
         assert.deepEqual(rows, [{ role: "assistant", content: "Willkommen in „Garten\" — dein neuer Bereich (Projekt). Was soll als Erstes hier rein?" }]);
 
         await row("Garten").click({ button: "right" });
-        const loeschen = page.locator(".panel-rahmen").getByRole("button", { name: "Löschen" });
+        const loeschen = page.locator(".panel-host").getByRole("button", { name: "Löschen" });
         await loeschen.click();
         await page.getByText("Unterbereiche werden mit entfernt. Die Chats bleiben in der Datenbank erhalten.").waitFor();
         await page.screenshot({ path: join(out, "schutz-garten-loeschen.png") });

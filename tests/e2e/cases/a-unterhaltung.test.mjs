@@ -121,7 +121,7 @@ describe("the first chat", () => {
         await page.getByPlaceholder("Wie soll der Bereich heißen?").fill("Reise");
         await page.keyboard.press("Enter");
         // The panel closes once the new area is stored and greeted.
-        await page.locator(".panel-rahmen").waitFor({ state: "detached", timeout: 15_000 });
+        await page.locator(".panel-host").waitFor({ state: "detached", timeout: 15_000 });
         const reise = page.locator(".side-zeile", { hasText: "Reise" });
         await reise.click();
         await page.locator(".chat-titel", { hasText: "Reise" }).waitFor();

@@ -5,7 +5,7 @@ export type Panel =
     | { kind: "add"; parentId: string | null }
     | { kind: "edit"; nodeId: string }
     | { kind: "avatar"; figurId: string }
-    | { kind: "info"; text: string }
+    | { kind: "info"; text: string; title?: string }
     | {
           kind:
               | "context"

@@ -14,7 +14,6 @@ export function AreaAddPanel({ parentId }: { parentId: string | null }) {
     const anlegen = () => void createArea(parentId, name, art);
     return (
         <div className="bereich-panel">
-            <h3>{t("panel.newArea")}</h3>
             <input
                 autoFocus
                 value={name}
@@ -49,7 +48,6 @@ export function AreaEditPanel({ node }: { node: OrbitNode }) {
     const [loeschen, setLoeschen] = useState(false);
     return (
         <div className="bereich-panel">
-            <h3>{t("panel.editArea")}</h3>
             {!bereich && (
                 <p className="hinweis">
                     <strong>{t("ui.fixedPoint")}</strong> {t("ui.fixedHint")}
@@ -117,37 +115,12 @@ export function FavouritesPanel() {
     const favoriten = nodes.filter((n) => n.favorite === true);
     return (
         <div className="bereich-panel">
-            <h3>{t("panel.favorites")}</h3>
             {favoriten.length === 0 && <p className="hinweis">{t("ui.noFavourites")}</p>}
             {favoriten.map((n) => (
                 <button key={n.id} className="favorit" onClick={() => (setPanel(null), void selectNode(n))}>
                     {typeof n.coverPath === "string" && n.coverPath ? <img alt="" src={convertFileSrc(n.coverPath)} /> : String(n.icon ?? "●")} {n.label}
                 </button>
             ))}
-        </div>
-    );
-}
-
-/** The frame of the navigation's panels; other kinds of panels are shown by their own parts. */
-export function BereichPanelRahmen() {
-    const t = useTranslate();
-    const panel = useAppStore((s) => s.panel);
-    const nodes = useAppStore((s) => s.orbitNodes);
-    const setPanel = useAppStore((s) => s.setPanel);
-    let inhalt = null;
-    if (panel?.kind === "fav") inhalt = <FavouritesPanel />;
-    if (panel?.kind === "add") inhalt = <AreaAddPanel key={`add-${panel.parentId}`} parentId={panel.parentId} />;
-    if (panel?.kind === "edit") {
-        const node = nodes.find((n) => n.id === panel.nodeId);
-        if (node && node.type !== "add") inhalt = <AreaEditPanel key={node.id} node={node} />;
-    }
-    if (!inhalt) return null;
-    return (
-        <div className="panel-rahmen">
-            <button className="schliessen" aria-label={t("common.close")} onClick={() => setPanel(null)}>
-                ✕
-            </button>
-            {inhalt}
         </div>
     );
 }

@@ -13,7 +13,8 @@ import { chatHaken } from "../chat/haken";
 import { gestenAusNachricht } from "../figur/gesten";
 import { OverlayFigur } from "../figur/OverlayFigur";
 import { AktionenListe } from "../figur/AktionenListe";
-import { BereichPanelRahmen } from "../orbit/BereichPanels";
+import { PanelHost } from "../einstellungen/PanelHost";
+import { TresorWache } from "../einstellungen/TresorWache";
 import { moveWindowStep } from "../fenster/fenster";
 import { figurZustand } from "../fenster/klickDurch";
 import { klickDurchStarten, overlayEreignisse } from "../fenster/steuerung";
@@ -126,6 +127,8 @@ function Welt() {
     return (
         <main className="welt">
             <button onClick={() => void weltUmschalten(false)}>{t("board.exit")}</button>
+            <PanelHost />
+            <TresorWache />
         </main>
     );
 }
@@ -180,7 +183,8 @@ function Taenzer() {
             <OverlayFigur />
             {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} />}
             {s.sidebarOpen && <SideTree />}
-            <BereichPanelRahmen />
+            <PanelHost />
+            <TresorWache />
             {aktionenOffen && <AktionenListe schliessen={() => setAktionenOffen(false)} />}
             <div className="kontroll-reihe">
                 <button title={t("kachel.welt.d")} onClick={() => void weltUmschalten(true)}>

@@ -1,0 +1,229 @@
+// The settings through quonda_host with the real database: the groups opened from the side tree, the
+// background colour stored on blur, encrypting the profile and opening it again on "another machine" with
+// the recovery key, profiles with their restart and fresh onboarding, and the removal of the data.
+// Named to run last: it encrypts the database, switches profiles and moves a folder to the trash.
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { hostPages, launchChromium } from "../browser.mjs";
+
+const { dancer, out } = hostPages();
+
+async function testAction(action, body = {}) {
+    const response = await fetch(`${dancer.origin}/test/${action}`, {
+        method: "POST",
+        headers: { "X-Quonda-Token": dancer.token, "Content-Type": "application/json" },
+        body: JSON.stringify(body),
+    });
+    const text = await response.text();
+    assert.equal(response.status, 200, text);
+    return text ? JSON.parse(text) : null;
+}
+const antworte = (answer) => testAction("dialog", { kind: "message", answer });
+
+describe("settings", () => {
+    let browser;
+    let page;
+    const pageErrors = [];
+    const call = (cmd, args) => page.evaluate(([c, a]) => window.__QUONDA_HOST__.invoke(c, a), [cmd, args]);
+    const db = async () => {
+        const url = await call("profil_db_url");
+        await call("sql_laden", { db: url });
+        return url;
+    };
+    const setting = async (key) => {
+        const rows = await call("sql_select", { db: await db(), query: "SELECT value FROM app_settings WHERE key = $1", values: [key] });
+        return rows[0]?.value ?? null;
+    };
+    const seed = async (key, value) =>
+        call("sql_execute", {
+            db: await db(),
+            query: "INSERT INTO app_settings (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = $2",
+            values: [key, value],
+        });
+    const laden = async () => {
+        await page.reload();
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+    };
+    const panel = () => page.locator(".panel-host");
+    const gruppe = (name) => panel().locator(".gruppen-leiste").getByRole("button", { name });
+    // The side tree's "Weitere Einstellungen" opens group 1; the frame's side bar switches to the group.
+    const ausNavigation = async (label) => {
+        await page.locator(".app").hover();
+        const weitere = page.getByRole("button", { name: "Weitere Einstellungen" });
+        if (!(await weitere.isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
+        await weitere.click().catch(async (e) => {
+            await page.screenshot({ path: join(out, "fehler.png") });
+            throw e;
+        });
+        await panel().waitFor();
+        await gruppe(label).click();
+        await panel().locator(".gruppen-inhalt h3", { hasText: label }).waitFor();
+    };
+
+    before(async () => {
+        browser = await launchChromium();
+        page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+        page.on("pageerror", (error) => pageErrors.push(error.message));
+        await page.goto(dancer.url);
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await seed("onboarding_done", "1");
+        await seed("language", "de");
+        await seed("ollama_url", "http://127.0.0.1:9");
+        await laden();
+    });
+
+    after(async () => {
+        await browser?.close();
+    });
+
+    it("opens the settings from the side tree, switches groups in place and stores the colour on blur", async () => {
+        await ausNavigation("Figur & Aussehen");
+        assert.equal(await gruppe("Figur & Aussehen").getAttribute("aria-current"), "page");
+        await panel().getByRole("button", { name: "Einfarbig" }).click();
+        assert.equal(await setting("background"), "einfarbig");
+        const farbe = panel().locator('input[type="color"]');
+        await farbe.fill("#336699");
+        assert.equal(await setting("background_color"), null);
+        await panel().getByRole("heading", { name: "Aussehen", exact: true }).click();
+        assert.equal(await setting("background_color"), "#336699");
+        await page.screenshot({ path: join(out, "einstellungen-g3.png") });
+
+        const vorher = await panel().boundingBox();
+        for (const [nr, name] of [[1, "Sprechen & Modelle"], [2, "Malen & Bilder"], [4, "Du & Profile"], [5, "Privatsphäre & Außenwelt"], [6, "System"]]) {
+            await gruppe(name).click();
+            await panel().locator(".gruppen-inhalt h3", { hasText: name }).waitFor();
+            assert.equal(await gruppe(name).getAttribute("aria-current"), "page");
+            await page.screenshot({ path: join(out, `einstellungen-g${nr}.png`) });
+        }
+        const nachher = await panel().boundingBox();
+        assert.deepEqual([nachher.x, nachher.y], [vorher.x, vorher.y]);
+
+        // The developer log row opens its window and switches the collecting on.
+        await panel().getByRole("button", { name: "Fenster öffnen" }).click();
+        const log = page.getByRole("log", { name: "Entwicklerprotokoll" });
+        await log.waitFor();
+        assert.equal(await panel().getByRole("switch", { name: "Entwicklerprotokoll" }).getAttribute("aria-checked"), "true");
+        await log.getByRole("button", { name: "Schließen" }).click();
+        await log.waitFor({ state: "detached" });
+        await panel().getByRole("button", { name: "Schließen" }).click();
+
+        assert.deepEqual(pageErrors, []);
+    });
+
+    it("encrypts the database, opens it on another machine with the recovery key and decrypts it", async () => {
+        await ausNavigation("Privatsphäre & Außenwelt");
+        await panel().getByRole("button", { name: "Daten verschlüsseln …" }).click();
+        const schluessel = (await panel().locator(".tresor-schluessel").textContent()).trim();
+        assert.match(schluessel, /^([A-Z0-9]{4}-){12}[A-Z0-9]{4}$/);
+        await page.screenshot({ path: join(out, "tresor-schluessel.png") });
+        const jetzt = panel().getByRole("button", { name: "Jetzt verschlüsseln" });
+        const klein = schluessel.toLowerCase().replace(/-/g, "");
+        await panel().getByPlaceholder("XXXX-XXXX").fill(klein.slice(0, 51));
+        assert.equal(await jetzt.isDisabled(), true);
+        await panel().getByPlaceholder("XXXX-XXXX").fill(klein);
+        await jetzt.click();
+        await panel().getByText("Deine Daten sind jetzt verschlüsselt.").waitFor({ timeout: 30_000 });
+        await panel().getByRole("button", { name: "Verschlüsselung aufheben" }).waitFor();
+        await page.screenshot({ path: join(out, "tresor-verschluesselt.png") });
+
+        await testAction("another-machine");
+        await laden();
+        const wache = page.getByRole("dialog", { name: "Wiederherstellungsschlüssel" });
+        await wache.getByRole("heading", { name: "Deine Daten sind verschlüsselt" }).waitFor();
+        assert.equal(await page.locator(".tresor-wache").getAttribute("data-fangen"), "");
+        assert.equal(await wache.getByRole("button", { name: /Schließen|Abbrechen/ }).count(), 0);
+        await page.screenshot({ path: join(out, "tresor-wache.png") });
+        await wache.getByRole("textbox").fill(schluessel);
+        await wache.getByRole("button", { name: "Öffnen", exact: true }).click();
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window && !document.querySelector(".tresor-wache"));
+        await page.locator(".app").waitFor({ timeout: 30_000 });
+
+        await ausNavigation("Privatsphäre & Außenwelt");
+        await antworte("ok");
+        await panel().getByRole("button", { name: "Verschlüsselung aufheben" }).click();
+        await panel().getByText("Verschlüsselung aufgehoben.").waitFor({ timeout: 30_000 });
+        await panel().getByRole("button", { name: "Daten verschlüsseln …" }).waitFor();
+        assert.deepEqual(await call("tresor_status", { db: await call("profil_db_url") }), { verschluesselt: false, schluessel_da: false });
+        await panel().getByRole("button", { name: "Schließen" }).click();
+        assert.deepEqual(pageErrors, []);
+    });
+
+    it("creates a profile that restarts into the onboarding, and offers no delete for the main or the open profile", async () => {
+        await ausNavigation("Du & Profile");
+        await panel().getByRole("button", { name: "Profile (Gast, Test, Familie)" }).click();
+        const liste = panel().locator(".profil-liste li");
+        await liste.first().waitFor();
+        assert.equal(await liste.count(), 1);
+        assert.equal(await panel().getByRole("button", { name: "Löschen", exact: true }).count(), 0);
+        const start = (await testAction("window")).restarts;
+        await panel().getByPlaceholder("Name des neuen Profils, z. B. Gast").fill("Gast");
+        await antworte("ok");
+        await panel().getByRole("button", { name: "Neues Profil anlegen und öffnen" }).click();
+        for (let i = 0; i < 100 && (await testAction("window")).restarts === start; i++) await page.waitForTimeout(100);
+        assert.equal((await testAction("window")).restarts, start + 1);
+        await laden();
+        await page.locator("main.onboarding").waitFor();
+        await page.screenshot({ path: join(out, "profil-neu-einfuehrung.png") });
+
+        // Past the onboarding of the new profile: the main profile may be opened but never deleted.
+        await seed("onboarding_done", "1");
+        await seed("language", "de");
+        await seed("ollama_url", "http://127.0.0.1:9");
+        await laden();
+        await ausNavigation("Du & Profile");
+        await panel().getByRole("button", { name: "Profile (Gast, Test, Familie)" }).click();
+        await panel().getByText("geöffnet").waitFor();
+        assert.equal(await panel().getByRole("button", { name: "Öffnen", exact: true }).count(), 1);
+        assert.equal(await panel().getByRole("button", { name: "Löschen", exact: true }).count(), 0);
+        await panel().getByText("Zum Löschen dieses Profils erst ein anderes öffnen.").waitFor();
+        await page.screenshot({ path: join(out, "profile.png") });
+        await antworte("ok");
+        await panel().getByRole("button", { name: "Öffnen", exact: true }).click();
+        for (let i = 0; i < 100 && (await testAction("window")).restarts === start + 1; i++) await page.waitForTimeout(100);
+        await laden();
+        await ausNavigation("Du & Profile");
+        await panel().getByRole("button", { name: "Profile (Gast, Test, Familie)" }).click();
+        await antworte("ok");
+        await panel().getByRole("button", { name: "Löschen", exact: true }).click();
+        await page.waitForFunction(() => document.querySelectorAll(".profil-liste li").length === 1);
+        await panel().getByRole("button", { name: "Schließen" }).click();
+        assert.deepEqual(pageErrors, []);
+    });
+
+    it("lists the data places, keeps the button disabled with nothing ticked and the ticks on cancel", async () => {
+        await ausNavigation("System");
+        await panel().getByRole("button", { name: "Quonda vollständig entfernen …" }).click();
+        const orte = panel().locator(".datenorte li");
+        await orte.first().waitFor();
+        const weiter = panel().getByRole("button", { name: "In den Papierkorb und beenden" });
+        const gehakt = panel().locator(".datenorte input:checked");
+        while ((await gehakt.count()) > 0) await gehakt.first().click();
+        assert.equal(await weiter.isDisabled(), true);
+        // A fresh home has one place: the data folder. This case runs last, so it may go.
+        const ort = orte.first();
+        await ort.getByRole("checkbox").click();
+        assert.equal(await weiter.isDisabled(), false);
+        await page.screenshot({ path: join(out, "entfernen.png") });
+
+        await antworte("cancel");
+        await weiter.click();
+        await page.waitForTimeout(300);
+        assert.equal(await ort.getByRole("checkbox").isChecked(), true);
+        assert.equal(await panel().locator(".datenorte input:checked").count(), 1);
+        assert.deepEqual((await testAction("window")).exits, []);
+
+        const pfad = (await ort.locator("code").textContent()).trim();
+        await antworte("ok");
+        await weiter.click();
+        let stand;
+        for (let i = 0; i < 100; i++) {
+            stand = await testAction("window");
+            if (stand.exits.length > 0) break;
+            await page.waitForTimeout(100);
+        }
+        assert.deepEqual(stand.exits, [0]);
+        assert.deepEqual(stand.trash, [pfad]);
+        assert.deepEqual(pageErrors, []);
+    });
+});

@@ -1,0 +1,89 @@
+// The settings frame: the six groups in a side bar, switched in place, and the current group's rows (or,
+// for the profiles, that panel inside group 4). Groups show the rows that exist and nothing else.
+import { useTranslate } from "../../shared/texte/useTranslate";
+import { Icon } from "../../shared/icons/Icon";
+import { useAppStore } from "../../store/appStore";
+import type { Panel } from "../../store/panel";
+import { GRUPPEN, rahmenGruppe } from "./arten";
+import { EntfernenZeile } from "./Entfernen";
+import { ProfilePanel } from "./Profile";
+import { Verschluesselung } from "./Verschluesselung";
+import {
+    AhnungZeile,
+    AnsichtsgroesseZeile,
+    AufraeumenZeile,
+    EffektZeilen,
+    HintergrundZeile,
+    ProtokollZeile,
+    VerweiseZeile,
+    VorneZeile,
+    Zeile,
+} from "./Zeilen";
+
+function GruppenInhalt({ nr }: { nr: number }) {
+    const setPanel = useAppStore((s) => s.setPanel);
+    switch (nr) {
+        case 3:
+            return (
+                <>
+                    <h4>Aussehen</h4>
+                    <HintergrundZeile />
+                    <AnsichtsgroesseZeile />
+                    <EffektZeilen />
+                </>
+            );
+        case 4:
+            return (
+                <Zeile titel="Profile">
+                    <button onClick={() => setPanel({ kind: "nutzer" })}>Profile (Gast, Test, Familie)</button>
+                </Zeile>
+            );
+        case 5:
+            return (
+                <>
+                    <Verschluesselung />
+                    <AhnungZeile />
+                    <VerweiseZeile />
+                </>
+            );
+        case 6:
+            return (
+                <>
+                    <AufraeumenZeile />
+                    <VorneZeile />
+                    <ProtokollZeile />
+                    <EntfernenZeile />
+                </>
+            );
+        default:
+            return null;
+    }
+}
+
+export function EinstellungsRahmen({ panel }: { panel: Panel }) {
+    const t = useTranslate();
+    const setPanel = useAppStore((s) => s.setPanel);
+    const gruppe = rahmenGruppe(panel) ?? 1;
+    const name = GRUPPEN.find((g) => g.nr === gruppe)?.name ?? "";
+    return (
+        <div className="einstellungs-rahmen">
+            <nav className="gruppen-leiste" aria-label={t("panel.settings")}>
+                {GRUPPEN.map((g) => (
+                    <button
+                        key={g.nr}
+                        aria-current={g.nr === gruppe ? "page" : undefined}
+                        className={g.nr === gruppe ? "aktiv" : ""}
+                        onClick={() => setPanel({ kind: "settings", gruppe: g.nr })}
+                    >
+                        <Icon name={g.icon} size={18} />
+                        <span>{g.name}</span>
+                    </button>
+                ))}
+            </nav>
+            <div className="gruppen-inhalt" key={`${panel.kind}-${gruppe}`}>
+                <h3>{name}</h3>
+                {panel.kind === "nutzer" ? <ProfilePanel /> : <GruppenInhalt nr={gruppe} />}
+            </div>
+        </div>
+    );
+}
