@@ -1,6 +1,6 @@
 // Files through quonda_host's /asset/: inside the scope with byte ranges, outside refused.
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { before, describe, it } from "node:test";
 import { hostPages } from "../browser.mjs";
@@ -16,7 +16,8 @@ describe("quonda_host's asset route", () => {
     before(() => {
         mkdirSync(join(data, "images"), { recursive: true });
         writeFileSync(join(data, "images", "probe.bin"), bytes);
-        writeFileSync(join(data, "quonda.db"), "geheim");
+        // The cases share one data folder: an earlier case's database stays as it is.
+        if (!existsSync(join(data, "quonda.db"))) writeFileSync(join(data, "quonda.db"), "geheim");
     });
 
     const cases = [
