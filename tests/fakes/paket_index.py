@@ -40,8 +40,8 @@ def wheel(name, version, dependencies):
 
 projects = {}  # normalised name -> [file name]
 files = {}  # file name -> bytes
-for spec in sys.argv[2:]:
-    requirement, _, dependencies = spec.partition(":")
+for eintrag in sys.argv[2:]:
+    requirement, _, dependencies = eintrag.partition(":")
     name, version = requirement.split("==")
     file_name, data = wheel(name, version, [d for d in dependencies.split(",") if d])
     projects.setdefault(normalise(name), []).append(file_name)
