@@ -32,3 +32,14 @@ export function hostPages() {
         data: process.env.QUONDA_E2E_DATA,
     };
 }
+
+/** Calls a command through the page's bridge, as the interface does. */
+export const invokeIn = (page, cmd, args) => page.evaluate(([c, a]) => window.__QUONDA_HOST__.invoke(c, a), [cmd, args]);
+
+/** Stores one setting row in the database `db` through the page. */
+export const settingIn = (page, db, key, value) =>
+    invokeIn(page, "sql_execute", {
+        db,
+        query: "INSERT INTO app_settings (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = $2",
+        values: [key, value],
+    });

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { hostPages, launchChromium } from "../browser.mjs";
+import { hostPages, launchChromium, invokeIn, settingIn } from "../browser.mjs";
 
 const { dancer, out } = hostPages();
 const HOME =
@@ -15,13 +15,8 @@ describe("the user's structure", () => {
     let page;
     let db;
     const pageErrors = [];
-    const call = (cmd, args) => page.evaluate(([c, a]) => window.__QUONDA_HOST__.invoke(c, a), [cmd, args]);
-    const setting = (key, value) =>
-        call("sql_execute", {
-            db,
-            query: "INSERT INTO app_settings (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = $2",
-            values: [key, value],
-        });
+    const call = (cmd, args) => invokeIn(page, cmd, args);
+    const setting = (key, value) => settingIn(page, db, key, value);
     const row = (label) => page.locator(".side-zeile", { has: page.locator(".label", { hasText: new RegExp(`^${label}$`) }) });
 
     before(async () => {

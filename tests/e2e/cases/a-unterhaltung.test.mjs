@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { hostPages, launchChromium } from "../browser.mjs";
+import { hostPages, launchChromium, invokeIn, settingIn } from "../browser.mjs";
 import { ANTWORT, startFakeOllama, TEIL } from "../fake_ollama.mjs";
 
 const { dancer, out } = hostPages();
@@ -22,13 +22,8 @@ describe("the first chat", () => {
     let ollama;
     let db;
     const pageErrors = [];
-    const call = (cmd, args) => page.evaluate(([c, a]) => window.__QUONDA_HOST__.invoke(c, a), [cmd, args]);
-    const setting = (key, value) =>
-        call("sql_execute", {
-            db,
-            query: "INSERT INTO app_settings (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = $2",
-            values: [key, value],
-        });
+    const call = (cmd, args) => invokeIn(page, cmd, args);
+    const setting = (key, value) => settingIn(page, db, key, value);
     const homeMessages = async () => {
         const [{ id }] = await call("sql_select", { db, query: HOME, values: [] });
         return call("sql_select", { db, query: "SELECT role, content, speaker, created_at FROM messages WHERE conversation_id = $1 ORDER BY created_at", values: [id] });

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { hostPages, launchChromium } from "../browser.mjs";
+import { hostPages, launchChromium, invokeIn, settingIn } from "../browser.mjs";
 
 const { dancer, out } = hostPages();
 const EIN_MONITOR = [{ name: "HEADLESS-1", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 }];
@@ -40,13 +40,8 @@ describe("the overlay window", () => {
     let page;
     let db;
     const pageErrors = [];
-    const call = (cmd, args) => page.evaluate(([c, a]) => window.__QUONDA_HOST__.invoke(c, a), [cmd, args]);
-    const setting = (key, value) =>
-        call("sql_execute", {
-            db,
-            query: "INSERT INTO app_settings (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = $2",
-            values: [key, value],
-        });
+    const call = (cmd, args) => invokeIn(page, cmd, args);
+    const setting = (key, value) => settingIn(page, db, key, value);
     const neuLaden = async () => {
         await page.reload();
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
