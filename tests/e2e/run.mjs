@@ -2,6 +2,7 @@
 // addresses to the cases (node's own test runner, Playwright driving the system's Chromium), then stops it.
 //
 //   node run.mjs <path of quonda_host> [folder for screenshots]
+//   E2E_CASES=a-vorstellung,zz- node run.mjs …   runs only the cases whose file names start so
 import { spawn } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -54,6 +55,8 @@ try {
     const [dancer, mini] = await pageAddresses();
     const cases = readdirSync(join(here, "cases"))
         .filter((name) => name.endsWith(".test.mjs"))
+        // E2E_CASES (a comma-separated list of name prefixes) runs only those cases while working on one.
+        .filter((name) => !process.env.E2E_CASES || process.env.E2E_CASES.split(",").some((p) => name.startsWith(p)))
         .map((name) => join(here, "cases", name));
     const run = spawn(process.execPath, ["--test", "--test-concurrency=1", ...cases], {
         env: {
