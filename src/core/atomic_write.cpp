@@ -59,6 +59,15 @@ Result<void> write_all(int fd, std::string_view bytes)
     return {};
 }
 
+Result<void> umbenennen(fs::path const& from, fs::path const& to)
+{
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (error)
+        return fail(io_fehler_text(error));
+    return {};
+}
+
 Result<void> write_file_atomically(fs::path const& target, std::function<Result<void>(int fd)> const& fill,
     AtomicWrite options)
 {

@@ -38,4 +38,7 @@ Result<void> write_file_atomically(std::filesystem::path const& target, std::spa
 // Writes all of `bytes` to `fd`, retrying after interruptions.
 Result<void> write_all(int fd, std::string_view bytes);
 
+// Renames `from` to `to` (a file at `to` is replaced), failing with the system's text.
+Result<void> umbenennen(std::filesystem::path const& from, std::filesystem::path const& to);
+
 } // namespace quonda_ai_lib

@@ -1,6 +1,7 @@
 // The download core on the libcurl easy interface.
 #include "download.hpp"
 
+#include "atomic_write.hpp"
 #include "digest.hpp"
 #include "einstellung.hpp"
 #include "error_text.hpp"
@@ -183,16 +184,7 @@ public:
 
     Result<void> schreiben(std::string_view bytes)
     {
-        while (!bytes.empty()) {
-            ssize_t const geschrieben = ::write(fd_.get(), bytes.data(), bytes.size());
-            if (geschrieben < 0) {
-                if (errno == EINTR)
-                    continue;
-                return fail(io_fehler_text(last_os_error()));
-            }
-            bytes.remove_prefix(static_cast<std::size_t>(geschrieben));
-        }
-        return {};
+        return write_all(fd_.get(), bytes);
     }
 
     Result<void> abschliessen()

@@ -1,6 +1,7 @@
 // The swap of the backend's source tree and the carrying over of the user's folders.
 #include "baum_tausch.hpp"
 
+#include "core/atomic_write.hpp"
 #include "core/error_text.hpp"
 
 #include <string>
@@ -18,15 +19,6 @@ bool da(fs::path const& pfad)
 {
     std::error_code fehler;
     return fs::exists(fs::symlink_status(pfad, fehler));
-}
-
-Result<void> umbenennen(fs::path const& von, fs::path const& nach)
-{
-    std::error_code fehler;
-    fs::rename(von, nach, fehler);
-    if (fehler)
-        return fail(io_fehler_text(fehler));
-    return {};
 }
 
 // Moves the user's folder `name` from the tree `von` into the tree `nach`: the folder of that name that `nach`

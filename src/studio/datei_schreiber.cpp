@@ -21,16 +21,7 @@ Result<DateiSchreiber> DateiSchreiber::oeffnen(std::filesystem::path const& pfad
 
 Result<void> DateiSchreiber::schreiben(std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        ssize_t const geschrieben = ::write(fd_.get(), bytes.data(), bytes.size());
-        if (geschrieben < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(io_fehler_text(last_os_error()));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(geschrieben));
-    }
-    return {};
+    return write_all(fd_.get(), bytes);
 }
 
 Result<void> DateiSchreiber::abschliessen(Flush flush)

@@ -4,6 +4,7 @@
 #include "datei_schreiber.hpp"
 #include "modell_texte.hpp"
 
+#include "core/atomic_write.hpp"
 #include "core/download.hpp"
 #include "core/error_text.hpp"
 #include "core/http_client.hpp"
@@ -30,15 +31,6 @@ std::uint64_t groesse_oder_null(fs::path const& pfad)
     std::error_code fehler;
     auto const groesse = fs::file_size(pfad, fehler);
     return fehler ? 0 : groesse;
-}
-
-Result<void> umbenennen(fs::path const& von, fs::path const& nach)
-{
-    std::error_code fehler;
-    fs::rename(von, nach, fehler);
-    if (fehler)
-        return fail(io_fehler_text(fehler));
-    return {};
 }
 
 // One request of a download: the part file it writes and the progress it reports.

@@ -99,6 +99,16 @@ struct WebSuche : ::testing::Test {
         std::lock_guard lock(mutex);
         antwort = std::move(a);
     }
+    // The Brave endpoint redirects to `ziel`; any other path answers one result.
+    void suche_leitet_um(std::string ziel)
+    {
+        antworten([ziel = std::move(ziel)](FakeRequest const& request, FakeResponse& r) {
+            if (pfad(request.target) == "/res/v1/web/search")
+                r.redirect(302, ziel);
+            else
+                r.send(200, "OK", R"({"web":{"results":[{"url":"https://ziel.example"}]}})");
+        });
+    }
     void json_antworten(std::string body)
     {
         antworten([body](FakeRequest const&, FakeResponse& r) { r.send(200, "OK", body, { { "Content-Type", "application/json" } }); });
@@ -277,13 +287,7 @@ TEST_F(WebSuche, TheBraveKeyNeverFollowsARedirectToAnotherOrigin)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
-        auto const ziel = c.ziel;
-        antworten([ziel](FakeRequest const& request, FakeResponse& r) {
-            if (pfad(request.target) == "/res/v1/web/search")
-                r.redirect(302, ziel);
-            else
-                r.send(200, "OK", R"({"web":{"results":[{"url":"https://ziel.example"}]}})");
-        });
+        suche_leitet_um(c.ziel);
         auto got = suche("brave", "Katzen", { { "schluessel", "geheim-123" } });
         ASSERT_TRUE(got) << got.error();
         auto const angekommen = c.empfaenger.requests().back();
@@ -403,13 +407,7 @@ TEST_F(WebSuche, StatusesRedirectsAndNoAnswer)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
-        auto const ziel = c.ziel;
-        antworten([ziel](FakeRequest const& request, FakeResponse& r) {
-            if (pfad(request.target) == "/res/v1/web/search")
-                r.redirect(302, ziel);
-            else
-                r.send(200, "OK", R"({"web":{"results":[{"url":"https://ziel.example"}]}})");
-        });
+        suche_leitet_um(c.ziel);
         auto got = suche("brave", "Katzen", { { "schluessel", "k" } });
         if (c.folgt) {
             ASSERT_TRUE(got) << got.error();

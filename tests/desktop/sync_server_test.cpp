@@ -142,6 +142,33 @@ std::size_t faeden()
         std::filesystem::directory_iterator {}));
 }
 
+// Waits up to `versuche` × 10 ms for the process to be back at `grundlinie` threads, then says whether it is.
+void faeden_zurueck(std::size_t grundlinie, int versuche)
+{
+    for (int i = 0; i < versuche && faeden() > grundlinie; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(faeden(), grundlinie);
+}
+
+// 2000 echo requests spread over 32 connections at once; answers how many came back right.
+int zweitausend_echos(std::uint16_t port)
+{
+    std::atomic<int> richtig = 0;
+    std::vector<std::thread> kunden;
+    for (int k = 0; k < 32; ++k) {
+        kunden.emplace_back([&, k] {
+            for (int i = k; i < 2000; i += 32) {
+                auto body = "r" + std::to_string(i);
+                if (zerlegen(anfragen(port, post(body))).body == "echo:" + body)
+                    ++richtig;
+            }
+        });
+    }
+    for (auto& k : kunden)
+        k.join();
+    return richtig;
+}
+
 class SyncServer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -309,23 +336,8 @@ TEST_F(SyncServer, TwoThousandRequestsOver32ConnectionsLoseNoneAndLeaveNoThreads
     echo();
     auto port = starten();
     auto const grundlinie = faeden();
-    std::atomic<int> richtig = 0;
-    std::vector<std::thread> kunden;
-    for (int k = 0; k < 32; ++k) {
-        kunden.emplace_back([&, k] {
-            for (int i = k; i < 2000; i += 32) {
-                auto body = "r" + std::to_string(i);
-                if (zerlegen(anfragen(port, post(body))).body == "echo:" + body)
-                    ++richtig;
-            }
-        });
-    }
-    for (auto& k : kunden)
-        k.join();
-    EXPECT_EQ(richtig, 2000);
-    for (int i = 0; i < 500 && faeden() > grundlinie; ++i)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(faeden(), grundlinie);
+    EXPECT_EQ(zweitausend_echos(port), 2000);
+    faeden_zurueck(grundlinie, 500);
 }
 
 TEST_F(SyncServer, StartingTwiceKeepsOneListenerAndReplacesTheToken)
@@ -483,9 +495,7 @@ TEST_F(SyncServer, APeerThatDoesNotReadItsAnswerDoesNotHoldItsThread)
     for (int i = 0; i < 1000 && t.events("sync-anfrage").empty(); ++i)
         std::this_thread::sleep_for(10ms);
     ASSERT_EQ(t.events("sync-anfrage").size(), 1u);
-    for (int i = 0; i < 3000 && faeden() > grundlinie; ++i)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(faeden(), grundlinie);
+    faeden_zurueck(grundlinie, 3000);
     close(fd);
 }
 
@@ -605,25 +615,10 @@ TEST_F(SyncServer, TwoThousandRequestsOver32ConnectionsLoseNoneWhileSilentAndTri
     std::atomic<bool> tropfen_zu = false;
     std::thread tropfer([&] { tropfen_zu = tropfend_senden(port, "", kopf_300 + std::string(200, 'b'), "127.0.0.3"); });
 
-    std::atomic<int> richtig = 0;
-    std::vector<std::thread> kunden;
-    for (int k = 0; k < 32; ++k) {
-        kunden.emplace_back([&, k] {
-            for (int i = k; i < 2000; i += 32) {
-                auto body = "r" + std::to_string(i);
-                if (zerlegen(anfragen(port, post(body))).body == "echo:" + body)
-                    ++richtig;
-            }
-        });
-    }
-    for (auto& k : kunden)
-        k.join();
-    EXPECT_EQ(richtig, 2000);
+    EXPECT_EQ(zweitausend_echos(port), 2000);
     tropfer.join();
     EXPECT_TRUE(tropfen_zu);
     for (int fd : stumm)
         close(fd);
-    for (int i = 0; i < 1000 && faeden() > grundlinie; ++i)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(faeden(), grundlinie);
+    faeden_zurueck(grundlinie, 1000);
 }

@@ -1,6 +1,7 @@
 // Rewrite through `sqlcipher_export`, verification by row counts, swap and deletion of database files.
 #include "umschreiben.hpp"
 
+#include "core/atomic_write.hpp"
 #include "core/error_text.hpp"
 #include "core/file_names.hpp"
 #include "core/text_format.hpp"
@@ -59,15 +60,6 @@ Result<void> sync(fs::path const& pfad, int art)
     std::error_code const fehler = last_os_error();
     ::close(fd);
     if (ergebnis != 0)
-        return fail(io_fehler_text(fehler));
-    return {};
-}
-
-Result<void> umbenennen(fs::path const& von, fs::path const& nach)
-{
-    std::error_code fehler;
-    fs::rename(von, nach, fehler);
-    if (fehler)
         return fail(io_fehler_text(fehler));
     return {};
 }
