@@ -70,7 +70,7 @@ export const OMNI_POSEN = {
 // The moment of the clips a still shows: the flight clip's resting moment and a moment of each cycle.
 export const OMNI_ZEITEN = { ruhe: 0.375, schweben: 0.12, boden: 0.3 };
 
-// Ziru's postures as angles added onto the bones (degrees) and a lowering of the hips (figure heights).
+// Ziru's postures as angles added onto the bones (degrees) and how far they lower the hips (figure heights).
 export const OMNI_HALTUNGEN = {
     sitzt: {
         senken: 0.09,

@@ -132,6 +132,7 @@ function omniPose(f, pose) {
     const k = f.knochen;
     const dazu = (n, e) => k[n].quaternion.multiply(eulerQ(e));
     const haltung = OMNI_HALTUNGEN[pose.haltung];
+    // The folded legs lower the body; the still stands it on the ground again.
     if (haltung) for (const [n, e] of Object.entries(haltung.knochen)) dazu(n, e);
     const o = { bV: 0, kD: 0, kN: 0, kR: 0, ohr: 0, schw: 0, schwH: 0, fl: 0, bein: 0, ...pose.overlay };
     dazu("chest", [o.bV, 0, 0]);
@@ -144,7 +145,6 @@ function omniPose(f, pose) {
     dazu("wing_L1", [0, 0, 0.25 * o.fl]);
     dazu("wing_R1", [0, 0, -0.25 * o.fl]);
     dazu("frontleg", [o.bein, 0, 0]);
-    return haltung?.senken ?? 0;
 }
 
 // The jet flames under the apprentice's feet.
@@ -187,10 +187,10 @@ window.zeichnen = async (figur, name) => {
     if (figur === "omni") {
         massstab = 2.4 / Math.max(groesse.x, groesse.z);
         const pose = OMNI_POSEN[name] ?? OMNI_POSEN.steht;
-        const senken = omniPose(f, pose);
+        omniPose(f, pose);
         yaw = pose.yaw;
         f.huelle.scale.set(massstab, massstab * (pose.staucht ?? 1), massstab);
-        hoehe = ((pose.klasse === "schweben" ? 0.1 : 0) + (pose.hupf ?? 0) - senken) * d.hoehe;
+        hoehe = ((pose.klasse === "schweben" ? 0.1 : 0) + (pose.hupf ?? 0)) * d.hoehe;
     } else {
         massstab = d.hoehe / groesse.y;
         const pose = ROBOTER_POSEN[name];
