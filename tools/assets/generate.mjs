@@ -1,10 +1,11 @@
 #!/usr/bin/env node
 // Draws every picture of the catalogue into web/generated/ (the web build's public folder), once per
 // change of its sources: the output is stamped with a hash of this folder's code and of the versions of
-// the two rasterisers, and a run whose hash matches the stamp does nothing.
+// the two rasterisers, and a run whose hash matches the stamp does nothing. The 3D models, their stills and
+// the film and song follow with a stamp of their own (medien.mjs), so that neither redraws the other.
 //
 //   node tools/assets/generate.mjs                 build (or keep) web/generated/
-//   node tools/assets/generate.mjs --out DIR       draw into DIR, unconditionally
+//   node tools/assets/generate.mjs --out DIR       draw into DIR, unconditionally (with the models and media)
 //   node tools/assets/generate.mjs --only quonda/ja --out DIR
 //                                                  only the named motion (or pose) of one figure
 //   node tools/assets/generate.mjs --sheet FILE    write contact sheets (PNG) of everything drawn, and nothing
@@ -35,6 +36,8 @@ import * as dera from "./dera.mjs";
 import * as omni2d from "./omni2d.mjs";
 import * as flug from "./flug.mjs";
 import { welten } from "./welten.mjs";
+import { NICHT_2D, medienBauen, medienZeichnen } from "./medien.mjs";
+import { MEDIEN, MODELLE, POSEN_3D } from "./katalog3d.mjs";
 
 const run = promisify(execFile);
 const hier = dirname(fileURLToPath(import.meta.url));
@@ -71,7 +74,7 @@ async function werkzeugVersionen() {
 async function quellHash(versionen) {
     const h = createHash("sha256");
     h.update(versionen);
-    for (const name of (await readdir(hier)).filter((d) => d.endsWith(".mjs")).sort()) {
+    for (const name of (await readdir(hier)).filter((d) => d.endsWith(".mjs") && !NICHT_2D.includes(d)).sort()) {
         h.update(name);
         h.update(await readFile(join(hier, name)));
     }
@@ -270,6 +273,11 @@ function kontaktbogen(vor = "") {
     for (const [name, [w]] of Object.entries(FLUG.ansichten))
         if (name.includes("-von-") || name.includes("geneigt")) html += `<figure><img src="${vor}${flugPfad(name)}" alt="${name}" style="height:auto;width:${w / 2}px"><figcaption>${name}</figcaption></figure>`;
     html += `</div></section><section class="welten" id="welten"><h2>Welten</h2>` + WELTEN.map((w) => bild(weltPfad(w), w)).join("") + `</section>`;
+    // The 3D figures' stills, rendered from their models, and the film with its trailer and song.
+    for (const figur of Object.keys(MODELLE))
+        html += `<section class="figur3d" id="${figur}-3d"><h2>${figur}: 3D-Posen</h2>` + POSEN_3D.map((p) => bild(posePfad(figur, p), p)).join("") + `</section>`;
+    html += `<section id="film"><h2>Film</h2><video controls width="640" poster="${vor}${MEDIEN.poster}" src="${vor}${MEDIEN.film}"></video> `
+        + `<video controls width="320" poster="${vor}${MEDIEN.poster}" src="${vor}${MEDIEN.trailer}"></video><br><audio controls src="${vor}${MEDIEN.lied}"></audio></section>`;
     return html + `</body></html>\n`;
 }
 
@@ -363,7 +371,10 @@ async function main() {
     if (a.out || a.only) {
         const ziel = resolve(a.out ?? join(tmpdir(), "quonda-assets"));
         await alleZeichnen(await auftraege(a.only), ziel);
-        if (!a.only) await writeFile(join(ziel, "kontaktbogen.html"), kontaktbogen());
+        if (!a.only) {
+            await medienZeichnen(ziel, ziel);
+            await writeFile(join(ziel, "kontaktbogen.html"), kontaktbogen());
+        }
         return;
     }
     const ziel = join(wurzel, "web", "generated");
@@ -371,7 +382,11 @@ async function main() {
     await writeFile(join(wurzel, "web", "kontaktbogen.html"), kontaktbogen("generated/"));
     const hash = await quellHash(versionen);
     const alt = await readFile(stempel, "utf8").catch(() => "");
-    if (alt.trim() === hash) return;
+    if (alt.trim() !== hash) await bilderZeichnen(ziel, stempel, hash);
+    await medienBauen(wurzel);
+}
+
+async function bilderZeichnen(ziel, stempel, hash) {
     // Drawn into a fresh folder that replaces the old one only when everything is there.
     const neu = `${ziel}.neu`;
     await rm(neu, { recursive: true, force: true });

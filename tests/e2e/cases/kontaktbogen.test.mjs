@@ -1,5 +1,5 @@
 // The generator's contact page opened as a file (web/kontaktbogen.html, its pictures in web/generated/): every picture
-// loads, and screenshots of each figure's motions and poses, the sprites, the flight compass and the worlds,
+// loads, and screenshots of each figure's motions and poses, the sprites, the flight compass, the worlds, the 3D stills,
 // and of the frame figures at the companion's small size (96 px), are kept for looking at.
 import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
@@ -38,8 +38,8 @@ describe("the generator's contact page", () => {
         assert.deepEqual(erwartet.filter((p) => !gezeigt.has(p)), [], "not on the page");
     });
 
-    it("shows each figure, the sprites, the flight compass and the worlds", async () => {
-        for (const id of ["quonda", "nova", "lui", "pico", "dera", "omni2d", "flug", "welten"]) {
+    it("shows each figure, the sprites, the flight compass, the worlds and the 3D figures' stills", async () => {
+        for (const id of ["quonda", "nova", "lui", "pico", "dera", "omni2d", "flug", "welten", "omni-3d", "lehrling-3d", "zora-3d"]) {
             const teil = page.locator(`#${id}`);
             assert.equal(await teil.count(), 1, id);
             if (out) await teil.screenshot({ path: join(out, `kontaktbogen-${id}.png`) });
