@@ -6,7 +6,7 @@ import { TestStorage } from "../../shared/testStorage";
 import { shortenPauses, speechCurve, tonhoehe, wavBytes } from "./klang";
 import { SatzLeser } from "./satzLeser";
 import { levelNow, speakWithVoice } from "./sprechen";
-import { eigeneStimmenEintragen, MLS_STIMME, STIMM_WAHLEN, stimmeWaehlen, voiceOf } from "./stimmen";
+import { angeboteneStimmen, eigeneStimmenEintragen, markierteStimme, MLS_STIMME, STIMM_WAHLEN, stimmeWaehlen, voiceOf } from "./stimmen";
 
 const RATE = 16000;
 const sinus = (hz: number, sekunden: number, amp = 0.5): Float32Array =>
@@ -95,6 +95,19 @@ describe("voice of a figure", () => {
         expect(voiceOf("unbekannt")).toEqual({ modell: "quonda-stimme" });
         expect(voiceOf(null)).toEqual({ modell: "quonda-stimme" });
         expect(voiceOf("pico").tempo).toBe(1.35);
+    });
+
+    it("marks the stored choice, else the default's entry, and nothing for a stored id no longer offered", () => {
+        const nova = angeboteneStimmen("nova", false);
+        expect(nova.map((w) => w.id)).toEqual(["maennlich-klar", "maennlich-froh", "maennlich-staunt", "maennlich-fluestert", "mls-136", "mls-104", "mls-144"]);
+        expect(angeboteneStimmen("quonda", true)).toHaveLength(11);
+        expect(markierteStimme("nova", nova)).toBe("mls-136");
+        expect(markierteStimme("pico", nova)).toBe("maennlich-froh");
+        expect(markierteStimme("quonda", angeboteneStimmen("quonda", false))).toBe("quonda-stimme");
+        stimmeWaehlen("nova", "mls-104");
+        expect(markierteStimme("nova", nova)).toBe("mls-104");
+        stimmeWaehlen("nova", "gibt-es-nicht");
+        expect(markierteStimme("nova", nova)).toBeNull();
     });
 
     it("takes own figures from the registry and drops them when the list is replaced", () => {

@@ -55,17 +55,17 @@ export function sprecherName(id: string): string {
 }
 
 export const STIMM_WAHLEN: readonly StimmWahl[] = [
-    { id: "quonda-stimme", kurz: "Quonda", text: "stimme.wahl.persona", stimme: { modell: PERSONA_STIMME } },
-    { id: "maennlich-klar", kurz: sprecherName(STANDARD), text: "stimme.wahl.klar", stimme: { modell: STANDARD } },
-    { id: "maennlich-froh", kurz: sprecherName(EMOTIONAL), text: "stimme.wahl.froh", stimme: { modell: EMOTIONAL, sprecher: "amused" } },
-    { id: "maennlich-staunt", kurz: sprecherName(EMOTIONAL), text: "stimme.wahl.staunt", stimme: { modell: EMOTIONAL, sprecher: "surprised" } },
-    { id: "maennlich-fluestert", kurz: sprecherName(EMOTIONAL), text: "stimme.wahl.fluestert", stimme: { modell: EMOTIONAL, sprecher: "whisper" } },
-    { id: "mls-136", text: "stimme.wahl.mls136", stimme: { modell: MLS_STIMME, sprecher: "136" } },
-    { id: "mls-104", text: "stimme.wahl.mls104", stimme: { modell: MLS_STIMME, sprecher: "104" } },
-    { id: "mls-144", text: "stimme.wahl.mls144", stimme: { modell: MLS_STIMME, sprecher: "144" } },
-    { id: "weiblich-a", kurz: sprecherName(WEIBLICH_A), text: "stimme.wahl.weiblich", stimme: { modell: WEIBLICH_A } },
-    { id: "weiblich-b", kurz: sprecherName(WEIBLICH_B), text: "stimme.wahl.weiblich", stimme: { modell: WEIBLICH_B } },
-    { id: "weiblich-hell", kurz: sprecherName(WEIBLICH_HELL), text: "stimme.wahl.hell", stimme: { modell: WEIBLICH_HELL } },
+    { id: "quonda-stimme", kurz: "Quonda", text: "voice.wahl.persona", stimme: { modell: PERSONA_STIMME } },
+    { id: "maennlich-klar", kurz: sprecherName(STANDARD), text: "voice.wahl.klar", stimme: { modell: STANDARD } },
+    { id: "maennlich-froh", kurz: sprecherName(EMOTIONAL), text: "voice.wahl.froh", stimme: { modell: EMOTIONAL, sprecher: "amused" } },
+    { id: "maennlich-staunt", kurz: sprecherName(EMOTIONAL), text: "voice.wahl.staunt", stimme: { modell: EMOTIONAL, sprecher: "surprised" } },
+    { id: "maennlich-fluestert", kurz: sprecherName(EMOTIONAL), text: "voice.wahl.fluestert", stimme: { modell: EMOTIONAL, sprecher: "whisper" } },
+    { id: "mls-136", text: "voice.wahl.mls136", stimme: { modell: MLS_STIMME, sprecher: "136" } },
+    { id: "mls-104", text: "voice.wahl.mls104", stimme: { modell: MLS_STIMME, sprecher: "104" } },
+    { id: "mls-144", text: "voice.wahl.mls144", stimme: { modell: MLS_STIMME, sprecher: "144" } },
+    { id: "weiblich-a", kurz: sprecherName(WEIBLICH_A), text: "voice.wahl.weiblich", stimme: { modell: WEIBLICH_A } },
+    { id: "weiblich-b", kurz: sprecherName(WEIBLICH_B), text: "voice.wahl.weiblich", stimme: { modell: WEIBLICH_B } },
+    { id: "weiblich-hell", kurz: sprecherName(WEIBLICH_HELL), text: "voice.wahl.hell", stimme: { modell: WEIBLICH_HELL } },
 ];
 
 const wahlSchluessel = (figur: string): string => `quonda.stimme.${figur}`;
@@ -93,4 +93,20 @@ export function voiceOf(figur?: string | null): Stimme {
     const wahl = wahlMit(gewaehlteStimme(id));
     if (wahl) return wahl.stimme;
     return tabelle[id] ?? tabelle.quonda!;
+}
+
+/** The entry the picker marks: the stored choice (none when it is no longer offered), else the persona's own
+ *  voice for the persona, else the entry that speaks like the figure's voice. */
+export function markierteStimme(figur: string, eintraege: readonly StimmWahl[]): string | null {
+    const gespeichert = gespeicherteStimme(figur);
+    if (gespeichert !== null) return eintraege.some((w) => w.id === gespeichert) ? gespeichert : null;
+    if (figur === "quonda") return PERSONA_STIMME;
+    const stimme = voiceOf(figur);
+    return eintraege.find((w) => w.stimme.modell === stimme.modell && w.stimme.sprecher === stimme.sprecher)?.id ?? null;
+}
+
+/** The choices the picker offers a figure: the persona's own voice only for the persona, 7 without `alle`. */
+export function angeboteneStimmen(figur: string, alle: boolean): readonly StimmWahl[] {
+    const eintraege = figur === "quonda" ? STIMM_WAHLEN : STIMM_WAHLEN.filter((w) => w.id !== PERSONA_STIMME);
+    return alle ? eintraege : eintraege.slice(0, 7);
 }
