@@ -114,17 +114,18 @@ describe("voice output", () => {
 
         await vorlesen().click();
         await spielt();
+        // NB: held paused while looking, so the short sentence cannot end in between; a paused element keeps
+        // its reader waiting.
+        assert.ok(await page.evaluate(() => window.__QUONDA_HOST__.stimme()) !== null, "no level while playing");
+        await page.evaluate(() => window.__gespielt[0].pause());
+        assert.equal(await page.evaluate(() => window.__QUONDA_HOST__.stimme()), null);
         const [element] = await gespielt();
         assert.match(element.src, /^blob:/);
         assert.ok(Math.abs(dauer - element.duration - 0.84) < 0.06, `file ${dauer} s, played ${element.duration} s`);
         await page.locator(".chat-gesprochen", { hasText: "Der Mond ist etwa" }).waitFor();
         assert.equal(await vorlesen().innerText(), "✕");
-        const pegel = await page.evaluate(() => window.__QUONDA_HOST__.stimme());
-        assert.ok(pegel && pegel.pegel >= 0, JSON.stringify(pegel));
         await page.screenshot({ path: join(out, "stimme-vorlesen.png") });
 
-        await page.evaluate(() => window.__gespielt[0].pause());
-        assert.equal(await page.evaluate(() => window.__QUONDA_HOST__.stimme()), null);
         await vorlesen().click();
         await page.locator(".chat-gesprochen").waitFor({ state: "detached" });
         assert.equal(await vorlesen().innerText(), "🔊");
@@ -140,7 +141,9 @@ describe("voice output", () => {
         const [element] = await gespielt();
         assert.doesNotMatch(element.src, /^blob:/);
         assert.equal(await page.evaluate(() => window.__QUONDA_HOST__.stimme()), null);
-        await vorlesen().click();
+        await page.evaluate(() => window.__gespielt[0].pause());
+        if ((await vorlesen().innerText()) === "✕") await vorlesen().click();
+        assert.equal(await vorlesen().innerText(), "🔊");
     });
 
     it("shows a failing synthesis in the voice error line once", async () => {
