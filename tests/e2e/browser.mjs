@@ -14,8 +14,9 @@ export const chromiumFlags = [
     "--enable-unsafe-swiftshader",
 ];
 
-export function launchChromium() {
-    return chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumFlags });
+/** `extraFlags` adds switches for one case, such as "--autoplay-policy=no-user-gesture-required". */
+export function launchChromium(extraFlags = []) {
+    return chromium.launch({ executablePath: chromiumPath, headless: true, args: [...chromiumFlags, ...extraFlags] });
 }
 
 /** The page addresses quonda_host printed, with their origin and token. */
@@ -30,6 +31,8 @@ export function hostPages() {
         out: process.env.QUONDA_E2E_OUT,
         // The host's data folder in its temporary home.
         data: process.env.QUONDA_E2E_DATA,
+        // The file the fake Piper speaks (see run.mjs).
+        piperWav: process.env.QUONDA_E2E_PIPER_WAV,
     };
 }
 

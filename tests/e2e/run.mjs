@@ -30,6 +30,9 @@ mkdirSync(out, { recursive: true });
 const home = mkdtempSync(join(tmpdir(), "quonda-e2e-home-"));
 const hostEnv = { ...process.env, HOME: home };
 for (const name of ["XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"]) delete hostEnv[name];
+// The fake Piper a case stages in the voice folder speaks this file; without it, synthesis fails.
+const piperWav = join(home, "fake-piper.wav");
+hostEnv.FAKE_PIPER_WAV = piperWav;
 
 const host = spawn(hostPath, ["--test-control"], { env: hostEnv, stdio: ["ignore", "pipe", "inherit"] });
 const hostExited = new Promise((resolve) => host.once("exit", resolve));
@@ -65,6 +68,7 @@ try {
             QUONDA_E2E_MINI: mini,
             QUONDA_E2E_OUT: out,
             QUONDA_E2E_DATA: join(home, ".local", "share", "ai.quonda.desktop"),
+            QUONDA_E2E_PIPER_WAV: piperWav,
         },
         stdio: "inherit",
     });

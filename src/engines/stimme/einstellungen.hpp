@@ -2,6 +2,8 @@
 // comes from. One process-wide value, read afresh by every operation, so tests can point it at 127.0.0.1.
 #pragma once
 
+#include "engines/stimme/stimmen_ids.hpp"
+
 #include <array>
 #include <string>
 
@@ -9,14 +11,14 @@ namespace quonda_ai_lib::stimme {
 
 struct StimmeEinstellungen {
     // Catalogue entries 1 to 5, published Piper voices: the default voice (German, medium), an emotional
-    // variant of its speaker (medium), two further speakers (low) and one extra-low voice. The web interface
-    // sends the same ids.
+    // variant of its speaker (medium), two further speakers (low) and one extra-low voice. Their defaults come
+    // from stimmen.json, which the web interface reads too, so both send the same ids.
     std::array<std::string, 5> veroeffentlicht = {
-        "de_DE-thorsten-medium",
-        "de_DE-thorsten_emotional-medium",
-        "de_DE-kerstin-low",
-        "de_DE-ramona-low",
-        "de_DE-eva_k-x_low",
+        veroeffentlichte_stimmen[0],
+        veroeffentlichte_stimmen[1],
+        veroeffentlichte_stimmen[2],
+        veroeffentlichte_stimmen[3],
+        veroeffentlichte_stimmen[4],
     };
 
     // Where the persona voice's files are fetched: an https base address ending in "/downloads/stimme/",

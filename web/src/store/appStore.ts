@@ -6,8 +6,9 @@ import { chatSlice, type ChatSlice } from "./slices/chat";
 import { fensterSlice, type FensterSlice } from "./slices/fenster";
 import { orbitSlice, type OrbitSlice } from "./slices/orbit";
 import { rahmenSlice, type RahmenSlice } from "./slices/rahmen";
+import { vorlesenSlice, type VorlesenSlice } from "./slices/vorlesen";
 
-export type AppState = RahmenSlice & ChatSlice & OrbitSlice & BoardSlice & AnsichtSlice & FensterSlice;
+export type AppState = RahmenSlice & ChatSlice & OrbitSlice & BoardSlice & AnsichtSlice & FensterSlice & VorlesenSlice;
 
 /** A fresh store; the stored view switches are read now. */
 export function erzeugeAppStore() {
@@ -18,6 +19,7 @@ export function erzeugeAppStore() {
         ...boardSlice(...a),
         ...ansichtSlice(...a),
         ...fensterSlice(...a),
+        ...vorlesenSlice(...a),
     }));
 }
 

@@ -14,6 +14,7 @@ import { ChatFinder } from "./ChatFinder";
 import { Eingabe, type EingabeProps } from "./Eingabe";
 import { Nachricht } from "./Nachricht";
 import { displayName } from "./persona";
+import { antwortVorlesenStarten } from "./vorlesen";
 
 export interface ChatPanelProps extends EingabeProps {
     onOpenSource?: (nodeId: string) => void;
@@ -42,6 +43,18 @@ function StatusLabel() {
     return <span className={`chat-status ${model ? "online" : "demo"}`}>{text}</span>;
 }
 
+/** The sentence being read aloud, in a small line above the bubble. */
+function GesprochenerSatz({ ueber }: { ueber?: { left: number; top: number; width: number } }) {
+    const satz = useAppStore((x) => x.gesprochenerSatz);
+    if (!satz) return null;
+    // NB: the bubble clips its content, so a floating bubble gets the line as a neighbour placed above it.
+    return (
+        <div className={`chat-gesprochen${ueber ? " schwebend" : ""}`} style={ueber} aria-live="polite">
+            {satz}
+        </div>
+    );
+}
+
 export function ChatPanel(props: ChatPanelProps) {
     const t = useTranslate();
     const s = useAppStore(
@@ -67,6 +80,8 @@ export function ChatPanel(props: ChatPanelProps) {
     const blase = useRef<HTMLDivElement>(null);
     const liste = useRef<HTMLDivElement>(null);
     const gespraech = s.activeConversation?.id ?? null;
+
+    useEffect(antwortVorlesenStarten, []);
 
     // The stored size follows 300 ms after the last change.
     useEffect(() => {
@@ -162,114 +177,123 @@ export function ChatPanel(props: ChatPanelProps) {
 
     const stil = eingebettet || s.chatFull ? undefined : { left: rechteck.x, top: rechteck.y, width: rechteck.breite, height: klein ? undefined : rechteck.hoehe };
 
+    const ueber = stil ? { left: rechteck.x, top: rechteck.y, width: rechteck.breite } : undefined;
+
     if (klein && !eingebettet) {
         return (
-            <div ref={blase} className="chat-blase klein" style={stil}>
-                <div className="chat-eingabe-zeile">
-                    <button title={t("ui.chatReopen")} aria-label={t("ui.chatReopen")} onClick={() => setKlein(false)}>
-                        💬
-                    </button>
-                    <Eingabe {...props} einzeilig />
+            <>
+                <GesprochenerSatz ueber={ueber} />
+                <div ref={blase} className="chat-blase klein" style={stil}>
+                    <div className="chat-eingabe-zeile">
+                        <button title={t("ui.chatReopen")} aria-label={t("ui.chatReopen")} onClick={() => setKlein(false)}>
+                            💬
+                        </button>
+                        <Eingabe {...props} einzeilig />
+                    </div>
                 </div>
-            </div>
+            </>
         );
     }
 
     return (
-        <div ref={blase} className={`chat-blase${s.chatFull ? " voll" : ""}${eingebettet ? " eingebettet" : ""}`} style={stil}>
-            {!eingebettet && (
-                <div className="chat-kopf" onPointerDown={verschieben}>
-                    <img className="chat-logo" alt="" src="/assets/brand/logo.png" onError={(e) => (e.currentTarget.style.display = "none")} />
-                    <StatusLabel />
-                    <span className="chat-titel">{s.activeConversation?.label}</span>
-                    <span className="chat-kopf-knoepfe">
-                        {s.view === "dancer" && (
-                            <button
-                                title={t("ui.hideHint")}
-                                aria-label={t("ui.hide")}
-                                onClick={() => void getCurrentWindow().hide().catch((e: unknown) => console.error("Fenster ausblenden:", e))}
-                            >
-                                👁
-                            </button>
-                        )}
-                        <button title={s.chatFull ? t("chat.fullOff") : t("wb.chatFull")} onClick={() => s.setChatFull(!s.chatFull)}>
-                            {s.chatFull ? "🗗" : "⛶"}
-                        </button>
-                        <button title={t("ui.chatMinLong")} aria-label={t("ui.chatMinLong")} onClick={() => (s.setChatFull(false), setKlein(true))}>
-                            ▁
-                        </button>
-                    </span>
-                </div>
-            )}
-            {!eingebettet && (
-                <nav className="chat-pfad" aria-label={t("ui.whereYouAre")}>
-                    <button onClick={() => navigieren([])}>{t("board.universe")}</button>
-                    {s.orbitPath.map((id, i) => {
-                        const knoten = s.orbitNodes.find((k) => k.id === id);
-                        return (
-                            <span key={id}>
-                                {" › "}
-                                <button onClick={() => navigieren(s.orbitPath.slice(0, i + 1))}>{knoten?.label ?? "?"}</button>
-                            </span>
-                        );
-                    })}
-                    {s.activeConversation && (
-                        <button className="chat-export" title={t("ui.exportChat")} onClick={() => window.dispatchEvent(new CustomEvent("quonda-export"))}>
-                            ⬇
-                        </button>
-                    )}
-                    <button className="chat-finden" title={t("chat.find")} onClick={() => s.setChatFinder(!s.chatFinderOffen)}>
-                        🔍
-                    </button>
-                </nav>
-            )}
-            <div className="chat-hauptzeile">
-                <button className="chat-spalten" title={s.showTimeline ? t("chat.columnsOff") : t("chat.columnsOn")} onClick={s.toggleTimeline}>
-                    {s.showTimeline ? "⟨" : "⟩"}
-                </button>
-                {s.showTimeline && (
-                    <aside className="chat-spalte bilder">
-                        <h4>{t("chat.images")}</h4>
-                        {s.areaImages.length === 0 && <p className="leer">{t("ui.noImagesWand")}</p>}
-                    </aside>
-                )}
-                <div className="chat-mitte">
-                    {s.chatFinderOffen && <ChatFinder liste={liste} />}
-                    <div ref={liste} className="chat-nachrichten">
-                        {s.messages.length === 0 ? (
-                            <div className="chat-nachricht assistant gruss">
-                                <div className="chat-autor">{displayName(s.companion)}</div>
-                                <div className="chat-text">{t("ui.greeting")}</div>
-                            </div>
-                        ) : (
-                            s.messages.map((m, i) => <Nachricht key={m.id} m={m} letzte={i === s.messages.length - 1} onOpenSource={props.onOpenSource} />)
-                        )}
-                    </div>
-                    <div className="chat-springen">
-                        <button onClick={() => springen(false)}>{t("chat.toOldest")}</button>
-                        <button onClick={() => springen(true)}>{t("chat.toNewest")}</button>
-                    </div>
-                </div>
-                {s.showTimeline && (
-                    <aside className="chat-spalte fragen">
-                        <h4>{t("chat.questions")}</h4>
-                        {fragen.length === 0 && <p className="leer">{t("chat.noQuestions")}</p>}
-                        {fragen.map((m) => {
-                            const z = frageZeile(m);
-                            return (
+        <>
+            {ueber && <GesprochenerSatz ueber={ueber} />}
+            <div ref={blase} className={`chat-blase${s.chatFull ? " voll" : ""}${eingebettet ? " eingebettet" : ""}`} style={stil}>
+                {!ueber && <GesprochenerSatz />}
+                {!eingebettet && (
+                    <div className="chat-kopf" onPointerDown={verschieben}>
+                        <img className="chat-logo" alt="" src="/assets/brand/logo.png" onError={(e) => (e.currentTarget.style.display = "none")} />
+                        <StatusLabel />
+                        <span className="chat-titel">{s.activeConversation?.label}</span>
+                        <span className="chat-kopf-knoepfe">
+                            {s.view === "dancer" && (
                                 <button
-                                    key={m.id}
-                                    onClick={() => liste.current?.querySelector(`[data-id="${CSS.escape(m.id)}"]`)?.scrollIntoView({ block: "center" })}
+                                    title={t("ui.hideHint")}
+                                    aria-label={t("ui.hide")}
+                                    onClick={() => void getCurrentWindow().hide().catch((e: unknown) => console.error("Fenster ausblenden:", e))}
                                 >
-                                    <time>{z.zeit}</time> {z.text}
+                                    👁
                                 </button>
+                            )}
+                            <button title={s.chatFull ? t("chat.fullOff") : t("wb.chatFull")} onClick={() => s.setChatFull(!s.chatFull)}>
+                                {s.chatFull ? "🗗" : "⛶"}
+                            </button>
+                            <button title={t("ui.chatMinLong")} aria-label={t("ui.chatMinLong")} onClick={() => (s.setChatFull(false), setKlein(true))}>
+                                ▁
+                            </button>
+                        </span>
+                    </div>
+                )}
+                {!eingebettet && (
+                    <nav className="chat-pfad" aria-label={t("ui.whereYouAre")}>
+                        <button onClick={() => navigieren([])}>{t("board.universe")}</button>
+                        {s.orbitPath.map((id, i) => {
+                            const knoten = s.orbitNodes.find((k) => k.id === id);
+                            return (
+                                <span key={id}>
+                                    {" › "}
+                                    <button onClick={() => navigieren(s.orbitPath.slice(0, i + 1))}>{knoten?.label ?? "?"}</button>
+                                </span>
                             );
                         })}
-                    </aside>
+                        {s.activeConversation && (
+                            <button className="chat-export" title={t("ui.exportChat")} onClick={() => window.dispatchEvent(new CustomEvent("quonda-export"))}>
+                                ⬇
+                            </button>
+                        )}
+                        <button className="chat-finden" title={t("chat.find")} onClick={() => s.setChatFinder(!s.chatFinderOffen)}>
+                            🔍
+                        </button>
+                    </nav>
                 )}
+                <div className="chat-hauptzeile">
+                    <button className="chat-spalten" title={s.showTimeline ? t("chat.columnsOff") : t("chat.columnsOn")} onClick={s.toggleTimeline}>
+                        {s.showTimeline ? "⟨" : "⟩"}
+                    </button>
+                    {s.showTimeline && (
+                        <aside className="chat-spalte bilder">
+                            <h4>{t("chat.images")}</h4>
+                            {s.areaImages.length === 0 && <p className="leer">{t("ui.noImagesWand")}</p>}
+                        </aside>
+                    )}
+                    <div className="chat-mitte">
+                        {s.chatFinderOffen && <ChatFinder liste={liste} />}
+                        <div ref={liste} className="chat-nachrichten">
+                            {s.messages.length === 0 ? (
+                                <div className="chat-nachricht assistant gruss">
+                                    <div className="chat-autor">{displayName(s.companion)}</div>
+                                    <div className="chat-text">{t("ui.greeting")}</div>
+                                </div>
+                            ) : (
+                                s.messages.map((m, i) => <Nachricht key={m.id} m={m} letzte={i === s.messages.length - 1} onOpenSource={props.onOpenSource} />)
+                            )}
+                        </div>
+                        <div className="chat-springen">
+                            <button onClick={() => springen(false)}>{t("chat.toOldest")}</button>
+                            <button onClick={() => springen(true)}>{t("chat.toNewest")}</button>
+                        </div>
+                    </div>
+                    {s.showTimeline && (
+                        <aside className="chat-spalte fragen">
+                            <h4>{t("chat.questions")}</h4>
+                            {fragen.length === 0 && <p className="leer">{t("chat.noQuestions")}</p>}
+                            {fragen.map((m) => {
+                                const z = frageZeile(m);
+                                return (
+                                    <button
+                                        key={m.id}
+                                        onClick={() => liste.current?.querySelector(`[data-id="${CSS.escape(m.id)}"]`)?.scrollIntoView({ block: "center" })}
+                                    >
+                                        <time>{z.zeit}</time> {z.text}
+                                    </button>
+                                );
+                            })}
+                        </aside>
+                    )}
+                </div>
+                <Eingabe {...props} />
+                {!eingebettet && !s.chatFull && GRIFFE.map((g) => <div key={g} className={`chat-griff ${g}`} title={t("ui.dragSize")} onPointerDown={greifen(g)} />)}
             </div>
-            <Eingabe {...props} />
-            {!eingebettet && !s.chatFull && GRIFFE.map((g) => <div key={g} className={`chat-griff ${g}`} title={t("ui.dragSize")} onPointerDown={greifen(g)} />)}
-        </div>
+        </>
     );
 }

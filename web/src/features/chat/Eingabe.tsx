@@ -5,6 +5,7 @@ import { useShallow } from "zustand/react/shallow";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { entwurfSchluessel } from "./blase";
+import { gesendet, spracheingabeMerken } from "./vorlesen";
 
 export interface EingabeProps {
     onSend: (text: string, images?: string[]) => Promise<void>;
@@ -27,6 +28,19 @@ async function alsPng(datei: Blob): Promise<string> {
 
 export function beschaeftigt(activity: string): boolean {
     return activity === "thinking" || activity === "speaking";
+}
+
+/** The voice error line with its "OK". */
+function StimmFehlerZeile() {
+    const fehler = useAppStore((x) => x.stimmFehler);
+    const setStimmFehler = useAppStore((x) => x.setStimmFehler);
+    if (!fehler) return null;
+    return (
+        <div className="chat-stimmfehler" role="alert">
+            <span>{fehler}</span>
+            <button onClick={() => setStimmFehler(null)}>OK</button>
+        </div>
+    );
 }
 
 export function Eingabe({ onSend, onBrush, onScreenshot, einzeilig }: EingabeProps) {
@@ -58,6 +72,7 @@ export function Eingabe({ onSend, onBrush, onScreenshot, einzeilig }: EingabePro
         const bild = entwurf.bild;
         s.setEntwurf(schluessel, { text: "", bild: null });
         s.setMode("open");
+        gesendet(text);
         void onSend(text || t("chat.whatIsThis"), bild ? [bild] : undefined);
     };
     const leeren = () => s.setEntwurf(schluessel, { text: "", bild: entwurf.bild });
@@ -66,7 +81,10 @@ export function Eingabe({ onSend, onBrush, onScreenshot, einzeilig }: EingabePro
         value: entwurf.text,
         placeholder: t("chat.placeholder"),
         onFocus: () => s.setMode("open"),
-        onChange: (e: { target: { value: string } }) => s.setEntwurf(schluessel, { text: e.target.value, bild: entwurf.bild }),
+        onChange: (e: { target: { value: string } }) => {
+            spracheingabeMerken(false);
+            s.setEntwurf(schluessel, { text: e.target.value, bild: entwurf.bild });
+        },
         onKeyDown: (e: React.KeyboardEvent) => {
             if (e.key === "Enter" && !e.shiftKey) {
                 e.preventDefault();
@@ -94,6 +112,7 @@ export function Eingabe({ onSend, onBrush, onScreenshot, einzeilig }: EingabePro
                     </button>
                 </div>
             )}
+            {!einzeilig && <StimmFehlerZeile />}
             <div className="chat-eingabe">
                 {!einzeilig && onBrush && (
                     <button title={t("ui.paintImageLong")} disabled={belegt} onClick={() => (onBrush(entwurf.text.trim() || undefined), leeren())}>

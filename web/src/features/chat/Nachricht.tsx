@@ -6,6 +6,7 @@ import { useAppStore } from "../../store/appStore";
 import type { ChatMessage } from "../../store/types";
 import { gekuerzt } from "./blase";
 import { displayName } from "./persona";
+import { vorlesenUmschalten } from "./vorlesen";
 
 // NB: whole words in any script; the Unicode flag is what makes \p{L} work here.
 const EINSTELLUNGEN = /(?<!\p{L})(einstellungen)(?!\p{L})/giu;
@@ -49,9 +50,22 @@ export function Nachricht({ m, letzte, onOpenSource }: { m: ChatMessage; letzte:
     const kurz = gekuerzt(m, letzte);
     const assistent = m.role === "assistant";
     const bild = m.images?.[0];
+    const liestGerade = useAppStore((x) => x.vorlesenId === m.id);
     return (
         <div className={`chat-nachricht ${m.role}`} data-id={m.id}>
-            <div className="chat-autor">{assistent ? displayName(m.speaker ?? companion) : t("chat.you")}</div>
+            <div className="chat-autor">
+                {assistent ? displayName(m.speaker ?? companion) : t("chat.you")}
+                {assistent && (
+                    <button
+                        className={`chat-vorlesen${liestGerade ? " an" : ""}`}
+                        title={t("chat.speakAloud")}
+                        aria-label={t("chat.speakAloud")}
+                        onClick={() => vorlesenUmschalten(m)}
+                    >
+                        {liestGerade ? "✕" : "🔊"}
+                    </button>
+                )}
+            </div>
             {bild && <img className="chat-bild" alt="" src={`data:image/png;base64,${bild}`} />}
             <Text text={kurz && !offen ? kurz : m.content} assistent={assistent} />
             {kurz && (

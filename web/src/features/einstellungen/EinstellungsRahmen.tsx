@@ -8,6 +8,7 @@ import { GRUPPEN, rahmenGruppe } from "./arten";
 import { EntfernenZeile } from "./Entfernen";
 import { ProfilePanel } from "./Profile";
 import { Verschluesselung } from "./Verschluesselung";
+import { VoiceSetupStep } from "../stimme/VoiceSetupStep";
 import {
     AhnungZeile,
     AnsichtsgroesseZeile,
@@ -23,6 +24,9 @@ import {
 function GruppenInhalt({ nr }: { nr: number }) {
     const setPanel = useAppStore((s) => s.setPanel);
     switch (nr) {
+        case 1:
+            // In this order: 1 the language engine, 2 the speech output, 3 listening, 4 the sound models.
+            return <VoiceSetupStep schritt={2} />;
         case 3:
             return (
                 <>
