@@ -161,6 +161,59 @@ describe("the figure on the overlay", () => {
         await neuLaden();
     });
 
+    it("gathers the particles into the moon the answer names, and draws only rings with the particles off", async () => {
+        const fragen = async (text) => {
+            await page.locator(".app").hover();
+            await page.locator(".chat-blase textarea").click();
+            await page.locator(".chat-blase textarea").fill(text);
+            await page.keyboard.press("Enter");
+        };
+        // The fake's answer begins "Der Mond ist …"; the question names no symbol of its own.
+        await fragen("Wie weit ist es?");
+        await page.locator('.figur canvas.chladni-kugel.vorn[data-bild="mond"]').waitFor({ timeout: 15_000 });
+        await new Promise((r) => setTimeout(r, 900));
+        const vorn = await page.evaluate(() => {
+            const c = document.querySelector(".figur canvas.chladni-kugel.vorn");
+            const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+            let links = 0, alle = 0;
+            const summe = [0, 0, 0];
+            for (let i = 0; i < d.length; i += 4) {
+                if (d[i + 3] < 150) continue;
+                alle++;
+                if ((i / 4) % c.width < c.width / 2) links++;
+                for (let k = 0; k < 3; k++) summe[k] += d[i + k];
+            }
+            return { alle, links, farbe: summe.map((v) => Math.round(v / Math.max(1, alle))) };
+        });
+        await page.screenshot({ path: join(out, "figur-symbol.png") });
+        // Quonda's particle colour (216, 211, 251); the crescent's bulk lies on its left.
+        assert.ok(vorn.alle > 400, `lit pixels ${vorn.alle}`);
+        assert.ok(vorn.farbe.every((v, i) => Math.abs(v - [216, 211, 251][i]) <= 30), `picture colour ${vorn.farbe}`);
+        assert.ok(vorn.links / vorn.alle > 0.6, `left share ${vorn.links / vorn.alle}`);
+        await page.locator('.status-punkt[data-zustand="ready"]').waitFor({ timeout: 20_000 });
+
+        await page.evaluate(() => localStorage.setItem("quonda.partikel", "0"));
+        await neuLaden();
+        await fragen("Und dann?");
+        await page.locator('.status-punkt[data-zustand="speaking"]').waitFor({ timeout: 10_000 });
+        const gezeichnet = await page.waitForFunction(() => {
+            const [hinten, vorn] = [...document.querySelectorAll(".figur canvas.chladni-kugel")].map((c) => {
+                const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+                let n = 0;
+                for (let i = 3; i < d.length; i += 4) if (d[i] > 0) n++;
+                return n;
+            });
+            // Rings, and no sphere: the middle stays clear.
+            const mitte = document.querySelector(".figur canvas.chladni-kugel:not(.vorn)").getContext("2d").getImageData(280, 280, 1, 1).data[3];
+            return hinten > 200 && vorn === 0 && mitte === 0 ? hinten : null;
+        }, null, { timeout: 10_000 });
+        assert.ok((await gezeichnet.jsonValue()) > 200);
+        await page.locator('.status-punkt[data-zustand="ready"]').waitFor({ timeout: 20_000 });
+        await page.evaluate(() => localStorage.removeItem("quonda.partikel"));
+        await page.keyboard.press("Escape");
+        await neuLaden();
+    });
+
     it("plays an entry of the actions menu", async () => {
         await page.getByRole("button", { name: "Aktionen", exact: true }).click();
         const menue = page.getByRole("menu", { name: "Avatar-Aktionen" });
