@@ -10,6 +10,7 @@ import { protokoll } from "../../shared/protokoll/protokoll";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { frageZeile, gezeigteGroesse, GRIFFE, versatzKlemmen, ziehen, type Fenster, type Griff, type Rechteck } from "./blase";
+import { ChatFigur } from "../figur/ChatFigur";
 import { ChatFinder } from "./ChatFinder";
 import { Eingabe, type EingabeProps } from "./Eingabe";
 import { Nachricht } from "./Nachricht";
@@ -58,6 +59,7 @@ export function ChatPanel(props: ChatPanelProps) {
             setChatFinder: x.setChatFinder,
             companion: x.companion,
             areaImages: x.areaImages,
+            activity: x.activity,
             view: x.view,
         })),
     );
@@ -231,6 +233,7 @@ export function ChatPanel(props: ChatPanelProps) {
                     <aside className="chat-spalte bilder">
                         <h4>{t("chat.images")}</h4>
                         {s.areaImages.length === 0 && <p className="leer">{t("ui.noImagesWand")}</p>}
+                        {s.chatFull && !eingebettet && <ChatFigur pose={s.activity === "thinking" || s.activity === "speaking" ? "denkt" : "steht"} />}
                     </aside>
                 )}
                 <div className="chat-mitte">
