@@ -10,6 +10,7 @@ import { useAppStore } from "../../store/appStore";
 import { ChatPanel } from "../chat/ChatPanel";
 import { onSend, registriereChatHandler } from "../chat/chatEngine";
 import { chatHaken } from "../chat/haken";
+import { hatBewegung } from "../figur/bewegungen";
 import { gestenAusNachricht } from "../figur/gesten";
 import { OverlayFigur } from "../figur/OverlayFigur";
 import { AktionenListe } from "../figur/AktionenListe";
@@ -17,7 +18,7 @@ import { PanelHost } from "../einstellungen/PanelHost";
 import { TresorWache } from "../einstellungen/TresorWache";
 import { moveWindowStep } from "../fenster/fenster";
 import { figurZustand } from "../fenster/klickDurch";
-import { klickDurchStarten, overlayEreignisse } from "../fenster/steuerung";
+import { figurGehen, klickDurchStarten, overlayEreignisse } from "../fenster/steuerung";
 import "../fenster/overlay.css";
 import { fensterEreignisse, knotenAktionen, navigateTo } from "../orbit/navigation";
 import { SideTree } from "../orbit/SideTree";
@@ -83,8 +84,10 @@ function useSeitenEffekte() {
                     aktiv instanceof HTMLSelectElement || (aktiv instanceof HTMLElement && aktiv.isContentEditable),
                 fensterBreite: window.innerWidth,
                 fensterHoehe: window.innerHeight,
-                fensterBewegen: (dx, dy) =>
-                    void moveWindowStep(Math.sign(dx), Math.sign(dy), Math.max(Math.abs(dx), Math.abs(dy))),
+                fensterBewegen: (dx, dy) => {
+                    figurGehen(Math.sign(dx), Math.sign(dy), (p) => hatBewegung(useAppStore.getState().companion, p));
+                    void moveWindowStep(Math.sign(dx), Math.sign(dy), Math.max(Math.abs(dx), Math.abs(dy)));
+                },
                 weltVerlassen: () => void weltUmschalten(false),
             });
             if (genommen) e.preventDefault();
