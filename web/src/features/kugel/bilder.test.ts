@@ -18,6 +18,15 @@ describe("reading the chat", () => {
         expect(saetze).toEqual(["Ein Boot auf dem Meer."]);
     });
 
+    it("counts messages written before it started as read when a conversation load brings them", () => {
+        const leser = new ChatLeser([], Date.parse("2026-12-16T10:00:00Z"));
+        const geladen = [
+            { id: "1", content: "Herz", createdAt: "2026-12-16T09:59:59Z" },
+            { id: "2", content: "Mond", createdAt: "2026-12-16T10:00:01Z" },
+        ];
+        expect(leser.lesen(geladen, false).symbole).toEqual(["mond"]);
+    });
+
     it("passes over more than two new messages at once", () => {
         const leser = new ChatLeser([]);
         const viele = ["Herz", "Mond", "Sonne"].map((content, i) => ({ id: String(i), content }));

@@ -9,6 +9,7 @@ export const SCHLANGE_MAX = 3;
 export interface LeseNachricht {
     id: string;
     content: string;
+    createdAt?: string;
 }
 
 export interface Gelesenes {
@@ -27,12 +28,23 @@ function satzBis(text: string, ab: number, bis: number): string | null {
     return satz;
 }
 
-/** Keeps a read mark per message; everything present when it starts counts as read. */
+/**
+ * Keeps a read mark per message. Everything that existed when it starts counts as read: the messages present
+ * then, and those written before then that a conversation load brings in later.
+ */
 export class ChatLeser {
     private gelesen: Map<string, number>;
 
-    constructor(vorhanden: readonly LeseNachricht[]) {
+    constructor(
+        vorhanden: readonly LeseNachricht[],
+        private readonly start = Date.now(),
+    ) {
         this.gelesen = new Map(vorhanden.map((m) => [m.id, m.content.length]));
+    }
+
+    private alt(m: LeseNachricht): boolean {
+        const t = m.createdAt ? Date.parse(m.createdAt) : NaN;
+        return t < this.start;
     }
 
     /** Reads the new text of the last three messages; `schreibt` while an answer is still being written. */
@@ -44,6 +56,7 @@ export class ChatLeser {
                 schreibt && m === letzte.at(-1)
                     ? Math.max(m.content.lastIndexOf(" "), m.content.lastIndexOf("\n"))
                     : m.content.length;
+            if (!this.gelesen.has(m.id) && this.alt(m)) this.gelesen.set(m.id, m.content.length);
             const ab = this.gelesen.get(m.id) ?? 0;
             if (bis > ab) neu.push({ text: m.content.slice(ab, bis), satz: satzBis(m.content, ab, bis), bis, id: m.id });
         }
