@@ -164,6 +164,8 @@ describe("the figure on the overlay", () => {
     it("gathers the particles into the moon the answer names, and draws only rings with the particles off", async () => {
         const fragen = async (text) => {
             await page.locator(".app").hover();
+            // Asked before the model is found, the demo answers instead of the fake.
+            await page.locator(".chat-status.online").waitFor({ timeout: 15_000 });
             await page.locator(".chat-blase textarea").click();
             await page.locator(".chat-blase textarea").fill(text);
             await page.keyboard.press("Enter");
@@ -227,6 +229,78 @@ describe("the figure on the overlay", () => {
         // A single play ends by itself and the action pose is cleared.
         await page.locator('.figur:not([data-pose="idee"])').waitFor({ timeout: 10_000 });
     });
+
+    it("stands beside the full-size chat, runs when clicked and falls asleep when caught", async () => {
+        await page.locator(".app").hover();
+        await page.getByTitle("Chat auf volle Größe").click();
+        const knopf = page.getByRole("button", { name: "quonda versetzen — Pfeiltasten oder ziehen" });
+        await knopf.waitFor();
+        assert.equal(await knopf.getAttribute("data-pose"), "steht");
+        await knopf.focus();
+        const vorher = await knopf.boundingBox();
+        await page.keyboard.press("ArrowRight");
+        assert.equal((await knopf.boundingBox()).x - vorher.x, 14);
+        await page.screenshot({ path: join(out, "chatfigur.png") });
+
+        await knopf.click();
+        const ruf = page.locator(".chatfigur.laeuft .chatfigur-ruf");
+        assert.equal(await ruf.textContent(), "Fang mich!");
+        await page.locator('.chatfigur [data-pose="laeuft"] img[src$="/poses/quonda/laeuft.png"]').waitFor();
+        const a = await knopf.boundingBox();
+        await new Promise((r) => setTimeout(r, 400));
+        const b = await knopf.boundingBox();
+        assert.ok(Math.abs(b.x - a.x) > 10 && Math.abs(b.y - a.y) > 5, `runs: ${JSON.stringify([a, b])}`);
+        await page.screenshot({ path: join(out, "chatfigur-laeuft.png") });
+        // A press anywhere catches it.
+        await page.locator(".chat-nachrichten").click({ position: { x: 20, y: 20 } });
+        await page.locator('.chatfigur [data-pose="schlafen"]').waitFor();
+        await page.locator('.chatfigur [data-pose="steht"]').waitFor({ timeout: 5000 });
+        await page.getByTitle("Chat wieder als Fenster").click();
+        for (let i = 0; i < 6 && (await page.locator(".app.idle").count()) === 0; i++) await page.keyboard.press("Escape");
+    });
+
+    // No screen chooses the companion yet: the figure is switched through its stored setting, as a start
+    // with a chosen companion does.
+    for (const [figur, eintraege] of [["nova", 21], ["lui", 21], ["pico", 21], ["dera", 21]]) {
+        it(`${figur} loads its frames, sits while idle and plays its motions from the actions menu`, async () => {
+            await setting("companion", figur);
+            await neuLaden();
+            const kaputt = await page.evaluate(async (f) => {
+                const k = await (await fetch("/assets/katalog.json")).json();
+                const anzahl = { abflug: 3, aufstehen: 6, fliegen: 6, gehen: 8, "gehen-hoch": 8, "gehen-runter": 8, tanzen: 8, wasserzauber: 8 };
+                const urls = k.figuren[f].bewegungen.flatMap((m) =>
+                    Array.from({ length: anzahl[m] ?? 4 }, (_, i) => `/assets/anim/${f}/${m}/${String(i + 1).padStart(2, "0")}.webp`),
+                );
+                const fehler = [];
+                await Promise.all(
+                    urls.map(async (u) => {
+                        const img = new Image();
+                        img.src = u;
+                        await img.decode().catch(() => {});
+                        // The breathing frames of some figures are taller (and as much wider).
+                        if (img.naturalWidth < 384 || Math.abs(img.naturalWidth / img.naturalHeight - 0.75) > 0.003) fehler.push(u);
+                    }),
+                );
+                return { fehler, trinken: k.figuren[f].bewegungen.includes("trinken") };
+            }, figur);
+            assert.deepEqual(kaputt, { fehler: [], trinken: false });
+            await page.locator('.figur[data-pose="sitzt"] .daumenkino[data-bewegung="sitzen"] img').waitFor({ timeout: 15_000 });
+            assert.match(await page.locator(".figur .daumenkino img").last().getAttribute("src"), new RegExp(`/anim/${figur}/aufstehen/01.webp$`));
+
+            await page.getByRole("button", { name: "Aktionen", exact: true }).click();
+            const menue = page.getByRole("menu", { name: "Avatar-Aktionen" });
+            assert.equal(await menue.getByRole("menuitem").count(), eintraege);
+            assert.equal(await menue.getByRole("menuitem", { name: "Trinken" }).count(), 0);
+            await menue.getByRole("menuitem", { name: "Zappeln" }).click();
+            // The loop moves on from frame to frame.
+            await page.locator(`.figur[data-pose="zappeln"] .daumenkino img[src$="/anim/${figur}/zappeln/01.webp"]`).waitFor();
+            await page.locator(`.figur .daumenkino img[src$="/anim/${figur}/zappeln/03.webp"]`).waitFor();
+            await page.getByRole("button", { name: "Aktionen", exact: true }).click();
+            await menue.getByRole("menuitem", { name: "Atmen" }).click();
+            await page.locator(`.figur[data-pose="atmen"] .daumenkino img[src$="/anim/${figur}/atmen/02.webp"]`).waitFor({ timeout: 5000 });
+            if (figur === "lui") await page.screenshot({ path: join(out, "figur-lui-atmen.png") });
+        });
+    }
 
     it("shows a figure without pictures as its silhouette in its colour", async () => {
         await setting("companion", "lehrling");

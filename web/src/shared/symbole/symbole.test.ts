@@ -13,6 +13,7 @@ describe("stems", () => {
         { name: "the longest stem wins", text: "Regenbogen", ids: ["regenbogen"] },
         { name: "a repeated symbol counts once", text: "Herz und Liebe", ids: ["herz"] },
         { name: "no stem", text: "Xylophon", ids: [] },
+        { name: "common words that only look like stems", text: "mich wegen des Hotels", ids: [] },
     ])("$name", ({ text, ids }) => expect(symboleImText(text)).toEqual(ids));
 
     it("matches case-insensitively with umlauts", () => {
