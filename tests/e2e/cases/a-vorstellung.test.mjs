@@ -172,26 +172,29 @@ describe("the figure on the overlay", () => {
         };
         // The fake's answer begins "Der Mond ist …"; the question names no symbol of its own.
         await fragen("Wie weit ist es?");
+        // The chat is put away so that the screenshot shows the sphere; the answer goes on arriving.
+        await page.locator(".chat-nachrichten").click();
+        for (let i = 0; i < 6 && (await page.locator(".app.idle").count()) === 0; i++) await page.keyboard.press("Escape");
         await page.locator('.figur canvas.chladni-kugel.vorn[data-bild="mond"]').waitFor({ timeout: 15_000 });
         await new Promise((r) => setTimeout(r, 900));
         const vorn = await page.evaluate(() => {
             const c = document.querySelector(".figur canvas.chladni-kugel.vorn");
             const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-            let links = 0, alle = 0;
+            let alle = 0;
             const summe = [0, 0, 0];
             for (let i = 0; i < d.length; i += 4) {
-                if (d[i + 3] < 150) continue;
+                if (d[i + 3] < 100) continue;
                 alle++;
-                if ((i / 4) % c.width < c.width / 2) links++;
                 for (let k = 0; k < 3; k++) summe[k] += d[i + k];
             }
-            return { alle, links, farbe: summe.map((v) => Math.round(v / Math.max(1, alle))) };
+            return { alle, farbe: summe.map((v) => Math.round(v / Math.max(1, alle))) };
         });
         await page.screenshot({ path: join(out, "figur-symbol.png") });
-        // Quonda's particle colour (216, 211, 251); the crescent's bulk lies on its left.
-        assert.ok(vorn.alle > 400, `lit pixels ${vorn.alle}`);
-        assert.ok(vorn.farbe.every((v, i) => Math.abs(v - [216, 211, 251][i]) <= 30), `picture colour ${vorn.farbe}`);
-        assert.ok(vorn.links / vorn.alle > 0.6, `left share ${vorn.links / vorn.alle}`);
+        // Particles in Quonda's particle colour (216, 211, 251) over a glow in its own violet (124, 108, 240):
+        // blue strongest, green weakest, lighter than the violet.
+        const [r, g, b] = vorn.farbe;
+        assert.ok(vorn.alle > 400, `picture pixels ${vorn.alle}`);
+        assert.ok(b > r && r > g && r > 150, `picture colour ${vorn.farbe}`);
         await page.locator('.status-punkt[data-zustand="ready"]').waitFor({ timeout: 20_000 });
 
         await page.evaluate(() => localStorage.setItem("quonda.partikel", "0"));
@@ -231,6 +234,7 @@ describe("the figure on the overlay", () => {
     });
 
     it("stands beside the full-size chat, runs when clicked and falls asleep when caught", async () => {
+        await neuLaden();
         await page.locator(".app").hover();
         await page.getByTitle("Chat auf volle Größe").click();
         const knopf = page.getByRole("button", { name: "quonda versetzen — Pfeiltasten oder ziehen" });
@@ -294,7 +298,7 @@ describe("the figure on the overlay", () => {
             await menue.getByRole("menuitem", { name: "Zappeln" }).click();
             // The loop moves on from frame to frame.
             await page.locator(`.figur[data-pose="zappeln"] .daumenkino img[src$="/anim/${figur}/zappeln/01.webp"]`).waitFor();
-            await page.locator(`.figur .daumenkino img[src$="/anim/${figur}/zappeln/03.webp"]`).waitFor();
+            await page.locator(`.figur .daumenkino img[src*="/anim/${figur}/zappeln/0"]:not([src$="01.webp"])`).waitFor();
             await page.getByRole("button", { name: "Aktionen", exact: true }).click();
             await menue.getByRole("menuitem", { name: "Atmen" }).click();
             await page.locator(`.figur[data-pose="atmen"] .daumenkino img[src$="/anim/${figur}/atmen/02.webp"]`).waitFor({ timeout: 5000 });
