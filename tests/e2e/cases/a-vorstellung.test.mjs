@@ -302,7 +302,6 @@ describe("the figure on the overlay", () => {
             await page.getByRole("button", { name: "Aktionen", exact: true }).click();
             await menue.getByRole("menuitem", { name: "Atmen" }).click();
             await page.locator(`.figur[data-pose="atmen"] .daumenkino img[src$="/anim/${figur}/atmen/02.webp"]`).waitFor({ timeout: 5000 });
-            if (figur === "lui") await page.screenshot({ path: join(out, "figur-lui-atmen.png") });
         });
     }
 

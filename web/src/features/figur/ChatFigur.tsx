@@ -137,7 +137,7 @@ export function ChatFigur({ pose }: { pose: string }) {
                     <Silhouette figur={companion} />
                 )}
             </button>
-            {fokus && <span className="chatfigur-hinweis">{t("ui.arrowsMove")}</span>}
+            {fokus && zustand.art === "ruhe" && <span className="chatfigur-hinweis">{t("ui.arrowsMove")}</span>}
         </div>
     );
     // Lifted out or running, it lives at page coordinates, outside the chat's own box.
