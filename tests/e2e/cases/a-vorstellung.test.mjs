@@ -161,6 +161,64 @@ describe("the figure on the overlay", () => {
         await neuLaden();
     });
 
+    it("gathers the particles into the moon the answer names, and draws only rings with the particles off", async () => {
+        const fragen = async (text) => {
+            await page.locator(".app").hover();
+            // Asked before the model is found, the demo answers instead of the fake.
+            await page.locator(".chat-status.online").waitFor({ timeout: 15_000 });
+            await page.locator(".chat-blase textarea").click();
+            await page.locator(".chat-blase textarea").fill(text);
+            await page.keyboard.press("Enter");
+        };
+        // The fake's answer begins "Der Mond ist …"; the question names no symbol of its own.
+        await fragen("Wie weit ist es?");
+        // The chat is put away so that the screenshot shows the sphere; the answer goes on arriving.
+        await page.locator(".chat-nachrichten").click();
+        for (let i = 0; i < 6 && (await page.locator(".app.idle").count()) === 0; i++) await page.keyboard.press("Escape");
+        await page.locator('.figur canvas.chladni-kugel.vorn[data-bild="mond"]').waitFor({ timeout: 15_000 });
+        await new Promise((r) => setTimeout(r, 900));
+        const vorn = await page.evaluate(() => {
+            const c = document.querySelector(".figur canvas.chladni-kugel.vorn");
+            const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+            let alle = 0;
+            const summe = [0, 0, 0];
+            for (let i = 0; i < d.length; i += 4) {
+                if (d[i + 3] < 100) continue;
+                alle++;
+                for (let k = 0; k < 3; k++) summe[k] += d[i + k];
+            }
+            return { alle, farbe: summe.map((v) => Math.round(v / Math.max(1, alle))) };
+        });
+        await page.screenshot({ path: join(out, "figur-symbol.png") });
+        // Particles in Quonda's particle colour (216, 211, 251) over a glow in its own violet (124, 108, 240):
+        // blue strongest, green weakest, lighter than the violet.
+        const [r, g, b] = vorn.farbe;
+        assert.ok(vorn.alle > 400, `picture pixels ${vorn.alle}`);
+        assert.ok(b > r && r > g && r > 150, `picture colour ${vorn.farbe}`);
+        await page.locator('.status-punkt[data-zustand="ready"]').waitFor({ timeout: 20_000 });
+
+        await page.evaluate(() => localStorage.setItem("quonda.partikel", "0"));
+        await neuLaden();
+        await fragen("Und dann?");
+        await page.locator('.status-punkt[data-zustand="speaking"]').waitFor({ timeout: 10_000 });
+        const gezeichnet = await page.waitForFunction(() => {
+            const [hinten, vorn] = [...document.querySelectorAll(".figur canvas.chladni-kugel")].map((c) => {
+                const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+                let n = 0;
+                for (let i = 3; i < d.length; i += 4) if (d[i] > 0) n++;
+                return n;
+            });
+            // Rings, and no sphere: the middle stays clear.
+            const mitte = document.querySelector(".figur canvas.chladni-kugel:not(.vorn)").getContext("2d").getImageData(280, 280, 1, 1).data[3];
+            return hinten > 200 && vorn === 0 && mitte === 0 ? hinten : null;
+        }, null, { timeout: 10_000 });
+        assert.ok((await gezeichnet.jsonValue()) > 200);
+        await page.locator('.status-punkt[data-zustand="ready"]').waitFor({ timeout: 20_000 });
+        await page.evaluate(() => localStorage.removeItem("quonda.partikel"));
+        await page.keyboard.press("Escape");
+        await neuLaden();
+    });
+
     it("plays an entry of the actions menu", async () => {
         await page.getByRole("button", { name: "Aktionen", exact: true }).click();
         const menue = page.getByRole("menu", { name: "Avatar-Aktionen" });
@@ -174,6 +232,78 @@ describe("the figure on the overlay", () => {
         // A single play ends by itself and the action pose is cleared.
         await page.locator('.figur:not([data-pose="idee"])').waitFor({ timeout: 10_000 });
     });
+
+    it("stands beside the full-size chat, runs when clicked and falls asleep when caught", async () => {
+        await neuLaden();
+        await page.locator(".app").hover();
+        await page.getByTitle("Chat auf volle Größe").click();
+        const knopf = page.getByRole("button", { name: "quonda versetzen — Pfeiltasten oder ziehen" });
+        await knopf.waitFor();
+        assert.equal(await knopf.getAttribute("data-pose"), "steht");
+        await knopf.focus();
+        const vorher = await knopf.boundingBox();
+        await page.keyboard.press("ArrowRight");
+        assert.equal((await knopf.boundingBox()).x - vorher.x, 14);
+        await page.screenshot({ path: join(out, "chatfigur.png") });
+
+        await knopf.click();
+        const ruf = page.locator(".chatfigur.laeuft .chatfigur-ruf");
+        assert.equal(await ruf.textContent(), "Fang mich!");
+        await page.locator('.chatfigur [data-pose="laeuft"] img[src$="/poses/quonda/laeuft.png"]').waitFor();
+        const a = await knopf.boundingBox();
+        await new Promise((r) => setTimeout(r, 400));
+        const b = await knopf.boundingBox();
+        assert.ok(Math.abs(b.x - a.x) > 10 && Math.abs(b.y - a.y) > 5, `runs: ${JSON.stringify([a, b])}`);
+        await page.screenshot({ path: join(out, "chatfigur-laeuft.png") });
+        // A press anywhere catches it.
+        await page.locator(".chat-nachrichten").click({ position: { x: 20, y: 20 } });
+        await page.locator('.chatfigur [data-pose="schlafen"]').waitFor();
+        await page.locator('.chatfigur [data-pose="steht"]').waitFor({ timeout: 5000 });
+        await page.getByTitle("Chat wieder als Fenster").click();
+        for (let i = 0; i < 6 && (await page.locator(".app.idle").count()) === 0; i++) await page.keyboard.press("Escape");
+    });
+
+    // No screen chooses the companion yet: the figure is switched through its stored setting, as a start
+    // with a chosen companion does.
+    for (const [figur, eintraege] of [["nova", 21], ["lui", 21], ["pico", 21], ["dera", 21]]) {
+        it(`${figur} loads its frames, sits while idle and plays its motions from the actions menu`, async () => {
+            await setting("companion", figur);
+            await neuLaden();
+            const kaputt = await page.evaluate(async (f) => {
+                const k = await (await fetch("/assets/katalog.json")).json();
+                const anzahl = { abflug: 3, aufstehen: 6, fliegen: 6, gehen: 8, "gehen-hoch": 8, "gehen-runter": 8, tanzen: 8, wasserzauber: 8 };
+                const urls = k.figuren[f].bewegungen.flatMap((m) =>
+                    Array.from({ length: anzahl[m] ?? 4 }, (_, i) => `/assets/anim/${f}/${m}/${String(i + 1).padStart(2, "0")}.webp`),
+                );
+                const fehler = [];
+                await Promise.all(
+                    urls.map(async (u) => {
+                        const img = new Image();
+                        img.src = u;
+                        await img.decode().catch(() => {});
+                        // The breathing frames of some figures are taller (and as much wider).
+                        if (img.naturalWidth < 384 || Math.abs(img.naturalWidth / img.naturalHeight - 0.75) > 0.003) fehler.push(u);
+                    }),
+                );
+                return { fehler, trinken: k.figuren[f].bewegungen.includes("trinken") };
+            }, figur);
+            assert.deepEqual(kaputt, { fehler: [], trinken: false });
+            await page.locator('.figur[data-pose="sitzt"] .daumenkino[data-bewegung="sitzen"] img').waitFor({ timeout: 15_000 });
+            assert.match(await page.locator(".figur .daumenkino img").last().getAttribute("src"), new RegExp(`/anim/${figur}/aufstehen/01.webp$`));
+
+            await page.getByRole("button", { name: "Aktionen", exact: true }).click();
+            const menue = page.getByRole("menu", { name: "Avatar-Aktionen" });
+            assert.equal(await menue.getByRole("menuitem").count(), eintraege);
+            assert.equal(await menue.getByRole("menuitem", { name: "Trinken" }).count(), 0);
+            await menue.getByRole("menuitem", { name: "Zappeln" }).click();
+            // The loop moves on from frame to frame.
+            await page.locator(`.figur[data-pose="zappeln"] .daumenkino img[src$="/anim/${figur}/zappeln/01.webp"]`).waitFor();
+            await page.locator(`.figur .daumenkino img[src*="/anim/${figur}/zappeln/0"]:not([src$="01.webp"])`).waitFor();
+            await page.getByRole("button", { name: "Aktionen", exact: true }).click();
+            await menue.getByRole("menuitem", { name: "Atmen" }).click();
+            await page.locator(`.figur[data-pose="atmen"] .daumenkino img[src$="/anim/${figur}/atmen/02.webp"]`).waitFor({ timeout: 5000 });
+        });
+    }
 
     it("shows a figure without pictures as its silhouette in its colour", async () => {
         await setting("companion", "lehrling");

@@ -11,6 +11,7 @@ import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { frageZeile, gezeigteGroesse, GRIFFE, versatzKlemmen, ziehen, type Fenster, type Griff, type Rechteck } from "./blase";
 import { ChatFinder } from "./ChatFinder";
+import { ChatFigur } from "../figur/ChatFigur";
 import { Eingabe, type EingabeProps } from "./Eingabe";
 import { Nachricht } from "./Nachricht";
 import { displayName } from "./persona";
@@ -254,6 +255,7 @@ export function ChatPanel(props: ChatPanelProps) {
                         <aside className="chat-spalte bilder">
                             <h4>{t("chat.images")}</h4>
                             {s.areaImages.length === 0 && <p className="leer">{t("ui.noImagesWand")}</p>}
+                            {s.chatFull && !eingebettet && <ChatFigur pose={s.activity === "thinking" || s.activity === "speaking" ? "denkt" : "steht"} />}
                         </aside>
                     )}
                     <div className="chat-mitte">

@@ -312,13 +312,16 @@ describe("the direction pad", () => {
         await vi.advanceTimersByTimeAsync(699);
         expect(store.getState().actionPose).toBe("gehen");
         await vi.advanceTimersByTimeAsync(1);
-        expect(store.getState().actionPose).toBe(null);
+        expect([store.getState().actionPose, store.getState().blickLinks]).toEqual([null, false]);
     });
 
-    it("leaves another pose playing", async () => {
+    it("leaves another pose playing, but walks off from standing", async () => {
         const store = erzeugeAppStore();
         store.getState().setActionPose("tanzt");
         await padSchritt(1, 0, () => true, store);
         expect([geometrie().x, store.getState().actionPose, store.getState().blickLinks]).toEqual([80, "tanzt", false]);
+        store.getState().setActionPose("steht");
+        await padSchritt(1, 0, () => true, store);
+        expect(store.getState().actionPose).toBe("gehen");
     });
 });

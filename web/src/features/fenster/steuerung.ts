@@ -28,24 +28,29 @@ const GEH_POSEN = new Set(["gehen", "gehen-hoch", "gehen-runter"]);
 let gehenEnde: ReturnType<typeof setTimeout> | null = null;
 
 /**
- * One step of the direction pad: the window moves 80 pixels and the figure walks (upwards and downwards in
- * its own motion when `hatPose` says the companion has it), looking left when it goes left. Another pose
- * that is playing is left alone; the walking stops 700 ms after the last step.
+ * The figure walks with a step of the window: upwards and downwards in its own motion when `hatPose` says
+ * the companion has it, else "gehen", looking left when it goes left. Another pose that is playing (other
+ * than standing) is left alone; the walk and the facing end 700 ms after the last step.
  */
-export async function padSchritt(dx: number, dy: number, hatPose: (pose: string) => boolean, store: Store = useAppStore): Promise<void> {
+export function figurGehen(dx: number, dy: number, hatPose: (pose: string) => boolean, store: Store = useAppStore): void {
     const s = store.getState();
     const pose = s.actionPose;
-    if (pose === null || GEH_POSEN.has(pose)) {
-        const gewuenscht = dy < 0 ? "gehen-hoch" : dy > 0 ? "gehen-runter" : "gehen";
-        s.setActionPose(hatPose(gewuenscht) ? gewuenscht : "gehen");
-        if (dx !== 0) s.setBlickLinks(dx < 0);
-        if (gehenEnde) clearTimeout(gehenEnde);
-        gehenEnde = setTimeout(() => {
-            gehenEnde = null;
-            const jetzt = store.getState().actionPose;
-            if (jetzt !== null && GEH_POSEN.has(jetzt)) store.getState().setActionPose(null);
-        }, GEHEN_ENDE_MS);
-    }
+    if (pose !== null && pose !== "steht" && !GEH_POSEN.has(pose)) return;
+    const gewuenscht = dy < 0 ? "gehen-hoch" : dy > 0 ? "gehen-runter" : "gehen";
+    s.setActionPose(hatPose(gewuenscht) ? gewuenscht : "gehen");
+    if (dx !== 0) s.setBlickLinks(dx < 0);
+    if (gehenEnde) clearTimeout(gehenEnde);
+    gehenEnde = setTimeout(() => {
+        gehenEnde = null;
+        const jetzt = store.getState();
+        if (jetzt.actionPose !== null && GEH_POSEN.has(jetzt.actionPose)) jetzt.setActionPose(null);
+        jetzt.setBlickLinks(false);
+    }, GEHEN_ENDE_MS);
+}
+
+/** One step of the direction pad: the window moves 80 pixels and the figure walks. */
+export async function padSchritt(dx: number, dy: number, hatPose: (pose: string) => boolean, store: Store = useAppStore): Promise<void> {
+    figurGehen(dx, dy, hatPose, store);
     await moveWindowStep(dx, dy, PAD_SCHRITT, store);
 }
 

@@ -56,7 +56,8 @@ export function DaumenkinoBild({ figur, bewegung, onEnde, umgekehrt, festMs }: D
     }, [figur, bewegung, umgekehrt, festMs]);
 
     const hoch = motion(figur, bewegung)?.ueberhoehe;
-    const stil: CSSProperties | undefined = hoch ? { height: `${hoch * 100}%` } : undefined;
+    // Taller frames are drawn at that multiple of the figure's drawn height, on the same foot line.
+    const stil: CSSProperties | undefined = hoch ? ({ "--ueberhoehe": hoch } as CSSProperties) : undefined;
     return (
         <div ref={box} className="daumenkino" data-bewegung={bewegung} data-hoehe={Math.round(hoehe)}>
             {bild?.vorher && <img className="figur-bild" src={bild.vorher} alt="" style={stil} />}

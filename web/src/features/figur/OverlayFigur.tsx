@@ -43,6 +43,7 @@ export function OverlayFigur() {
             activity: x.activity,
             actionPose: x.actionPose,
             providerStatus: x.providerStatus,
+            blickLinks: x.blickLinks,
         })),
     );
     const [uebergang, setUebergang] = useState<string | null>(null);
@@ -97,7 +98,7 @@ export function OverlayFigur() {
     const zeigt = laufend ?? pose;
     return (
         <div
-            className="figur"
+            className={s.blickLinks ? "figur blick-links" : "figur"}
             aria-label={s.companion}
             data-pose={zeigt}
             title={s.mode === "idle" ? IDLE_TITEL : undefined}

@@ -89,6 +89,9 @@ export function motion3d(figur: string, name: string): true | number | null {
     return (ist3D(figur) && Object.hasOwn(BEWEGUNGEN_3D, name) ? BEWEGUNGEN_3D[name] : null) ?? null;
 }
 
+/** Whether the figure has a frame or 3D motion of that name. */
+export const hatBewegung = (figur: string, name: string) => motion(figur, name) !== null || motion3d(figur, name) !== null;
+
 export const zweistellig = (n: number) => String(n).padStart(2, "0");
 
 export function frameUrl(figur: string, name: string, n: number): string {
@@ -124,8 +127,6 @@ export function motionForPose(figur: string, name: string): string | null {
     const m = POSE_BEWEGUNG[name];
     return m && motion(figur, m) ? m : null;
 }
-
-const hatBewegung = (figur: string, name: string) => motion(figur, name) !== null || motion3d(figur, name) !== null;
 
 let spielZaehler = 0;
 

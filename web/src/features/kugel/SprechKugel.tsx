@@ -1,10 +1,13 @@
 // The speech sphere: a glow of particles in the figure's colour behind the figure (and a front canvas for
 // the pictures), stirred by the conversation.
 import { useEffect, useRef } from "react";
-import { css, figurFarbe, partikelFarbe } from "../../shared/figurFarben";
+import { css, figurFarbe, partikelFarbe, wellenFarbe, type Rgb } from "../../shared/figurFarben";
 import { klangQuelle } from "../../shared/klangQuelle";
 import { useAppStore } from "../../store/appStore";
+import { symbolPunkte } from "../../shared/symbole/raster";
+import { BildFolge, ChatLeser } from "./bilder";
 import { Teilchen } from "./teilchen";
+import { ringeZeichnen, Wellen } from "./wellen";
 
 export interface SprechKugelProps {
     figur?: string;
@@ -13,6 +16,39 @@ export interface SprechKugelProps {
 }
 
 /** The drive (loudness) the sphere aims for at time t. */
+/**
+ * The front canvas while a picture forms: a glow behind every third particle, then the particles smaller,
+ * every fourth left out in a pattern that moves on every 33 ms with small offsets (a sparkle).
+ */
+function funkeln(
+    ctx: CanvasRenderingContext2D,
+    teilchen: Teilchen,
+    mitte: number,
+    r: number,
+    g: number,
+    staerke: number,
+    jetzt: number,
+    farbe: Rgb,
+    pFarbe: Rgb,
+): void {
+    const gross = 3.4 * g;
+    ctx.save();
+    ctx.globalCompositeOperation = "lighter";
+    ctx.fillStyle = css(farbe, 0.1 * staerke);
+    for (let i = 0; i < teilchen.anzahl; i += 3)
+        ctx.fillRect(mitte + teilchen.x[i]! * r - gross / 2, mitte + teilchen.y[i]! * r - gross / 2, gross, gross);
+    ctx.restore();
+    const klein = Math.max(1.1, 0.62 * g);
+    const takt = Math.floor(jetzt / 33);
+    ctx.fillStyle = css(pFarbe, 0.62 * staerke);
+    for (let i = 0; i < teilchen.anzahl; i++) {
+        if ((i + takt) % 4 === 0) continue;
+        const dx = (((i * 7 + takt) % 3) - 1) * 0.6;
+        const dy = (((i * 5 + takt) % 3) - 1) * 0.6;
+        ctx.fillRect(mitte + teilchen.x[i]! * r - klein / 2 + dx, mitte + teilchen.y[i]! * r - klein / 2 + dy, klein, klein);
+    }
+}
+
 export function antriebZiel(t: number, zustand: { hoert: boolean; spricht: boolean; denkt: boolean; mikroPegel: number; stimmPegel: number | null }): number {
     if (zustand.hoert && !zustand.spricht && !zustand.denkt) return Math.min(1, 1.3 * zustand.mikroPegel);
     if (zustand.spricht || zustand.stimmPegel !== null) {
@@ -23,8 +59,6 @@ export function antriebZiel(t: number, zustand: { hoert: boolean; spricht: boole
     return 0;
 }
 
-const SATZ = /[^.!?]*[.!?]/g;
-
 export function SprechKugel({ figur, seite = 560, className = "chladni-kugel" }: SprechKugelProps) {
     const hinten = useRef<HTMLCanvasElement>(null);
     const vorn = useRef<HTMLCanvasElement>(null);
@@ -34,32 +68,22 @@ export function SprechKugel({ figur, seite = 560, className = "chladni-kugel" }:
     useEffect(() => {
         const c = hinten.current;
         const ctx = c?.getContext("2d");
-        if (!c || !ctx) return;
+        const cv = vorn.current;
+        const vctx = cv?.getContext("2d");
+        if (!c || !ctx || !cv || !vctx) return;
         const teilchen = new Teilchen();
+        const wellen = new Wellen();
+        const folge = new BildFolge();
+        const leser = new ChatLeser(useAppStore.getState().messages);
         const farbe = figurFarbe(f);
         const pFarbe = partikelFarbe(f);
+        const wFarbe = wellenFarbe(f);
         let antrieb = 0;
         let glanz = 0.16;
         let stimmGlatt = 0;
         let zaehler = 0;
         let letzt = performance.now();
-        let gelesen = new Map(useAppStore.getState().messages.map((m) => [m.id, m.content.length]));
         let raf = 0;
-
-        const lesen = (aktiv: boolean) => {
-            const msgs = useAppStore.getState().messages.slice(-3);
-            for (const m of msgs) {
-                const bis = aktiv && m === msgs.at(-1) ? Math.max(m.content.lastIndexOf(" "), m.content.lastIndexOf("\n")) : m.content.length;
-                const ab = gelesen.get(m.id) ?? 0;
-                if (bis <= ab) continue;
-                const neu = m.content.slice(ab, bis);
-                gelesen.set(m.id, bis);
-                const saetze = neu.match(SATZ);
-                const letzter = saetze?.at(-1)?.trim();
-                if (letzter) teilchen.muster(letzter);
-            }
-            if (gelesen.size > 200) gelesen = new Map([...gelesen].slice(-50));
-        };
 
         const bild = (jetzt: number) => {
             raf = requestAnimationFrame(bild);
@@ -70,7 +94,8 @@ export function SprechKugel({ figur, seite = 560, className = "chladni-kugel" }:
             const spricht = s.activity === "speaking";
             const denkt = s.activity === "thinking";
             const hoert = !!mikro && !spricht && !denkt;
-            const ruhig = !spricht && !denkt && !hoert;
+            const zeigtBild = folge.aktuell !== null;
+            const ruhig = !spricht && !denkt && !hoert && !zeigtBild;
             zaehler++;
             if (zaehler % (ruhig ? 8 : 2) !== 0) return;
             const dt = Math.min(0.1, Math.max(0.001, (jetzt - letzt) / 1000));
@@ -79,31 +104,67 @@ export function SprechKugel({ figur, seite = 560, className = "chladni-kugel" }:
             if (stimme) stimmGlatt += (stimme.pegel - stimmGlatt) * Math.min(1, 14 * dt);
             const ziel = antriebZiel(t, { hoert, spricht, denkt, mikroPegel: mikro?.pegel ?? 0, stimmPegel: stimme ? stimmGlatt : null });
             antrieb += (ziel - antrieb) * Math.min(1, 14 * dt);
-            glanz += ((hoert ? 1 : spricht ? 0.62 : denkt ? 0.4 : 0.16) - glanz) * 0.12;
-            lesen(spricht || denkt);
+            glanz += ((hoert ? 1 : zeigtBild ? 0.75 : spricht ? 0.62 : denkt ? 0.4 : 0.16) - glanz) * 0.12;
+
+            const neu = leser.lesen(s.messages, spricht || denkt);
+            folge.einreihen(neu.symbole);
+            if (neu.satz) teilchen.muster(neu.satz);
+            const ereignis = folge.takt(t);
+            if (ereignis?.art === "zeigen") {
+                const punkte = symbolPunkte(ereignis.id, teilchen.anzahl);
+                if (punkte) {
+                    teilchen.bildZeigen(punkte);
+                    cv.dataset.bild = ereignis.id;
+                } else folge.ueberspringen();
+            } else if (ereignis?.art === "ende") {
+                teilchen.bildLoslassen();
+                delete cv.dataset.bild;
+            }
 
             ctx.clearRect(0, 0, c.width, c.height);
-            if (!s.partikelAn) return;
-            teilchen.schritt(antrieb, t, dt, denkt);
+            vctx.clearRect(0, 0, cv.width, cv.height);
+            if (!s.partikelAn && !s.wellenAn) return;
             const mitte = seite / 2;
             const r = ((seite * 150) / 560) * (1 + 0.02 + antrieb * (hoert ? 0.5 : 0.22));
-            const halo = ctx.createRadialGradient(mitte, mitte, 0, mitte, mitte, 1.8 * r);
-            halo.addColorStop(0.25, css(farbe, 0.5 * glanz));
-            halo.addColorStop(0.62, css(farbe, 0.18 * glanz));
-            halo.addColorStop(1, css(farbe, 0));
-            ctx.fillStyle = halo;
-            ctx.fillRect(0, 0, seite, seite);
-            const kugel = ctx.createRadialGradient(mitte - 0.25 * r, mitte - 0.3 * r, 0, mitte, mitte, r);
-            kugel.addColorStop(0, css(farbe, 0.16 * glanz));
-            kugel.addColorStop(1, css(farbe, 0.3 * glanz));
-            ctx.fillStyle = kugel;
-            ctx.beginPath();
-            ctx.arc(mitte, mitte, r, 0, 2 * Math.PI);
-            ctx.fill();
+            if (s.partikelAn) {
+                teilchen.schritt(antrieb, t, dt, denkt);
+                const halo = ctx.createRadialGradient(mitte, mitte, 0, mitte, mitte, 1.8 * r);
+                halo.addColorStop(0.25, css(farbe, 0.5 * glanz));
+                halo.addColorStop(0.62, css(farbe, 0.18 * glanz));
+                halo.addColorStop(1, css(farbe, 0));
+                ctx.fillStyle = halo;
+                ctx.fillRect(0, 0, seite, seite);
+                const kugel = ctx.createRadialGradient(mitte - 0.25 * r, mitte - 0.3 * r, 0, mitte, mitte, r);
+                kugel.addColorStop(0, css(farbe, 0.16 * glanz));
+                kugel.addColorStop(1, css(farbe, 0.3 * glanz));
+                ctx.fillStyle = kugel;
+                ctx.beginPath();
+                ctx.arc(mitte, mitte, r, 0, 2 * Math.PI);
+                ctx.fill();
+            }
+            if (s.wellenAn) {
+                const nutzerSpricht = !!mikro?.spricht && hoert;
+                const amplitude = nutzerSpricht ? (mikro?.pegel ?? 0) * 1.3 : antrieb;
+                wellen.takt(t, {
+                    hoertZu: nutzerSpricht,
+                    spricht: spricht || stimme !== null,
+                    amplitude,
+                    tonhoehe: (nutzerSpricht ? mikro?.tonhoehe : stimme?.tonhoehe) ?? null,
+                });
+                const box = c.getBoundingClientRect();
+                const mx = box.left + box.width / 2;
+                const my = box.top + box.height / 2;
+                const rand = Math.min(mx, my, window.innerWidth - mx, window.innerHeight - my) - 8;
+                const grenze = Math.max(Math.min(1.35 * r, rand), 0.3 * r + 24);
+                ringeZeichnen(ctx, wellen.ringe, t, mitte, mitte, r, grenze, amplitude, wFarbe);
+            }
+            if (!s.partikelAn) return;
+            const staerke = teilchen.bildStaerke;
             const g = Math.max(1.5, r / 95);
-            ctx.fillStyle = css(pFarbe, Math.min(1, 0.38 + 0.6 * glanz));
+            ctx.fillStyle = css(pFarbe, Math.min(1, 0.38 + 0.6 * glanz) * (1 - Math.min(1, 1.1 * staerke)));
             for (let i = 0; i < teilchen.anzahl; i++)
                 ctx.fillRect(mitte + teilchen.x[i]! * r - g / 2, mitte + teilchen.y[i]! * r - g / 2, g, g);
+            if (staerke > 0.02) funkeln(vctx, teilchen, mitte, r, g, staerke, jetzt, farbe, pFarbe);
         };
         raf = requestAnimationFrame(bild);
         return () => cancelAnimationFrame(raf);

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { bildPunkte, lcg, mischen, RASTER } from "./punkte";
 import { SYMBOL_IDS, symbolFuerWort, symboleImText } from "./stamm";
+import { ZEICHNUNGEN } from "./zeichnungen";
 
 describe("stems", () => {
     it("has the 64 symbols", () => expect(SYMBOL_IDS).toHaveLength(64));
@@ -12,6 +13,7 @@ describe("stems", () => {
         { name: "the longest stem wins", text: "Regenbogen", ids: ["regenbogen"] },
         { name: "a repeated symbol counts once", text: "Herz und Liebe", ids: ["herz"] },
         { name: "no stem", text: "Xylophon", ids: [] },
+        { name: "common words that only look like stems", text: "mich wegen des Hotels", ids: [] },
     ])("$name", ({ text, ids }) => expect(symboleImText(text)).toEqual(ids));
 
     it("matches case-insensitively with umlauts", () => {
@@ -36,5 +38,22 @@ describe("picture points", () => {
         const p = bildPunkte(alpha, 100)!;
         expect(p).toHaveLength(200);
         expect(Math.max(...p.map(Math.abs))).toBeLessThanOrEqual(0.87);
+    });
+});
+
+describe("drawings", () => {
+    it("every symbol has strokes, all inside the 100 × 100 box", () => {
+        expect(Object.keys(ZEICHNUNGEN).sort()).toEqual([...SYMBOL_IDS].sort());
+        for (const id of SYMBOL_IDS) {
+            const pfade = ZEICHNUNGEN[id]!;
+            expect(pfade.length, id).toBeGreaterThan(0);
+            for (const d of pfade) {
+                expect(d, id).toMatch(/^M/);
+                expect(d, `${id} uses absolute commands only`).not.toMatch(/[a-z]/);
+                const zahlen = d.match(/-?\d+(\.\d+)?/g)!.map(Number);
+                expect(Math.min(...zahlen), id).toBeGreaterThanOrEqual(0);
+                expect(Math.max(...zahlen), id).toBeLessThanOrEqual(100);
+            }
+        }
     });
 });
