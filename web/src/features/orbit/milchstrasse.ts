@@ -232,7 +232,6 @@ export function aufBasis(platz: Platzierung[], along: number): number {
 }
 
 export interface Gezeichnet {
-    node: OrbitNode;
     x: number;
     y: number;
     r: number;
