@@ -102,17 +102,19 @@ describe("the navigation", () => {
     it("shows the ring around the figure on hover, with the cover as the node's picture", async () => {
         await oeffnen();
         await knoten("e2e-alpha").waitFor();
-        assert.equal(await page.locator(".orbit > .orbit-buehne > .orbit-node:not(.punkt)").count(), 10);
-        // The ring surrounds the figure: nodes left, right and above its middle.
+        await page.waitForTimeout(600);
+        await page.screenshot({ path: join(out, "nav-spirale.png") });
+        const ring = page.locator(".orbit > .orbit-buehne > .orbit-node:not(.punkt)");
+        assert.equal(await ring.count(), 10);
+        // The ring surrounds the figure: nodes left of it, right of it and above it.
         const f = await mitte(page.locator(".app .figur"));
-        const lagen = await Promise.all(["n-chronik", "n-inseln", "n-favoriten"].map((id) => mitte(knoten(id))));
-        assert.ok(lagen.some((p) => p.x < f.x - 150) && lagen.some((p) => p.x > f.x + 150), JSON.stringify({ f, lagen }));
+        const lagen = await Promise.all((await ring.all()).map(mitte));
+        assert.ok(lagen.some((p) => p.x < f.x - 180) && lagen.some((p) => p.x > f.x + 180) && lagen.some((p) => p.y < f.y - 180), JSON.stringify({ f, lagen }));
         await page.locator('.orbit-node[data-node-id="e2e-alpha"] img.orbit-bild').waitFor();
         await page.waitForTimeout(600);
         const c = await mitte(page.locator('.orbit-node[data-node-id="e2e-alpha"] .orbit-kugel'));
         const [r, g, b] = await pixel(Math.round(c.x), Math.round(c.y));
         assert.ok(r > 180 && g < 80 && b < 80, `cover pixel ${[r, g, b]}`);
-        await page.screenshot({ path: join(out, "nav-spirale.png") });
     });
 
     it("opens the moons of an area with a click and turns them with the wheel", async () => {
@@ -120,15 +122,17 @@ describe("the navigation", () => {
         await page.locator(".orbit .orbit-node.active[data-node-id='e2e-alpha']").waitFor();
         await knoten("e2e-gamma").waitFor();
         await page.waitForTimeout(600);
+        await page.screenshot({ path: join(out, "nav-spirale-pfad.png") });
         const vorher = await mitte(knoten("e2e-gamma"));
-        // Over the moon ring of Alpha (two areas): one wheel step turns its areas.
+        // Over Alpha's moon ring (two areas), on its far side from the figure: a wheel step turns its areas.
         const a = await mitte(knoten("e2e-alpha"));
-        await page.mouse.move(a.x + 4, a.y + 60);
+        const f = await mitte(page.locator(".app .figur"));
+        const l = Math.hypot(a.x - f.x, a.y - f.y);
+        await page.mouse.move(a.x + ((a.x - f.x) / l) * 80, a.y + ((a.y - f.y) / l) * 80);
         await page.mouse.wheel(0, 120);
         await page.waitForTimeout(700);
         const nachher = await mitte(knoten("e2e-gamma"));
         assert.ok(Math.hypot(nachher.x - vorher.x, nachher.y - vorher.y) > 20, JSON.stringify({ vorher, nachher }));
-        await page.screenshot({ path: join(out, "nav-spirale-pfad.png") });
     });
 
     it("moves an area dropped onto another one after asking, and nothing when dropped in free space", async () => {
@@ -163,6 +167,29 @@ describe("the navigation", () => {
         );
     });
 
+    it("continues the ring as a spiral when more roots come than fit", async () => {
+        for (let i = 0; i < 4; i++) {
+            await call("sql_execute", {
+                db,
+                query: "INSERT INTO orbit_nodes (id, parent_id, label, type, icon, color, position) VALUES ($1, NULL, $2, 'branch', '✨', 'gold', $3)",
+                values: [`e2e-mehr-${i}`, `Mehr ${i + 1}`, 20 + i],
+            });
+        }
+        await settingIn(page, db, "letzter_pfad", "[]");
+        await page.reload();
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await oeffnen();
+        await knoten("e2e-mehr-3").waitFor();
+        await page.waitForTimeout(600);
+        const f = await mitte(page.locator(".app .figur"));
+        const ring = await Promise.all((await page.locator(".orbit > .orbit-buehne > .orbit-node:not(.punkt)").all()).map(mitte));
+        assert.equal(ring.length, 14);
+        const r = ring.map((p) => Math.hypot(p.x - f.x, p.y - f.y));
+        assert.ok(r[13] > r[0] + 20, `radii ${r.map(Math.round)}`);
+        for (const p of ring) assert.ok(p.x > 0 && p.x < 940 && p.y > 0 && p.y < 1000, JSON.stringify(p));
+        await page.screenshot({ path: join(out, "nav-spirale-ueberlauf.png") });
+    });
+
     it("switches to the top bar, magnifies under the pointer and selects with a click", async () => {
         await menue("Waagerecht");
         await page.locator(".app.nav-waag .milchstrasse.horizontal").waitFor();
@@ -176,9 +203,13 @@ describe("the navigation", () => {
         assert.ok(gross > klein * 1.3, `lens: ${klein} → ${gross}`);
         await page.locator(".ms-name").waitFor();
         await page.screenshot({ path: join(out, "nav-waagerecht.png") });
-        const jetzt = await mitte(sonne);
+        // Beta is on the path since the move; a click on the sun of Alpha makes Alpha the current area.
+        const alpha = await mitte(page.locator(".ms-punkt[data-node-id='e2e-alpha']"));
+        await page.mouse.move(alpha.x, alpha.y);
+        await page.waitForTimeout(500);
+        const jetzt = await mitte(page.locator(".ms-punkt[data-node-id='e2e-alpha']"));
         await page.mouse.click(jetzt.x, jetzt.y);
-        await page.waitForFunction(() => document.querySelector(".ms-punkt[data-node-id='e2e-beta']")?.classList.contains("aktiv"));
+        await page.locator(".ms-punkt.aktiv[data-node-id='e2e-alpha'][data-jetzt]").waitFor();
     });
 
     it("stores the lens settings from the popover beside the parts", async () => {

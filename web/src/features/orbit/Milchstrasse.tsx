@@ -163,6 +163,8 @@ export function Milchstrasse(p: MilchstrasseProps) {
                 g.r *= 1 + st * (1 - v * v);
             }
         }
+        // NB: the lens may push parts past the bar's outer edge; they stop at the window's edge.
+        for (const g of gez) g.y = Math.max(g.y, g.r - MS.rand);
         for (const m of gez) {
             if (m.faktor < 1.02) continue;
             for (const g of gez) {
@@ -180,7 +182,10 @@ export function Milchstrasse(p: MilchstrasseProps) {
     };
     useEffect(() => {
         wecken();
-        return () => cancelAnimationFrame(a.current.frame);
+        return () => {
+            cancelAnimationFrame(a.current.frame);
+            a.current.frame = 0;
+        };
     });
 
     useEffect(() => {

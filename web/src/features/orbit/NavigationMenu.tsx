@@ -44,6 +44,7 @@ export function NavigationMenu() {
     const waehlen = (modus: NavModus) => {
         s.setModus(modus);
         if (s.hidden) s.setHidden(false);
+        setOffen(false);
     };
 
     return (
@@ -63,7 +64,10 @@ export function NavigationMenu() {
                         </button>
                     ))}
                     {s.modus === "vertikal" && (
-                        <button title="Die senkrechte Navigation wechselt die Seite" onClick={() => s.setSeite(s.seite === "rechts" ? "links" : "rechts")}>
+                        <button title="Die senkrechte Navigation wechselt die Seite" onClick={() => {
+                                s.setSeite(s.seite === "rechts" ? "links" : "rechts");
+                                setOffen(false);
+                            }}>
                             <Icon name={s.seite === "rechts" ? "ausrichten-links" : "ausrichten-rechts"} />
                             <span>
                                 <b>{s.seite === "rechts" ? "Nach links" : "Nach rechts"}</b>
@@ -75,7 +79,10 @@ export function NavigationMenu() {
                         aria-checked={s.hidden}
                         className={s.hidden ? "aktiv" : ""}
                         title={s.hidden ? "Navigation wieder einblenden" : "Navigation ausblenden und frei bewegen"}
-                        onClick={s.toggleNav}
+                        onClick={() => {
+                            s.toggleNav();
+                            setOffen(false);
+                        }}
                     >
                         <Icon name="app-verbergen" />
                         <span>

@@ -42,7 +42,11 @@ export interface OrbitProps {
 /** Where the wheel belongs to something else than the navigation. */
 const RAD_FREMD =
     ".chat-blase, .panel-host, .side-tree, .coverflow, .spotlight, .omni-suche, .whiteboard, .chronik, .dashboard, .spielwiese, .wurmloch, dialog, [role=dialog], .ms-popover";
-const FIGUR = ".dancer .pose, .figur";
+/** Whether the point lies on the figure's picture. */
+function ueberFigur(x: number, y: number): boolean {
+    const r = document.querySelector(".dancer .pose, .figur .pose")?.getBoundingClientRect();
+    return !!r && x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
 
 interface Ziehen {
     id: string;
@@ -229,7 +233,7 @@ export function Orbit(p: OrbitProps) {
         const drehen = (e: WheelEvent) => {
             const el = e.target instanceof Element ? e.target : null;
             if (el?.closest(RAD_FREMD)) return;
-            if (el?.closest(FIGUR)) {
+            if (ueberFigur(e.clientX, e.clientY)) {
                 zoomRad.current += e.deltaY;
                 const stufen = Math.trunc(zoomRad.current / 60);
                 if (stufen) {
