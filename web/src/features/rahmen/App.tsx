@@ -21,6 +21,8 @@ import { figurZustand } from "../fenster/klickDurch";
 import { klickDurchStarten, overlayEreignisse } from "../fenster/steuerung";
 import "../fenster/overlay.css";
 import { fensterEreignisse, knotenAktionen, navigateTo } from "../orbit/navigation";
+import { Navigation, navRahmen } from "../orbit/Navigation";
+import { NavigationMenu } from "../orbit/NavigationMenu";
 import { SideTree } from "../orbit/SideTree";
 import { appStart, starteTimer } from "./appStart";
 import { begleiterFolgen, seitenEreignisse, zumBegleiter } from "./begleiter";
@@ -125,8 +127,10 @@ function Onboarding() {
 
 function Welt() {
     const t = useTranslate();
+    const navHidden = useAppStore((s) => s.navHidden);
     return (
         <main className="welt">
+            {!navHidden && <Navigation ort="welt" />}
             <button onClick={() => void weltUmschalten(false)}>{t("board.exit")}</button>
             <PanelHost />
             <TresorWache />
@@ -152,13 +156,16 @@ function Taenzer() {
             chatFull: x.chatFull,
             liftY: x.liftY,
             navHub: x.navHub,
+            navModus: x.navModus,
+            navSeite: x.navSeite,
+            dashboardOffen: x.dashboardOffen,
             companion: x.companion,
             sidebarOpen: x.sidebarOpen,
             toggleSidebar: x.toggleSidebar,
             setMode: x.setMode,
-            toggleNav: x.toggleNav,
         })),
     );
+    const rahmen = navRahmen(s.navModus, s.navSeite);
     const klassen = [
         "app",
         s.mode,
@@ -166,6 +173,8 @@ function Taenzer() {
         s.navHidden ? "nav-off" : "",
         s.chatFull ? "chat-voll" : "",
         wirdKlein ? "wird-klein" : "",
+        s.dashboardOffen ? "dashboard-offen" : "",
+        rahmen.klasse,
     ]
         .filter(Boolean)
         .join(" ");
@@ -176,11 +185,13 @@ function Taenzer() {
                 {
                     transform: s.liftY ? `translateY(${-s.liftY}px)` : undefined,
                     "--nav-hub": `${s.navHub}px`,
+                    "--nav-dicke": `${rahmen.dicke}px`,
                 } as CSSProperties
             }
             onPointerEnter={() => s.mode === "idle" && !figurZustand.hoverGesperrt && s.setMode("hover")}
             onPointerLeave={() => s.mode === "hover" && s.setMode("idle")}
         >
+            {s.mode !== "idle" && !s.navHidden && !s.dashboardOffen && <Navigation ort="overlay" />}
             <OverlayFigur />
             {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} />}
             {s.sidebarOpen && <SideTree />}
@@ -191,9 +202,7 @@ function Taenzer() {
                 <button title={t("kachel.welt.d")} onClick={() => void weltUmschalten(true)}>
                     <Icon name="welt" /> {t("kachel.welt")}
                 </button>
-                <button title={s.navHidden ? t("kachel.navOn.d") : t("kachel.navOff.d")} onClick={s.toggleNav}>
-                    <Icon name="kompass" /> {s.navHidden ? t("kachel.navOn") : t("kachel.navOff")}
-                </button>
+                <NavigationMenu />
                 <button title={t("kachel.aktionen.d")} aria-expanded={aktionenOffen} onClick={() => setAktionenOffen((o) => !o)}>
                     {t("kachel.aktionen")}
                 </button>

@@ -200,7 +200,7 @@ const UI: readonly [string, string, string][] = [
     ["shotPdfHint", "Bildschirmfoto oder PDF, zu dem Quonda helfen soll", "A screenshot or PDF that Quonda should help with"],
     ["origSize", "Originalgröße", "Original size"],
     ["dragNode", "Ziehen verschiebt den Bereich", "Drag to move the area"],
-    ["dragNodeFull", "Ziehen verschiebt den Bereich, auf einen anderen gezogen zieht er dorthin um", "Drag to move the area; dropped on another one, it moves there"],
+    ["dragNodeFull", "{name} — ziehen zum Verschieben (auf eine Insel = Umzug), Doppelklick setzt zurück, Rechtsklick bearbeitet", "{name} — drag to move (onto an island = move there), double click resets, right click edits"],
     ["showImage", "Bild zeigen", "Show picture"],
     ["removeFromArea", "Aus dem Bereich entfernen", "Remove from the area"],
     ["imageRemoved", "Bild entfernt", "Picture removed"],
