@@ -1,6 +1,7 @@
 // Where thoughts lie, as the user sees it: the side tree's "Inhalte" under each area and the "Nicht platziert"
 // section with its preview, putting back and deleting; the remove dialog naming the other places; and the
-// chronicle, grouped by day, jumping to an area and clearing. Seeds its own areas, thoughts and events.
+// chronicle, grouped by day, jumping to an area and clearing. Seeds its own areas, thoughts and events and
+// removes them at the end.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, afterEach, before, describe, it } from "node:test";
@@ -68,6 +69,12 @@ describe("contents, unplaced thoughts and the chronicle", () => {
     });
 
     after(async () => {
+        if (db) {
+            await exec("DELETE FROM placements WHERE object_id LIKE 'e2e-ui-%'");
+            await exec("DELETE FROM objects WHERE id LIKE 'e2e-ui-%'");
+            await exec("DELETE FROM orbit_nodes WHERE id LIKE 'e2e-ui-%'");
+            await exec("DELETE FROM chronicle");
+        }
         await browser?.close();
     });
 
