@@ -1,5 +1,6 @@
 // The active profile's database: SQL text with "$n" parameters through the native SQL commands, opened once
-// per page, and the settings accessors. Every data function of the interface lives in this module.
+// per page, the settings accessors and the frame's data functions. The content model (inhalte.ts) and the
+// chronicle's reading (chronik.ts) live beside it.
 import { invoke } from "../../bridge";
 import type { Json, SqlErgebnis } from "../../bridge/commands";
 import { LOKAL } from "../../shared/keys";

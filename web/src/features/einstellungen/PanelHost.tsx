@@ -6,6 +6,7 @@ import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import type { Panel } from "../../store/panel";
 import { characters } from "../chat/persona";
+import { ChroniclePanel } from "../chronik/ChroniclePanel";
 import { AreaAddPanel, AreaEditPanel, FavouritesPanel } from "../orbit/BereichPanels";
 import { panelTitel, rahmenGruppe } from "./arten";
 import { EinstellungsRahmen } from "./EinstellungsRahmen";
@@ -44,6 +45,8 @@ function Inhalt({ panel }: { panel: Panel }) {
             return <p className="info-text">{panel.text}</p>;
         case "quonda":
             return <SchnellPanel />;
+        case "chronicle":
+            return <ChroniclePanel />;
         default:
             return null;
     }
@@ -53,7 +56,7 @@ function Inhalt({ panel }: { panel: Panel }) {
 function gezeigt(panel: Panel, nodes: { id: string; type: string }[]): boolean {
     if (rahmenGruppe(panel) !== null) return true;
     if (panel.kind === "edit") return nodes.some((n) => n.id === panel.nodeId && n.type !== "add");
-    return ["fav", "add", "info", "quonda"].includes(panel.kind);
+    return ["fav", "add", "info", "quonda", "chronicle"].includes(panel.kind);
 }
 
 function seite() {

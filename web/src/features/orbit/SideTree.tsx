@@ -1,13 +1,15 @@
 // The side tree: every area as an indented row, click to go there, right-click to edit, drag onto another
-// row to move it there, and a grip that sets the tree's width.
+// row to move it there, and a grip that sets the tree's width; under each expanded area its contents, and
+// below the tree the thoughts that lie nowhere.
 import "./orbit.css";
-import { useState } from "react";
+import { Fragment, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { convertFileSrc } from "../../bridge";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { SIDEBAR_STANDARD } from "../../store/slices/ansicht";
 import { useAppStore } from "../../store/appStore";
 import type { OrbitNode } from "../../store/types";
+import { BereichInhalte, NichtPlatziert, useBereichInhalte } from "../inhalte/SeitenInhalte";
 import { darfUmziehen, istFest, mitNachkommen } from "./baum";
 import { moveArea, selectNode } from "./navigation";
 
@@ -47,6 +49,7 @@ export function SideTree() {
     const [ziel, setZiel] = useState<string | null>(null);
     const [gezogen, setGezogen] = useState<string | null>(null);
     const zeilen = baumZeilen(s.nodes, zu);
+    const inhalte = useBereichInhalte();
     const darfAbwerfen = (zielId: string) => {
         const node = s.nodes.find((n) => n.id === gezogen);
         return !!node && zielId !== node.id && zielId !== "n-einstellungen" && !mitNachkommen(s.nodes, node.id).includes(zielId) && darfUmziehen(s.nodes, node, zielId);
@@ -77,54 +80,65 @@ export function SideTree() {
                 {zeilen.map(({ node, tiefe, kinder }) => {
                     const klassen = ["side-zeile", s.path.includes(node.id) ? "pfad" : "", node.conversationId === s.aktiv ? "aktuell" : "", ziel === node.id ? "ziel" : ""];
                     return (
-                        <div
-                            key={node.id}
-                            className={klassen.filter(Boolean).join(" ")}
-                            style={{ paddingLeft: 8 + 14 * tiefe }}
-                            title={t("side.dragMove", { label: node.label })}
-                            draggable={!istFest(node.id)}
-                            onDragStart={(e) => {
-                                e.dataTransfer.setData(DATENTYP, node.id);
-                                setGezogen(node.id);
-                            }}
-                            onDragEnd={() => (setGezogen(null), setZiel(null))}
-                            onDragOver={(e) => {
-                                if (!darfAbwerfen(node.id)) return;
-                                e.preventDefault();
-                                setZiel(node.id);
-                            }}
-                            onDragLeave={() => setZiel((z) => (z === node.id ? null : z))}
-                            onDrop={(e) => {
-                                e.preventDefault();
-                                const id = e.dataTransfer.getData(DATENTYP) || gezogen;
-                                setZiel(null);
-                                if (id) void moveArea(id, node.id);
-                            }}
-                            onClick={() => (s.setPanel(null), void selectNode(node))}
-                            onContextMenu={(e) => (e.preventDefault(), s.setPanel({ kind: "edit", nodeId: node.id }))}
-                        >
-                            <button
-                                className="twist"
-                                aria-label={kinder ? (zu.has(node.id) ? t("side.expand") : t("side.collapse")) : undefined}
-                                onClick={(e) => {
-                                    e.stopPropagation();
-                                    if (!kinder) return;
-                                    const neu = new Set(zu);
-                                    if (neu.has(node.id)) neu.delete(node.id);
-                                    else neu.add(node.id);
-                                    setZu(neu);
+                        <Fragment key={node.id}>
+                            <div
+                                className={klassen.filter(Boolean).join(" ")}
+                                style={{ paddingLeft: 8 + 14 * tiefe }}
+                                title={t("side.dragMove", { label: node.label })}
+                                draggable={!istFest(node.id)}
+                                onDragStart={(e) => {
+                                    e.dataTransfer.setData(DATENTYP, node.id);
+                                    setGezogen(node.id);
                                 }}
+                                onDragEnd={() => (setGezogen(null), setZiel(null))}
+                                onDragOver={(e) => {
+                                    if (!darfAbwerfen(node.id)) return;
+                                    e.preventDefault();
+                                    setZiel(node.id);
+                                }}
+                                onDragLeave={() => setZiel((z) => (z === node.id ? null : z))}
+                                onDrop={(e) => {
+                                    e.preventDefault();
+                                    const id = e.dataTransfer.getData(DATENTYP) || gezogen;
+                                    setZiel(null);
+                                    if (id) void moveArea(id, node.id);
+                                }}
+                                onClick={() => (s.setPanel(null), void selectNode(node))}
+                                onContextMenu={(e) => (e.preventDefault(), s.setPanel({ kind: "edit", nodeId: node.id }))}
                             >
-                                {kinder ? (zu.has(node.id) ? "▸" : "▾") : "·"}
-                            </button>
-                            {typeof node.coverPath === "string" && node.coverPath ? <img alt="" src={convertFileSrc(node.coverPath)} /> : <span>{String(node.icon ?? "●")}</span>}
-                            <span className="label">{node.label}</span>
-                            {node.favorite === true && <span title={t("ui.favourite")}>★</span>}
-                            {typeof node.tag === "string" && node.tag && <span className="tag">{node.tag}</span>}
-                        </div>
+                                <button
+                                    className="twist"
+                                    aria-label={kinder ? (zu.has(node.id) ? t("side.expand") : t("side.collapse")) : undefined}
+                                    onClick={(e) => {
+                                        e.stopPropagation();
+                                        if (!kinder) return;
+                                        const neu = new Set(zu);
+                                        if (neu.has(node.id)) neu.delete(node.id);
+                                        else neu.add(node.id);
+                                        setZu(neu);
+                                    }}
+                                >
+                                    {kinder ? (zu.has(node.id) ? "▸" : "▾") : "·"}
+                                </button>
+                                {typeof node.coverPath === "string" && node.coverPath ? <img alt="" src={convertFileSrc(node.coverPath)} /> : <span>{String(node.icon ?? "●")}</span>}
+                                <span className="label">{node.label}</span>
+                                {node.favorite === true && <span title={t("ui.favourite")}>★</span>}
+                                {typeof node.tag === "string" && node.tag && <span className="tag">{node.tag}</span>}
+                            </div>
+                            {!zu.has(node.id) && (
+                                <BereichInhalte
+                                    node={node}
+                                    tiefe={tiefe}
+                                    offen={inhalte.offen.has(node.id)}
+                                    liste={inhalte.inhalte[node.id]}
+                                    umschalten={() => inhalte.umschalten(node.id)}
+                                />
+                            )}
+                        </Fragment>
                     );
                 })}
             </div>
+            <NichtPlatziert vergessen={inhalte.vergessen} />
             <button className="side-einstellungen" onClick={() => s.setPanel({ kind: "settings", gruppe: 1 })}>
                 {t("panel.settings2")}
             </button>

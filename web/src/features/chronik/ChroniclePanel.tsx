@@ -1,0 +1,81 @@
+// The chronicle: the trail of what the user made and where, newest first and grouped by day; a row jumps to
+// its area while that area still exists.
+import { useCallback, useEffect, useState } from "react";
+import { dialog } from "../../bridge";
+import { dbZeit, uhrzeit } from "../../shared/zeit";
+import { useTranslate } from "../../shared/texte/useTranslate";
+import { useAppStore } from "../../store/appStore";
+import { clearChronicle, loadChronicle, type ChronikEintrag } from "../daten/chronik";
+import { selectNode } from "../orbit/navigation";
+import { ereignisArt, nachTagen } from "./arten";
+import "./chronik.css";
+
+const LEER = "Hier sammelt sich, was du tust: angelegte Bereiche, entstandene Bilder, Notizen auf dem Whiteboard. Fang einfach an — deine Spur schreibt sich von selbst.";
+const ALTER_TAGE = 30;
+
+export function ChroniclePanel() {
+    const t = useTranslate();
+    const nodes = useAppStore((s) => s.orbitNodes);
+    const [eintraege, setEintraege] = useState<ChronikEintrag[] | null>(null);
+
+    const laden = useCallback(async () => {
+        try {
+            setEintraege(await loadChronicle());
+        } catch (e) {
+            console.error("Chronik laden:", e);
+            setEintraege([]);
+        }
+    }, []);
+    useEffect(() => void laden(), [laden]);
+
+    const loeschen = async (tage?: number) => {
+        const frage = tage === undefined ? t("chr.clearAll") : t("chr.clearOld", { tage });
+        try {
+            if (!(await dialog.confirm(frage, { title: "Chronik", kind: "warning" }))) return;
+            await clearChronicle(tage);
+        } catch (e) {
+            console.error("Chronik löschen:", e);
+        }
+        await laden();
+    };
+
+    if (eintraege === null) return <p className="chronik-notiz">lade …</p>;
+    if (eintraege.length === 0) return <p className="chronik-leer">{LEER}</p>;
+    return (
+        <div className="chronik">
+            <p className="chronik-notiz">{t("ui.trail")}</p>
+            <div className="chronik-knoepfe">
+                <button onClick={() => void loeschen(ALTER_TAGE)}>{t("ui.deleteOlder30")}</button>
+                <button className="gefahr" onClick={() => void loeschen()}>
+                    {t("ui.clearChronicle")}
+                </button>
+            </div>
+            {nachTagen(eintraege).map((g, i) => (
+                <section key={`${g.tag}-${i}`} className="chronik-tag">
+                    <h4>{g.tag}</h4>
+                    {g.eintraege.map((e) => {
+                        const node = e.nodeId ? nodes.find((n) => n.id === e.nodeId) : undefined;
+                        const art = ereignisArt(e.kind);
+                        const ms = dbZeit(e.createdAt);
+                        return (
+                            <button
+                                key={e.id}
+                                className={`chronik-zeile${node ? "" : " gone"}`}
+                                aria-disabled={!node}
+                                title={node ? `Zu „${e.areaLabel}" springen` : t("chr.gone")}
+                                onClick={() => node && void selectNode(node)}
+                            >
+                                <span className="zeit">{Number.isFinite(ms) ? uhrzeit(ms) : ""}</span>
+                                <span className="icon" aria-hidden="true">
+                                    {art.icon}
+                                </span>
+                                <b>{e.areaLabel}</b>
+                                <span className="detail">{e.detail || (art.label ? t(art.label) : "")}</span>
+                            </button>
+                        );
+                    })}
+                </section>
+            ))}
+        </div>
+    );
+}
