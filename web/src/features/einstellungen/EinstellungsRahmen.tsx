@@ -6,6 +6,7 @@ import { useAppStore } from "../../store/appStore";
 import type { Panel } from "../../store/panel";
 import { GRUPPEN, rahmenGruppe } from "./arten";
 import { EntfernenZeile } from "./Entfernen";
+import { PersonaPanel } from "./PersonaPanel";
 import { ProfilePanel } from "./Profile";
 import { Verschluesselung } from "./Verschluesselung";
 import {
@@ -26,6 +27,7 @@ function GruppenInhalt({ nr }: { nr: number }) {
         case 3:
             return (
                 <>
+                    <PersonaPanel />
                     <h4>Aussehen</h4>
                     <HintergrundZeile />
                     <AnsichtsgroesseZeile />
