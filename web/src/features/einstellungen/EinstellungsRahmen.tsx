@@ -15,6 +15,7 @@ import {
     AufraeumenZeile,
     EffektZeilen,
     HintergrundZeile,
+    OrbitHinweisZeile,
     ProtokollZeile,
     VerweiseZeile,
     VorneZeile,
@@ -54,6 +55,7 @@ function GruppenInhalt({ nr }: { nr: number }) {
                     <AufraeumenZeile />
                     <VorneZeile />
                     <ProtokollZeile />
+                    <OrbitHinweisZeile />
                     <EntfernenZeile />
                 </>
             );
