@@ -136,6 +136,9 @@ describe("settings", () => {
         await persona.getByRole("button", { name: "Vude" }).click();
         await persona.getByText("Gewissenhaftigkeit").waitFor();
         assert.equal(await setting("companion"), "nova");
+        assert.equal(await persona.getByRole("button", { name: "Normal" }).getAttribute("aria-pressed"), "true");
+        await persona.getByRole("heading", { name: "Wer ist das?" }).scrollIntoViewIfNeeded();
+        await page.screenshot({ path: join(out, "persona.png") });
 
         await persona.getByRole("button", { name: "Kritisch", exact: true }).click();
         const laenge = persona.getByRole("slider", { name: "Kurz — Ausführlich" });
@@ -160,9 +163,10 @@ describe("settings", () => {
         assert.ok(prompt.startsWith("Du bist Vude,"), prompt);
         for (const teil of ["Antworte besonders knapp (1 bis 3 Sätze). (Wichtig!)", "Zeig deinen Charakter deutlich.", "Dein Name ist Novi"])
             assert.ok(prompt.includes(teil), teil);
-        await page.screenshot({ path: join(out, "persona.png") });
         await persona.locator(".figuren-wahl").scrollIntoViewIfNeeded();
         await page.screenshot({ path: join(out, "persona-figuren.png") });
+        await persona.getByRole("button", { name: "Aquarell" }).scrollIntoViewIfNeeded();
+        await page.screenshot({ path: join(out, "persona-ton-stil.png") });
 
         await persona.getByRole("button", { name: "Quonda" }).click();
         await persona.getByText("Offenheit").waitFor();

@@ -48,7 +48,7 @@ const figurenIds = () => [...FIGUR_IDS, ...Object.keys(characters).filter((id) =
 function FigurKnopf({ id, aktiv, waehlen }: { id: string; aktiv: boolean; waehlen: () => void }) {
     useKatalog();
     return (
-        <button className={aktiv ? "figur-knopf aktiv" : "figur-knopf"} aria-pressed={aktiv} onClick={waehlen}>
+        <button className={aktiv ? "figur-knopf aktiv" : "figur-knopf"} aria-pressed={aktiv} title={displayName(id)} onClick={waehlen}>
             {hatPosenBild(id, "steht") ? <img src={posenBildUrl(id, "steht")} alt="" draggable={false} /> : <Silhouette figur={id} />}
             <span>{displayName(id)}</span>
         </button>
