@@ -9,6 +9,7 @@
 #include "host/tokens.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "shell/bridge/bridge.hpp"
+#include "shell/tray/tray.hpp"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -67,6 +68,11 @@ int main(int argc, char** argv)
     platform.windows().create("dancer");
     App app(Paths::from_environment(), platform);
     manage_state(app);
+    // The tray menu as the application builds it, so that tests click its items as a user would.
+    if (auto tray = tray_einrichten(app); !tray) {
+        std::fprintf(stderr, "quonda_host: %s\n", tray.error().c_str());
+        return 1;
+    }
     Dispatcher const dispatcher(dispatcher_table());
     Bridge bridge(app, dispatcher);
 

@@ -94,6 +94,8 @@ TestAnswer TestControl::run(std::string_view action, std::string_view body)
             state["restarts"] = platform_.lifecycle().restarts();
             state["exits"] = platform_.lifecycle().exits();
             state["trash"] = std::move(trash);
+            auto const vorne = platform_.tray().checked("vorne");
+            state["trayVorne"] = vorne ? json(*vorne) : json(nullptr);
             return { 200, state.dump() };
         }
         if (action == "another-machine") {

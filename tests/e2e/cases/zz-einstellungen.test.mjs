@@ -99,6 +99,24 @@ describe("settings", () => {
         const nachher = await panel().boundingBox();
         assert.deepEqual([nachher.x, nachher.y], [vorher.x, vorher.y]);
 
+        // Always on top: the switch moves the window and the tray's check mark; the tray moves the switch.
+        const vorne = panel().getByRole("switch", { name: "Immer im Vordergrund" });
+        assert.equal(await vorne.getAttribute("aria-checked"), "true");
+        await vorne.click();
+        await page.waitForFunction(() => document.querySelector('[aria-label="Immer im Vordergrund"]')?.getAttribute("aria-checked") === "false");
+        let fenster;
+        for (let i = 0; i < 50; i++) {
+            fenster = await testAction("window");
+            if (fenster.trayVorne === false) break;
+            await page.waitForTimeout(100);
+        }
+        assert.deepEqual([fenster.trayVorne, fenster.alwaysOnTop, await setting("immer_vorne")], [false, false, "0"]);
+        await testAction("tray", { id: "vorne" });
+        await page.waitForFunction(() => document.querySelector('[aria-label="Immer im Vordergrund"]')?.getAttribute("aria-checked") === "true");
+        assert.equal(await setting("immer_vorne"), "1");
+        assert.equal((await testAction("window")).alwaysOnTop, true);
+        await panel().getByText("Bereiche öffnen sich um die Figur").waitFor();
+
         // The developer log row opens its window and switches the collecting on.
         await panel().getByRole("button", { name: "Fenster öffnen" }).click();
         const log = page.getByRole("log", { name: "Entwicklerprotokoll" });
@@ -108,6 +126,52 @@ describe("settings", () => {
         await log.waitFor({ state: "detached" });
         await panel().getByRole("button", { name: "Schließen" }).click();
 
+        assert.deepEqual(pageErrors, []);
+    });
+
+    it("tunes the character in the figure group: every change lands in its props and the persona prompt", async () => {
+        await ausNavigation("Figur & Aussehen");
+        const persona = panel().locator(".persona-panel");
+        await persona.getByRole("heading", { name: "Wer ist das?" }).waitFor();
+        await persona.getByRole("button", { name: "Vude" }).click();
+        await persona.getByText("Gewissenhaftigkeit").waitFor();
+        assert.equal(await setting("companion"), "nova");
+        assert.equal(await persona.getByRole("button", { name: "Normal" }).getAttribute("aria-pressed"), "true");
+        await persona.getByRole("heading", { name: "Wer ist das?" }).scrollIntoViewIfNeeded();
+        await page.screenshot({ path: join(out, "persona.png") });
+
+        await persona.getByRole("button", { name: "Kritisch", exact: true }).click();
+        const laenge = persona.getByRole("slider", { name: "Kurz — Ausführlich" });
+        const box = await laenge.boundingBox();
+        await laenge.click({ position: { x: 2, y: box.height / 2 } });
+        await persona.getByRole("button", { name: "Aquarell" }).click();
+        await persona.getByRole("textbox", { name: "Name dieser Figur" }).fill("Novi");
+        await persona.getByRole("textbox", { name: "Name dieser Figur" }).press("Enter");
+        await persona.getByRole("button", { name: "Stark" }).click();
+        await page.waitForFunction(() => document.querySelector(".persona-panel .figur-knopf[aria-pressed=true]")?.textContent?.includes("Novi"));
+        await page.waitForTimeout(300);
+
+        const props = JSON.parse(await setting("char_props")).nova;
+        assert.deepEqual(props, {
+            tone: "kritisch",
+            sliders: { formell: 2, kritik: 2, energie: 2, poesie: 2, laenge: 0 },
+            imageStyle: "aquarell",
+            name: "Novi",
+        });
+        assert.equal(await setting("image_style"), "aquarell");
+        const prompt = await setting("persona_prompt");
+        assert.ok(prompt.startsWith("Du bist Vude,"), prompt);
+        for (const teil of ["Antworte besonders knapp (1 bis 3 Sätze). (Wichtig!)", "Zeig deinen Charakter deutlich.", "Dein Name ist Novi"])
+            assert.ok(prompt.includes(teil), teil);
+        await persona.locator(".figuren-wahl").scrollIntoViewIfNeeded();
+        await page.screenshot({ path: join(out, "persona-figuren.png") });
+        await persona.getByRole("button", { name: "Aquarell" }).scrollIntoViewIfNeeded();
+        await page.screenshot({ path: join(out, "persona-ton-stil.png") });
+
+        await persona.getByRole("button", { name: "Quonda" }).click();
+        await persona.getByText("Offenheit").waitFor();
+        assert.equal(await setting("companion"), "quonda");
+        await panel().getByRole("button", { name: "Schließen" }).click();
         assert.deepEqual(pageErrors, []);
     });
 

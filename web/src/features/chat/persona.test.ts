@@ -4,7 +4,7 @@ import { MockHub } from "../../bridge/mock";
 import { TestStorage } from "../../shared/testStorage";
 import { useAppStore } from "../../store/appStore";
 import { vergissDb } from "../daten/db";
-import { applyPersona, buildPersonaPrompt, characters, defaultProps, displayName, personaStart, type Auspraegung } from "./persona";
+import { applyPersona, auspraegungLesen, buildPersonaPrompt, characters, defaultProps, displayName, personaStart, type Auspraegung } from "./persona";
 import { provider } from "./provider";
 import { dateContext, generationState, letzteTage } from "./systemBloecke";
 
@@ -34,6 +34,22 @@ describe("buildPersonaPrompt", () => {
         { what: "both ends of a slider", input: { companion: "quonda", sliders: { formell: 4, kritik: 3 } }, a: normal, prompt: `${q.identity} ${FEST} ${AUSGEWOGEN} Bleib eher förmlich. (Wichtig!) Sei ehrlich-kritisch, auch wenn es unbequem ist. ${q.stil}` },
     ])("$what", ({ input, a, prompt }) => {
         expect(buildPersonaPrompt(input, a)).toBe(prompt);
+    });
+});
+
+describe("expression values", () => {
+    it.each([
+        { what: "nothing stored is normal", wert: null, stufe: 1 },
+        { what: "an empty value is normal", wert: "", stufe: 1 },
+        { what: "a broken value is normal", wert: "x", stufe: 1 },
+        { what: "0 is subtle", wert: "0", stufe: 0 },
+        { what: "2 is strong", wert: "2", stufe: 2 },
+    ])("$what", ({ wert, stufe }) => {
+        const speicher = new TestStorage();
+        if (wert !== null) speicher.setItem("quonda.ausp.nova", wert);
+        vi.stubGlobal("localStorage", speicher);
+        expect(auspraegungLesen("nova")).toEqual({ stufe, fakten: true, ergaenzung: "" });
+        vi.unstubAllGlobals();
     });
 });
 

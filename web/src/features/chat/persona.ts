@@ -116,9 +116,10 @@ export interface Auspraegung {
 }
 
 export function auspraegungLesen(id: string): Auspraegung {
-    const stufe = Number(lokalLesen(LOKAL.auspraegung(id)));
+    // NB: only "0" and "2" change the level; nothing stored (or "", which `Number` reads as 0) is normal.
+    const stufe = lokalLesen(LOKAL.auspraegung(id));
     return {
-        stufe: stufe === 0 || stufe === 2 ? stufe : 1,
+        stufe: stufe === "0" ? 0 : stufe === "2" ? 2 : 1,
         fakten: lokalLesen(LOKAL.fakten) !== "0",
         ergaenzung: lokalLesen(LOKAL.eigenText(id)) ?? "",
     };

@@ -6,6 +6,7 @@ import { useAppStore } from "../../store/appStore";
 import type { Panel } from "../../store/panel";
 import { GRUPPEN, rahmenGruppe } from "./arten";
 import { EntfernenZeile } from "./Entfernen";
+import { PersonaPanel } from "./PersonaPanel";
 import { ProfilePanel } from "./Profile";
 import { Verschluesselung } from "./Verschluesselung";
 import { VoiceSetupStep } from "../stimme/VoiceSetupStep";
@@ -15,6 +16,7 @@ import {
     AufraeumenZeile,
     EffektZeilen,
     HintergrundZeile,
+    OrbitHinweisZeile,
     ProtokollZeile,
     VerweiseZeile,
     VorneZeile,
@@ -30,6 +32,7 @@ function GruppenInhalt({ nr }: { nr: number }) {
         case 3:
             return (
                 <>
+                    <PersonaPanel />
                     <h4>Aussehen</h4>
                     <HintergrundZeile />
                     <AnsichtsgroesseZeile />
@@ -56,6 +59,7 @@ function GruppenInhalt({ nr }: { nr: number }) {
                     <AufraeumenZeile />
                     <VorneZeile />
                     <ProtokollZeile />
+                    <OrbitHinweisZeile />
                     <EntfernenZeile />
                 </>
             );

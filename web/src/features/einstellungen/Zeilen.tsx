@@ -7,7 +7,7 @@ import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import type { HintergrundArt } from "../../store/types";
 import { setSetting } from "../daten/db";
-import { setAlwaysOnTopSetting, VORDERGRUND_EREIGNIS, vorneEinstellung } from "../fenster/vordergrund";
+import { VORDERGRUND_EREIGNIS, vorneEinstellung, vorneSchalten } from "../fenster/vordergrund";
 
 const speichern = (key: string, value: string) =>
     setSetting(key, value).catch((e: unknown) => console.error("Einstellung konnte nicht gespeichert werden:", e));
@@ -135,7 +135,7 @@ export function VorneZeile() {
         };
     }, []);
     if (an === null) return null;
-    return <Schalter titel={t("ui.vorne")} hinweis={t("ui.vorneHint")} an={an} setzen={(neu) => void setAlwaysOnTopSetting(neu, view)} />;
+    return <Schalter titel={t("ui.vorne")} hinweis={t("ui.vorneHint")} an={an} setzen={(neu) => void vorneSchalten(neu, view)} />;
 }
 
 export function AufraeumenZeile() {
@@ -161,5 +161,15 @@ export function ProtokollZeile() {
                 </button>
             </div>
         </Zeile>
+    );
+}
+
+/** How the navigation behaves: its areas open around the figure. */
+export function OrbitHinweisZeile() {
+    const t = useTranslate();
+    return (
+        <div className="einstellung-zeile">
+            <span className="zeilen-hinweis">{t("ui.orbitHint")}</span>
+        </div>
     );
 }

@@ -2,9 +2,11 @@ import { describe, expect, it } from "vitest";
 import type { Datenort } from "../../bridge/commands";
 import type { Panel } from "../../store/panel";
 import { panelOeffnen } from "../../store/panel";
+import { defaultProps, type CharacterProps } from "../chat/persona";
 import { panelTitel, rahmenGruppe } from "./arten";
 import { entfernenFrage, groesseText } from "./groesse";
 import { gespeicherteLage, lageKlemmen, lageSchluessel } from "./panelLage";
+import { propsMischen, type PropsAenderung } from "./personaAenderung";
 import { schluesselVollstaendig } from "./schluessel";
 
 describe("panel position", () => {
@@ -102,5 +104,29 @@ describe("removal sizes", () => {
         const ort = (bytes: number): Datenort => ({ pfad: "/x", was: "x", bytes, vorgewaehlt: true });
         expect(entfernenFrage([ort(1_500_000_000), ort(20_000_000), ort(300)])).toMatch(/^3 Orte \(1\.5 GB\) in den Papierkorb/);
         expect(entfernenFrage([ort(300)])).toMatch(/^1 Orte \(1 KB\)/);
+    });
+});
+
+describe("persona changes", () => {
+    const karte: Record<string, CharacterProps> = {
+        pico: { tone: "kritisch", sliders: { formell: 0, kritik: 4, energie: 2, poesie: 2, laenge: 1 }, imageStyle: "comic", name: "Zazi" },
+        nova: { tone: "foermlich", sliders: { laenge: 3 }, imageStyle: "foto" },
+    };
+    it.each<[string, string, PropsAenderung, CharacterProps]>([
+        ["a slider keeps the others, the tone, the style and the name", "pico", { slider: "energie", wert: 4 },
+            { ...karte.pico!, sliders: { ...karte.pico!.sliders, energie: 4 } }],
+        ["a tone keeps the sliders", "pico", { tone: "freundlich" }, { ...karte.pico!, tone: "freundlich" }],
+        ["a style keeps the rest", "pico", { imageStyle: "aquarell" }, { ...karte.pico!, imageStyle: "aquarell" }],
+        ["a name is trimmed", "nova", { name: "  Novi " },
+            { tone: "foermlich", sliders: { formell: 2, kritik: 2, energie: 2, poesie: 2, laenge: 3 }, imageStyle: "foto", name: "Novi" }],
+        ["a blank name removes the own name", "pico", { name: "  " }, (({ name: _, ...rest }) => rest)(karte.pico!)],
+        ["a character without props starts from its defaults", "lui", { slider: "laenge", wert: 0 },
+            { ...defaultProps("lui"), sliders: { ...defaultProps("lui").sliders, laenge: 0 } }],
+        ["a slider value stays within 0 … 4", "lui", { slider: "kritik", wert: 9 },
+            { ...defaultProps("lui"), sliders: { ...defaultProps("lui").sliders, kritik: 4 } }],
+    ])("%s", (_, id, aenderung, erwartet) => {
+        const vorher = structuredClone(karte);
+        expect(propsMischen(karte, id, aenderung)).toEqual(erwartet);
+        expect(karte).toEqual(vorher);
     });
 });

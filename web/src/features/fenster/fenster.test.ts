@@ -16,7 +16,7 @@ import {
 import { figurZustand } from "./klickDurch";
 import { overlayEreignisse, padSchritt } from "./steuerung";
 import { monitor, TestDesktop } from "./testDesktop";
-import { applyAlwaysOnTop, setAlwaysOnTopSetting } from "./vordergrund";
+import { applyAlwaysOnTop, setAlwaysOnTopSetting, vorneSchalten } from "./vordergrund";
 import { dragFigure } from "./ziehen";
 
 let desktop: TestDesktop;
@@ -136,6 +136,12 @@ describe("always on top", () => {
         expect(desktop.settings.get("immer_vorne")).toBe("1");
         expect(desktop.aenderungen).toEqual(["vorne false", "vorne false"]);
         expect(gehoert).toEqual([false, true]);
+    });
+
+    it("the settings switch moves the tray's check mark too", async () => {
+        await vorneSchalten(false, "board");
+        expect(desktop.settings.get("immer_vorne")).toBe("0");
+        expect(desktop.aenderungen).toEqual(["vorne false", "menue false"]);
     });
 });
 

@@ -43,3 +43,9 @@ export async function setAlwaysOnTopSetting(
     await fensterVorne(an && view !== "board");
     ziel?.dispatchEvent(new CustomEvent(VORDERGRUND_EREIGNIS, { detail: an }));
 }
+
+/** The settings switch: stores and applies the value like the tray does, and sets the tray's check mark to it. */
+export async function vorneSchalten(an: boolean, view: View): Promise<void> {
+    await setAlwaysOnTopSetting(an, view);
+    await invoke("vordergrund_menue", { an }).catch((e: unknown) => console.error("Vordergrund-Menü fehlgeschlagen:", e));
+}
