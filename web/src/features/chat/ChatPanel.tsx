@@ -72,6 +72,7 @@ export function ChatPanel(props: ChatPanelProps) {
             setChatFinder: x.setChatFinder,
             companion: x.companion,
             areaImages: x.areaImages,
+            activity: x.activity,
             view: x.view,
         })),
     );

@@ -7,6 +7,7 @@ import { lokalEntfernen, lokalSchreiben } from "../../shared/lokal";
 import { MAL_STILE, malStil } from "../../shared/malStile";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
+import { FigurStimme } from "../stimme/VoicePicker";
 import {
     applyPersona,
     auspraegungLesen,
@@ -248,6 +249,11 @@ export function PersonaPanel() {
                         </button>
                     ))}
                 </div>
+            </section>
+
+            <section className="einstellung-abschnitt">
+                <h4>5 · Stimme</h4>
+                <FigurStimme figur={companion} name={props.name?.trim() || builtInName(companion)} />
             </section>
         </div>
     );

@@ -10,7 +10,6 @@ import { useAppStore } from "../../store/appStore";
 import { ChatPanel } from "../chat/ChatPanel";
 import { onSend, registriereChatHandler } from "../chat/chatEngine";
 import { chatHaken } from "../chat/haken";
-import { hatBewegung } from "../figur/bewegungen";
 import { gestenAusNachricht } from "../figur/gesten";
 import { OverlayFigur } from "../figur/OverlayFigur";
 import { AktionenListe } from "../figur/AktionenListe";
