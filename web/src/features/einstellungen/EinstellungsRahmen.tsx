@@ -3,6 +3,7 @@
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { Icon } from "../../shared/icons/Icon";
 import { useAppStore } from "../../store/appStore";
+import { Modellverwaltung } from "../modelle/Modellverwaltung";
 import type { Panel } from "../../store/panel";
 import { GRUPPEN, rahmenGruppe } from "./arten";
 import { EntfernenZeile } from "./Entfernen";
@@ -23,6 +24,8 @@ import {
 function GruppenInhalt({ nr }: { nr: number }) {
     const setPanel = useAppStore((s) => s.setPanel);
     switch (nr) {
+        case 1:
+            return <Modellverwaltung />;
         case 3:
             return (
                 <>
