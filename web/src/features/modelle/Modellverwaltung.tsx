@@ -76,11 +76,11 @@ export function Modellverwaltung() {
         [t],
     );
 
-    if (!stand) return <h3>{t("mv.title")}</h3>;
+    if (!stand) return <h4>{t("mv.title")}</h4>;
     if (!stand.motor?.running) {
         return (
             <>
-                <h3>{t("mv.title")}</h3>
+                <h4>{t("mv.title")}</h4>
                 <p className="zeilen-hinweis">{t("mv.noEngine")}</p>
                 <ExternPanel />
             </>
@@ -142,7 +142,7 @@ export function Modellverwaltung() {
 
     return (
         <div className="modellverwaltung">
-            <h3>{t("mv.title")}</h3>
+            <h4>{t("mv.title")}</h4>
             <p className="zeilen-hinweis">{t("mv.hint")}</p>
             {stand.motor.fassung && (
                 <div className="einstellung-zeile">
