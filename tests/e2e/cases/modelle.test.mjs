@@ -45,7 +45,7 @@ describe("the brain and the models", () => {
     const panel = () => page.locator(".panel-host");
 
     before(async () => {
-        ollama = await startFakeOllama({ models: [] });
+        ollama = await startFakeOllama({ models: [], pullPauseMs: 250 });
         server = await startFakeOpenAi();
         await testAction("ollama", { port: ollama.port });
         browser = await launchChromium();
@@ -82,7 +82,11 @@ describe("the brain and the models", () => {
         await zeile.waitFor({ timeout: 20_000 });
         const breiten = [];
         for (let i = 0; i < 150; i++) {
-            const b = await page.locator(".gehirn-balken span").evaluate((e) => parseFloat(e.style.width)).catch(() => null);
+            // NB: read without waiting: the bar goes away once the model is ready.
+            const b = await page.evaluate(() => {
+                const balken = document.querySelector(".gehirn-balken span");
+                return balken ? parseFloat(balken.style.width) : null;
+            });
             if (b === null) break;
             if (breiten.at(-1) !== b) breiten.push(b);
             if (b >= 40 && breiten.length === 3) await page.screenshot({ path: join(out, "gehirn-laedt.png") });
