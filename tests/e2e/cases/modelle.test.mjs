@@ -81,6 +81,7 @@ describe("the brain and the models", () => {
         const zeile = page.locator(".gehirn-zeilen", { hasText: "lernt sprechen" });
         await zeile.waitFor({ timeout: 20_000 });
         const breiten = [];
+        let geknipst = false;
         for (let i = 0; i < 150; i++) {
             // NB: read without waiting: the bar goes away once the model is ready.
             const b = await page.evaluate(() => {
@@ -89,7 +90,10 @@ describe("the brain and the models", () => {
             });
             if (b === null) break;
             if (breiten.at(-1) !== b) breiten.push(b);
-            if (b >= 40 && breiten.length === 3) await page.screenshot({ path: join(out, "gehirn-laedt.png") });
+            if (b >= 40 && !geknipst) {
+                geknipst = true;
+                await page.screenshot({ path: join(out, "gehirn-laedt.png") });
+            }
             await new Promise((r) => setTimeout(r, 60));
         }
         assert.ok(breiten.length >= 3, `the bar did not climb: ${breiten}`);
