@@ -68,7 +68,8 @@ describe("the brain and the models", () => {
     });
 
     after(async () => {
-        await setting("extern_an", "0").catch(() => {});
+        for (const key of ["extern_an", "extern_url", "extern_model"]) await setting(key, key === "extern_an" ? "0" : "").catch(() => {});
+        await call("geheimnis_setzen", { name: "extern_key", wert: null }).catch(() => {});
         await setting("ollama_url", "http://127.0.0.1:9").catch(() => {});
         await testAction("ollama", { port: 9 }).catch(() => {});
         await browser?.close();
