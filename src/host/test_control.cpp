@@ -1,6 +1,7 @@
 // The test-control actions on the headless platform.
 #include "test_control.hpp"
 
+#include "engines/ollama/einstellungen.hpp"
 #include "vault/tresor/tresor.hpp"
 
 namespace quonda_ai_lib::host {
@@ -23,7 +24,28 @@ platform::Monitor monitor_from(json const& value)
     return monitor;
 }
 
+// Port 9 (discard) is closed on test machines; an http release address fails the https-only check before
+// any connection is made.
+OllamaEinstellungen abgeschottet()
+{
+    OllamaEinstellungen e;
+    e.port = 9;
+    e.archiv_url = "http://127.0.0.1:9/ollama-linux.tar.zst";
+    e.pruefsummen_url = "http://127.0.0.1:9/sha256sum.txt";
+    e.nur_https = true;
+    e.feste_orte = {};
+    e.suchpfad = "";
+    return e;
+}
+
 } // namespace
+
+TestControl::TestControl(App& app, platform::headless::HeadlessPlatform& platform)
+    : app_(app)
+    , platform_(platform)
+{
+    ollama_einstellungen_setzen(abgeschottet());
+}
 
 TestAnswer TestControl::run(std::string_view action, std::string_view body)
 {
@@ -97,6 +119,18 @@ TestAnswer TestControl::run(std::string_view action, std::string_view body)
             auto const vorne = platform_.tray().checked("vorne");
             state["trayVorne"] = vorne ? json(*vorne) : json(nullptr);
             return { 200, state.dump() };
+        }
+        if (action == "ollama") {
+            auto e = ollama_einstellungen();
+            e.port = args.at("port").get<std::uint16_t>();
+            if (args.contains("archiv_url"))
+                e.archiv_url = args["archiv_url"].get<std::string>();
+            if (args.contains("pruefsummen_url"))
+                e.pruefsummen_url = args["pruefsummen_url"].get<std::string>();
+            if (args.contains("nur_https"))
+                e.nur_https = args["nur_https"].get<bool>();
+            ollama_einstellungen_setzen(std::move(e));
+            return {};
         }
         if (action == "another-machine") {
             // The data folder as another machine finds it: no keychain items and no database open.

@@ -16,6 +16,11 @@
 //             {kind: "save", path: text or null}    list or null is a cancel, a message box answers "ok",
 //             {kind: "message", answer: "ok" |      "cancel" or "closed"
 //              "cancel" | "closed"}
+//   ollama    {port, archiv_url?,                   the native Ollama side talks to 127.0.0.1:{port} from
+//              pruefsummen_url?, nur_https?}        now on and downloads its release from the given addresses
+//
+// With test control the native Ollama side starts sealed off: a closed port, no installation found on the
+// machine and a release address that refuses at once, so no case ever downloads from outside.
 #pragma once
 
 #include "core/app.hpp"
@@ -34,11 +39,7 @@ struct TestAnswer {
 
 class TestControl {
 public:
-    TestControl(App& app, platform::headless::HeadlessPlatform& platform)
-        : app_(app)
-        , platform_(platform)
-    {
-    }
+    TestControl(App& app, platform::headless::HeadlessPlatform& platform);
 
     TestAnswer run(std::string_view action, std::string_view body);
 

@@ -1,7 +1,8 @@
-// A stand-in for Ollama on 127.0.0.1 for the end-to-end cases: "/api/tags", "/api/show", "/api/version" and a
-// streamed "/api/chat" in Ollama's newline-separated JSON, sent in pieces that split lines and characters.
-// The answer is chosen by the last user message: one that contains "abbrechen" breaks the connection
-// mid-answer.
+// A stand-in for Ollama on 127.0.0.1 for the end-to-end cases: "/api/tags", "/api/show", "/api/version", a
+// streamed "/api/chat" in Ollama's newline-separated JSON, sent in pieces that split lines and characters,
+// a streamed "/api/pull" that installs the model at its end, "/api/delete" and "/api/generate".
+// The chat answer is chosen by the last user message: one that contains "abbrechen" breaks the connection
+// mid-answer. The installed models are the case's own (`models`, changeable while the server runs).
 import { createServer } from "node:http";
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -11,16 +12,49 @@ const zeile = (content, done = false) =>
 export const ANTWORT = ["Der Mond ", "ist etwa ", "384 400 km ", "entfernt — ", "grüß ihn schön."];
 export const TEIL = ["Ich fange ", "gerade an "];
 
-export async function startFakeOllama() {
+// The progress lines of a pull: two layers, the second starting its own count (35 % after 40 %).
+const PULL = [
+    { status: "pulling manifest" },
+    ...[10, 25, 40].map((n) => ({ status: "pulling 3f2e1d0c9b8a", digest: "sha256:3f2e1d0c9b8a", total: 100, completed: n })),
+    ...[35, 60, 85, 100].map((n) => ({ status: "pulling 7a6b5c4d3e2f", digest: "sha256:7a6b5c4d3e2f", total: 100, completed: n })),
+    { status: "verifying sha256 digest" },
+    { status: "writing manifest" },
+    { status: "success" },
+];
+
+export async function startFakeOllama({ models = ["gemma3:4b"], pullPauseMs = 400 } = {}) {
     const anfragen = [];
+    const installed = [...models];
     const server = createServer(async (req, res) => {
         let body = "";
         for await (const chunk of req) body += chunk;
         const json = body ? JSON.parse(body) : null;
         anfragen.push({ path: req.url, body: json });
         if (req.url === "/api/version") return res.end(JSON.stringify({ version: "0.9.0" }));
-        if (req.url === "/api/tags") return res.end(JSON.stringify({ models: [{ name: "gemma3:4b", model: "gemma3:4b", size: 3 }] }));
+        if (req.url === "/api/tags") return res.end(JSON.stringify({ models: installed.map((name) => ({ name, model: name, size: 3 })) }));
         if (req.url === "/api/show") return res.end(JSON.stringify({ capabilities: ["completion"] }));
+        if (req.url === "/api/pull") {
+            res.writeHead(200, { "content-type": "application/x-ndjson" });
+            for (const line of PULL) {
+                res.write(`${JSON.stringify(line)}\n`);
+                await pause(pullPauseMs);
+            }
+            if (!installed.includes(json.model)) installed.push(json.model);
+            return res.end();
+        }
+        if (req.url === "/api/delete") {
+            const i = installed.indexOf(json?.model);
+            if (i < 0) {
+                res.statusCode = 404;
+                return res.end(JSON.stringify({ error: `model '${json?.model}' not found` }));
+            }
+            installed.splice(i, 1);
+            return res.end();
+        }
+        if (req.url === "/api/generate") {
+            await pause(150);
+            return res.end(JSON.stringify({ model: json.model, response: ` Mir geht es gut, danke! `, done: true }));
+        }
         if (req.url !== "/api/chat") {
             res.statusCode = 404;
             return res.end("404 page not found");
@@ -46,7 +80,9 @@ export async function startFakeOllama() {
     await new Promise((r) => server.listen(0, "127.0.0.1", r));
     return {
         url: `http://127.0.0.1:${server.address().port}`,
+        port: server.address().port,
         anfragen,
+        models: installed,
         stop: () =>
             new Promise((r) => {
                 server.closeAllConnections();

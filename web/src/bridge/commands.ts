@@ -110,6 +110,8 @@ export interface Commands {
     copy_file: Cmd<{ src: string; dest: string }, null>;
     cursor_pos: Cmd<NoArgs, [number, number]>;
     discard_file: Cmd<{ path: string }, null>;
+    geheimnis_lesen: Cmd<{ name: string }, string | null>;
+    geheimnis_setzen: Cmd<{ name: string; wert: string | null }, null>;
     open_app_folder: Cmd<NoArgs, null>;
     open_url: Cmd<{ url: string }, null>;
     protokoll_schreiben: Cmd<{ zeile: string }, string>;

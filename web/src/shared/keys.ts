@@ -15,6 +15,7 @@ export const EINSTELLUNG = {
     ollamaUrl: "ollama_url",
     enabledModels: "enabled_models",
     gehirnZiel: "gehirn_ziel",
+    apertusModell: "apertus_modell",
     externAn: "extern_an",
     externUrl: "extern_url",
     externModel: "extern_model",

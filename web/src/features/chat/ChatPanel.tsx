@@ -3,6 +3,7 @@
 import "./chat.css";
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
+import { BesseresGehirn, GehirnZeilen, ModellWahl } from "../modelle/ChatGehirn";
 import { getCurrentWindow } from "../../bridge";
 import { LOKAL } from "../../shared/keys";
 import { lokalJson, lokalLesen, lokalSchreiben } from "../../shared/lokal";
@@ -35,13 +36,6 @@ function startRechteck(): Rechteck {
     const x = typeof pos?.x === "number" ? pos.x : (f.breite - g.breite) / 2;
     const y = typeof pos?.y === "number" ? pos.y : Math.max(12, f.hoehe - g.hoehe - 160);
     return { ...versatzKlemmen(x, y, g.breite, f), breite: g.breite, hoehe: g.hoehe };
-}
-
-function StatusLabel() {
-    const t = useTranslate();
-    const [status, model] = useAppStore(useShallow((s) => [s.providerStatus, s.modelName]));
-    const text = status === "loading" ? t("chat.status.loading") : model ? t("chat.status.online", { model }) : t("chat.status.demo");
-    return <span className={`chat-status ${model ? "online" : "demo"}`}>{text}</span>;
 }
 
 /** The sentence being read aloud, in a small line above the bubble. */
@@ -192,6 +186,7 @@ export function ChatPanel(props: ChatPanelProps) {
                         </button>
                         <Eingabe {...props} einzeilig />
                     </div>
+                    <GehirnZeilen />
                 </div>
             </>
         );
@@ -205,9 +200,10 @@ export function ChatPanel(props: ChatPanelProps) {
                 {!eingebettet && (
                     <div className="chat-kopf" onPointerDown={verschieben}>
                         <img className="chat-logo" alt="" src="/assets/brand/logo.png" onError={(e) => (e.currentTarget.style.display = "none")} />
-                        <StatusLabel />
+                        <ModellWahl />
                         <span className="chat-titel">{s.activeConversation?.label}</span>
                         <span className="chat-kopf-knoepfe">
+                            <BesseresGehirn />
                             {s.view === "dancer" && (
                                 <button
                                     title={t("ui.hideHint")}
@@ -294,6 +290,7 @@ export function ChatPanel(props: ChatPanelProps) {
                         </aside>
                     )}
                 </div>
+                {!eingebettet && <GehirnZeilen />}
                 <Eingabe {...props} />
                 {!eingebettet && !s.chatFull && GRIFFE.map((g) => <div key={g} className={`chat-griff ${g}`} title={t("ui.dragSize")} onPointerDown={greifen(g)} />)}
             </div>

@@ -12,10 +12,10 @@ import {
     identityAnswer,
     isFactualQuestion,
     isHealthQuestion,
-    isVerySmallModel,
     standardQuellen,
     type HilfeQuellen,
 } from "./festeAntworten";
+import { isVerySmallModel } from "../modelle/groesse";
 import { chatHaken, type ChatHaken } from "./haken";
 import { askModel, type OllamaProvider } from "./ollama";
 import { demoProvider, provider } from "./provider";

@@ -3,6 +3,8 @@
 import { EINSTELLUNG } from "../../shared/keys";
 import { useAppStore } from "../../store/appStore";
 import { ensureConversation, getSetting, onboardingErledigt } from "../daten/db";
+import { resumeBrainSetup } from "../modelle/gehirn";
+import { apertusNameSetzen } from "../modelle/katalog";
 import { displayName, personaStart } from "./persona";
 import { providerStart } from "./providerStart";
 
@@ -18,8 +20,9 @@ export function heimGespraechId(): string | null {
 
 export async function chatStart(store: Store = useAppStore): Promise<void> {
     heimGespraech = await ensureConversation().catch(() => null);
+    const erledigt = onboardingErledigt(await getSetting(EINSTELLUNG.onboardingDone).catch(() => null));
     try {
-        await personaStart(onboardingErledigt(await getSetting(EINSTELLUNG.onboardingDone).catch(() => null)));
+        await personaStart(erledigt);
     } catch (error) {
         console.error("Persona konnte nicht geladen werden:", error);
     }
@@ -37,4 +40,7 @@ export async function chatStart(store: Store = useAppStore): Promise<void> {
         if (s.companion !== vorher.companion) label();
     });
     await providerStart(store);
+    apertusNameSetzen(await getSetting(EINSTELLUNG.apertusModell).catch(() => null));
+    // The brain may take long to download: the start does not wait for it.
+    if (erledigt) void resumeBrainSetup().catch((error: unknown) => console.error("Gehirn einrichten:", error));
 }

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { isVerySmallModel } from "../modelle/groesse";
 import {
     appHelpAnswer,
     factualHint,
@@ -6,7 +7,6 @@ import {
     identityAnswer,
     isFactualQuestion,
     isHealthQuestion,
-    isVerySmallModel,
     type HilfeQuellen,
     type StimmStand,
     type WebStand,

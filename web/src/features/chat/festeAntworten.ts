@@ -249,9 +249,3 @@ export function factualHint(text: string): string {
         ? `${hinweis} (Das ist eine Gesundheitsfrage: Rate zusätzlich zu einer Ärztin oder einem Arzt.)`
         : hinweis;
 }
-
-/** Small models by the parameter size in their name: at most 2 billion parameters. */
-export function isVerySmallModel(name: string | null | undefined): boolean {
-    const m = /(?:^|[:\-_/ ])(\d+(?:[.,]\d+)?)\s*b(?=[-_:. ]|$)/i.exec(name ?? "");
-    return m !== null && Number(m[1]!.replace(",", ".")) <= 2;
-}

@@ -121,7 +121,7 @@ export class OllamaProvider {
     constructor(
         private readonly fetcher: Fetcher = httpFetch,
         /** The blocks after the persona prompt, computed anew for every request. */
-        private readonly zusatz: () => string = () => appFacts() + dateContext() + generationState(),
+        readonly zusatz: () => string = () => appFacts() + dateContext() + generationState(),
     ) {}
 
     get hasNoModel(): boolean {

@@ -2,6 +2,7 @@
 import { EINSTELLUNG } from "../../shared/keys";
 import { useAppStore } from "../../store/appStore";
 import { getSetting } from "../daten/db";
+import { externSchluesselLesen, type SchluesselStand } from "../modelle/schluessel";
 import { STATUS_TAKT_MS, type OllamaProvider } from "./ollama";
 import { provider as seitenProvider } from "./provider";
 
@@ -17,9 +18,18 @@ function modellListe(text: string | null): string[] | null {
     }
 }
 
+let schluesselStand: SchluesselStand = { wert: "", fehler: null };
+
+/** How reading the outside provider's key went at start (the settings panel shows a failure). */
+export const schluesselBeimStart = (): SchluesselStand => schluesselStand;
+
 /** Fills the provider from the settings, then checks the status once and stores it. */
-export async function providerStart(store: Store = useAppStore, provider: OllamaProvider = seitenProvider): Promise<void> {
-    const [prompt, modell, gedaechtnis, externAn, externUrl, externModell, aktiviert, basis] = await Promise.all(
+export async function providerStart(
+    store: Store = useAppStore,
+    provider: OllamaProvider = seitenProvider,
+    schluessel: () => Promise<SchluesselStand> = externSchluesselLesen,
+): Promise<void> {
+    const [prompt, modell, gedaechtnis, externAn, externUrl, externModell, aktiviert, basis, altSchluessel] = await Promise.all(
         [
             EINSTELLUNG.personaPrompt,
             EINSTELLUNG.chatModel,
@@ -29,6 +39,7 @@ export async function providerStart(store: Store = useAppStore, provider: Ollama
             EINSTELLUNG.externModel,
             EINSTELLUNG.enabledModels,
             EINSTELLUNG.ollamaUrl,
+            EINSTELLUNG.externKey,
         ].map((k) => getSetting(k).catch(() => null)),
     );
     if (prompt) provider.systemPrompt = prompt;
@@ -36,7 +47,14 @@ export async function providerStart(store: Store = useAppStore, provider: Ollama
     provider.externMitGedaechtnis = gedaechtnis === "1";
     const url = externUrl?.trim() ?? "";
     const name = externModell?.trim() ?? "";
-    provider.extern = externAn === "1" && url && name ? { url, modell: name, schluessel: "" } : null;
+    const an = externAn === "1" && url && name;
+    // The keychain is asked only when the key is needed or an old settings row still holds one to move.
+    if (an || altSchluessel) schluesselStand = await schluessel();
+    if (an) {
+        provider.extern = { url, modell: name, schluessel: schluesselStand.wert };
+    } else {
+        provider.extern = null;
+    }
     provider.enabledModels = modellListe(aktiviert ?? null);
     if (basis?.trim()) provider.basis = basis.trim();
     const status = await provider.status();

@@ -3,6 +3,7 @@
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { Icon } from "../../shared/icons/Icon";
 import { useAppStore } from "../../store/appStore";
+import { Modellverwaltung } from "../modelle/Modellverwaltung";
 import type { Panel } from "../../store/panel";
 import { GRUPPEN, rahmenGruppe } from "./arten";
 import { EntfernenZeile } from "./Entfernen";
@@ -28,7 +29,12 @@ function GruppenInhalt({ nr }: { nr: number }) {
     switch (nr) {
         case 1:
             // In this order: 1 the language engine, 2 the speech output, 3 listening, 4 the sound models.
-            return <VoiceSetupStep schritt={2} />;
+            return (
+                <>
+                    <Modellverwaltung />
+                    <VoiceSetupStep schritt={2} />
+                </>
+            );
         case 3:
             return (
                 <>
