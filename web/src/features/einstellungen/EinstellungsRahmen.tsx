@@ -6,6 +6,7 @@ import { useAppStore } from "../../store/appStore";
 import type { Panel } from "../../store/panel";
 import { GRUPPEN, rahmenGruppe } from "./arten";
 import { EntfernenZeile } from "./Entfernen";
+import { StudioPanel } from "../studio/StudioPanel";
 import { ProfilePanel } from "./Profile";
 import { Verschluesselung } from "./Verschluesselung";
 import {
@@ -23,6 +24,8 @@ import {
 function GruppenInhalt({ nr }: { nr: number }) {
     const setPanel = useAppStore((s) => s.setPanel);
     switch (nr) {
+        case 2:
+            return <StudioPanel />;
         case 3:
             return (
                 <>

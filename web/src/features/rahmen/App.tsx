@@ -21,6 +21,9 @@ import { klickDurchStarten, overlayEreignisse } from "../fenster/steuerung";
 import "../fenster/overlay.css";
 import { fensterEreignisse, knotenAktionen, navigateTo } from "../orbit/navigation";
 import { SideTree } from "../orbit/SideTree";
+import { chatTon, chatVideo } from "../studio/chatErzeugung";
+import { GenFortschritt } from "../studio/GenFortschritt";
+import { laufZustandVerbinden } from "../studio/laufZustand";
 import { appStart, starteTimer } from "./appStart";
 import { begleiterFolgen, seitenEreignisse, zumBegleiter } from "./begleiter";
 import { installiereEbenen } from "./ebenen";
@@ -40,6 +43,7 @@ function useSeitenEffekte() {
 
     useEffect(() => {
         void appStart();
+        laufZustandVerbinden();
         if (!timerLaufen) {
             timerLaufen = true;
             starteTimer();
@@ -128,6 +132,7 @@ function Welt() {
         <main className="welt">
             <button onClick={() => void weltUmschalten(false)}>{t("board.exit")}</button>
             <PanelHost />
+            <GenFortschritt />
             <TresorWache />
         </main>
     );
@@ -181,7 +186,7 @@ function Taenzer() {
             onPointerLeave={() => s.mode === "hover" && s.setMode("idle")}
         >
             <OverlayFigur />
-            {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} />}
+            {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} onSound={chatTon} onVideo={chatVideo} />}
             {s.sidebarOpen && <SideTree />}
             <PanelHost />
             <TresorWache />

@@ -69,8 +69,12 @@ export class LaufZustand {
 /** The main window's run state. */
 export const laufZustand = new LaufZustand();
 
-/** Listens to the native job watcher for the main window's lifetime; once at start. */
+let verbunden = false;
+
+/** Listens to the native job watcher for the main window's lifetime; later calls do nothing. */
 export function laufZustandVerbinden(z: LaufZustand = laufZustand): void {
+    if (verbunden) return;
+    verbunden = true;
     void listen<StudioLaufMeldung>("studio-lauf", (e) => z.lauf(e.payload));
     void listen<Auftrag>("studio-auftrag", () => z.auftrag());
 }
