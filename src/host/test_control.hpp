@@ -16,6 +16,11 @@
 //             {kind: "save", path: text or null}    list or null is a cancel, a message box answers "ok",
 //             {kind: "message", answer: "ok" |      "cancel" or "closed"
 //              "cancel" | "closed"}
+//   studio    {port?, uv_repository?,                the Studio backend's port, where its installer fetches
+//              verbindung_limit_ms?,                uv, its waiting limits and the generation pipeline's
+//              lauf_verbindung_limit_ms?,           poll pause, from now on; keys left out keep their
+//              neustart_runden?, neustart_pause_ms?, values
+//              probe_limit_ms?, abfrage_pause_ms?}
 #pragma once
 
 #include "core/app.hpp"

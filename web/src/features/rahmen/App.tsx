@@ -189,6 +189,7 @@ function Taenzer() {
             {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} onSound={chatTon} onVideo={chatVideo} />}
             {s.sidebarOpen && <SideTree />}
             <PanelHost />
+            <GenFortschritt />
             <TresorWache />
             {aktionenOffen && <AktionenListe schliessen={() => setAktionenOffen(false)} />}
             <div className="kontroll-reihe">
