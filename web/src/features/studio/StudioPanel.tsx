@@ -9,9 +9,9 @@ import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { applyPersona, charPropsLesen, defaultProps } from "../chat/persona";
 import { BildModelle } from "./BildModelle";
-import { istEndstufe, useStudioFortschritt } from "./hooks";
+import { useStudioFortschritt } from "./hooks";
 import { Meldung } from "./Karte";
-import { elemente, statusKey } from "./studioStatus";
+import { elemente, nachFortschritt, statusKey } from "./studioStatus";
 import { VideoModelle } from "./VideoModelle";
 import "./studio.css";
 
@@ -70,11 +70,10 @@ export function StudioPanel() {
         return () => clearInterval(takt);
     }, [abfragen]);
     useStudioFortschritt((p) => {
-        setMeldung(p.message);
-        if (istEndstufe(p)) {
-            setBusy(false);
-            void abfragen();
-        }
+        const neu = nachFortschritt({ busy, meldung }, p);
+        setBusy(neu.busy);
+        setMeldung(neu.meldung);
+        if (neu.abfragen) void abfragen();
     });
 
     const ausfuehren = async (cmd: Befehl) => {

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import type { StudioStatus } from "../../bridge/commands";
-import { elemente, startenUndWarten, startenUndWartenFigur, statusKey, type StartUmgebung } from "./studioStatus";
+import { elemente, nachFortschritt, startenUndWarten, startenUndWartenFigur, statusKey, type StartUmgebung } from "./studioStatus";
 
 const st = (installed: boolean, running: boolean, model: string | null, reparatur_noetig = false): StudioStatus => ({
     installed,
@@ -20,6 +20,16 @@ describe("Studio panel per status", () => {
     ])("$what", ({ s, key, e }) => {
         expect(statusKey(s)).toBe(key);
         expect(elemente(s)).toEqual(e);
+    });
+});
+
+describe("progress events on the panel", () => {
+    it.each([
+        { what: "a message keeps an install busy", stage: "download", busy: true, abfragen: false },
+        { what: "\"error\" clears busy and asks again", stage: "error", busy: false, abfragen: true },
+        { what: "\"installed\" clears busy and asks again", stage: "installed", busy: false, abfragen: true },
+    ])("$what", ({ stage, busy, abfragen }) => {
+        expect(nachFortschritt({ busy: true, meldung: null }, { stage, message: "m" })).toEqual({ busy, meldung: "m", abfragen });
     });
 });
 

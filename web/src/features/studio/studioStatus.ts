@@ -27,6 +27,20 @@ export function elemente(s: StudioStatus | null): Element[] {
     return e;
 }
 
+export interface PanelZustand {
+    busy: boolean;
+    meldung: string | null;
+}
+
+/**
+ * A "studio-progress" event on the panel: its message goes to the message line; a final stage ("installed"
+ * or "error") ends busy and asks for the status again.
+ */
+export function nachFortschritt(z: PanelZustand, p: { stage: string; message: string }): PanelZustand & { abfragen: boolean } {
+    const ende = p.stage === "installed" || p.stage === "error";
+    return { busy: ende ? false : z.busy, meldung: p.message, abfragen: ende };
+}
+
 export interface StartUmgebung {
     status: () => Promise<StudioStatus>;
     starten: () => Promise<unknown>;
