@@ -202,6 +202,7 @@ describe("the Studio screens", () => {
         assert.deepEqual(rows.map((r) => [r.role, r.audio_title]), [["user", null], ["assistant", "Regen auf einem Blechdach"]]);
         assert.match(rows[1].audio_path, /media\/.+\/audio_\d+\.mp3$/);
         assert.ok(readFileSync(rows[1].audio_path).length > 0);
+        await antwort.locator("audio").scrollIntoViewIfNeeded();
         await page.screenshot({ path: join(out, "studio-chat-ton.png") });
         assert.deepEqual(pageErrors, []);
     });
