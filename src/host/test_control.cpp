@@ -2,6 +2,8 @@
 #include "test_control.hpp"
 
 #include "engines/ollama/einstellungen.hpp"
+#include "generation/pipeline.hpp"
+#include "studio/einstellungen.hpp"
 #include "vault/tresor/tresor.hpp"
 
 namespace quonda_ai_lib::host {
@@ -139,6 +141,28 @@ TestAnswer TestControl::run(std::string_view action, std::string_view body)
                 for (auto const& pool : tresor->alle_zurueckziehen())
                     pool.schliessen();
             }
+            return {};
+        }
+        if (action == "studio") {
+            auto studio = studio::studio_einstellungen();
+            auto const ms = [&](char const* key, std::chrono::milliseconds& ziel) {
+                if (args.contains(key))
+                    ziel = std::chrono::milliseconds(args.at(key).get<std::int64_t>());
+            };
+            if (args.contains("port"))
+                studio.port = args.at("port").get<std::uint16_t>();
+            if (args.contains("uv_repository"))
+                studio.uv_repository = args.at("uv_repository").get<std::string>();
+            if (args.contains("neustart_runden"))
+                studio.neustart_runden = args.at("neustart_runden").get<int>();
+            ms("verbindung_limit_ms", studio.verbindung_limit);
+            ms("lauf_verbindung_limit_ms", studio.lauf_verbindung_limit);
+            ms("neustart_pause_ms", studio.neustart_pause);
+            ms("probe_limit_ms", studio.probe_limit);
+            auto generierung = generation::generierungs_einstellungen();
+            ms("abfrage_pause_ms", generierung.abfrage_pause);
+            studio::studio_einstellungen_setzen(std::move(studio));
+            generation::generierungs_einstellungen_setzen(generierung);
             return {};
         }
         if (action == "dialog") {

@@ -18,6 +18,11 @@
 //              "cancel" | "closed"}
 //   ollama    {port, archiv_url?,                   the native Ollama side talks to 127.0.0.1:{port} from
 //              pruefsummen_url?, nur_https?}        now on and downloads its release from the given addresses
+//   studio    {port?, uv_repository?,                the Studio backend's port, where its installer fetches
+//              verbindung_limit_ms?,                uv, its waiting limits and the generation pipeline's
+//              lauf_verbindung_limit_ms?,           poll pause, from now on; keys left out keep their
+//              neustart_runden?, neustart_pause_ms?, values
+//              probe_limit_ms?, abfrage_pause_ms?}
 //
 // With test control the native Ollama side starts sealed off: a closed port, no installation found on the
 // machine and a release address that refuses at once, so no case ever downloads from outside.

@@ -4,7 +4,7 @@
 //   node run.mjs <path of quonda_host> [folder for screenshots]
 //   E2E_CASES=a-vorstellung,zz- node run.mjs …   runs only the cases whose file names start so
 import { spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { createInterface } from "node:readline";
@@ -28,7 +28,10 @@ if (!existsSync(join(here, "node_modules", "playwright-core")))
 const out = outArg ?? mkdtempSync(join(tmpdir(), "quonda-e2e-out-"));
 mkdirSync(out, { recursive: true });
 const home = mkdtempSync(join(tmpdir(), "quonda-e2e-home-"));
-const hostEnv = { ...process.env, HOME: home };
+// The fake Studio backend reads its scenario and writes its request log where the cases can reach them.
+const comfy = { szenario: join(home, "comfy-szenario.json"), log: join(home, "comfy-anfragen.log") };
+writeFileSync(comfy.szenario, "{}");
+const hostEnv = { ...process.env, HOME: home, FAKE_COMFY_SCENARIO: comfy.szenario, FAKE_COMFY_LOG: comfy.log };
 for (const name of ["XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"]) delete hostEnv[name];
 // The fake Piper a case stages in the voice folder speaks this file; without it, synthesis fails.
 const piperWav = join(home, "fake-piper.wav");
@@ -69,6 +72,8 @@ try {
             QUONDA_E2E_OUT: out,
             QUONDA_E2E_DATA: join(home, ".local", "share", "ai.quonda.desktop"),
             QUONDA_E2E_PIPER_WAV: piperWav,
+            QUONDA_E2E_COMFY_SZENARIO: comfy.szenario,
+            QUONDA_E2E_COMFY_LOG: comfy.log,
         },
         stdio: "inherit",
     });

@@ -11,6 +11,9 @@ export interface EingabeProps {
     onSend: (text: string, images?: string[]) => Promise<void>;
     onBrush?: (text?: string) => void;
     onScreenshot?: (text?: string) => void;
+    /** A sound or video made from the field's text as the wish. */
+    onSound?: (wish: string) => Promise<void>;
+    onVideo?: (wish: string) => Promise<void>;
     einzeilig?: boolean;
 }
 
@@ -43,7 +46,7 @@ function StimmFehlerZeile() {
     );
 }
 
-export function Eingabe({ onSend, onBrush, onScreenshot, einzeilig }: EingabeProps) {
+export function Eingabe({ onSend, onBrush, onScreenshot, onSound, onVideo, einzeilig }: EingabeProps) {
     const t = useTranslate();
     const s = useAppStore(
         useShallow((x) => ({
@@ -76,6 +79,13 @@ export function Eingabe({ onSend, onBrush, onScreenshot, einzeilig }: EingabePro
         void onSend(text || t("chat.whatIsThis"), bild ? [bild] : undefined);
     };
     const leeren = () => s.setEntwurf(schluessel, { text: "", bild: entwurf.bild });
+    const wunsch = entwurf.text.trim();
+    const erzeugen = (f: (wish: string) => Promise<void>) => {
+        if (!wunsch || belegt) return;
+        leeren();
+        s.setMode("open");
+        void f(wunsch);
+    };
 
     const gemeinsam = {
         value: entwurf.text,
@@ -122,6 +132,16 @@ export function Eingabe({ onSend, onBrush, onScreenshot, einzeilig }: EingabePro
                 {!einzeilig && onScreenshot && (
                     <button title={t("chat.screenshotLong")} disabled={belegt} onClick={() => onScreenshot(entwurf.text.trim() || undefined)}>
                         📸
+                    </button>
+                )}
+                {!einzeilig && onSound && (
+                    <button title={t("wb.generateAudio")} aria-label={t("wb.generateAudio")} disabled={belegt || !wunsch} onClick={() => erzeugen(onSound)}>
+                        🎵
+                    </button>
+                )}
+                {!einzeilig && onVideo && (
+                    <button title={t("wb.generateVideo")} aria-label={t("wb.generateVideo")} disabled={belegt || !wunsch} onClick={() => erzeugen(onVideo)}>
+                        🎬
                     </button>
                 )}
                 {einzeilig ? <input ref={feld} {...gemeinsam} /> : <textarea ref={feld} rows={1} {...gemeinsam} />}

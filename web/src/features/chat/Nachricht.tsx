@@ -1,6 +1,7 @@
 // One message bubble: the author, an attached picture, the text (older long answers shortened) with its
 // whiteboard pins and settings links, and the areas the answer drew on.
 import { Fragment, useState, type ReactNode } from "react";
+import { convertFileSrc } from "../../bridge";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import type { ChatMessage } from "../../store/types";
@@ -68,6 +69,12 @@ export function Nachricht({ m, letzte, onOpenSource }: { m: ChatMessage; letzte:
             </div>
             {bild && <img className="chat-bild" alt="" src={`data:image/png;base64,${bild}`} />}
             <Text text={kurz && !offen ? kurz : m.content} assistent={assistent} />
+            {(m.audioPath || m.videoPath) && (
+                <div className="chat-medien">
+                    {m.audioPath && <audio controls preload="metadata" src={convertFileSrc(m.audioPath)} title={m.audioTitle ?? undefined} />}
+                    {m.videoPath && <video controls preload="metadata" src={convertFileSrc(m.videoPath)} title={m.videoTitle ?? undefined} />}
+                </div>
+            )}
             {kurz && (
                 <button className="chat-mehr" onClick={() => setOffen(!offen)}>
                     {offen ? t("ui.showLess") : t("ui.showMore")}

@@ -8,6 +8,8 @@ import type { Panel } from "../../store/panel";
 import { GRUPPEN, rahmenGruppe } from "./arten";
 import { EntfernenZeile } from "./Entfernen";
 import { PersonaPanel } from "./PersonaPanel";
+import { StudioPanel } from "../studio/StudioPanel";
+import { TonModelle } from "../studio/TonModelle";
 import { ProfilePanel } from "./Profile";
 import { Verschluesselung } from "./Verschluesselung";
 import { VoiceSetupStep } from "../stimme/VoiceSetupStep";
@@ -33,8 +35,11 @@ function GruppenInhalt({ nr }: { nr: number }) {
                 <>
                     <Modellverwaltung />
                     <VoiceSetupStep schritt={2} />
+                    <TonModelle schritt={4} />
                 </>
             );
+        case 2:
+            return <StudioPanel />;
         case 3:
             return (
                 <>

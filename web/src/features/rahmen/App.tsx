@@ -23,6 +23,9 @@ import { fensterEreignisse, knotenAktionen, navigateTo } from "../orbit/navigati
 import { Navigation, navRahmen } from "../orbit/Navigation";
 import { NavigationMenu } from "../orbit/NavigationMenu";
 import { SideTree } from "../orbit/SideTree";
+import { chatTon, chatVideo } from "../studio/chatErzeugung";
+import { GenFortschritt } from "../studio/GenFortschritt";
+import { laufZustandVerbinden } from "../studio/laufZustand";
 import { appStart, starteTimer } from "./appStart";
 import { begleiterFolgen, seitenEreignisse, zumBegleiter } from "./begleiter";
 import { installiereEbenen } from "./ebenen";
@@ -42,6 +45,7 @@ function useSeitenEffekte() {
 
     useEffect(() => {
         void appStart();
+        laufZustandVerbinden();
         if (!timerLaufen) {
             timerLaufen = true;
             starteTimer();
@@ -132,6 +136,7 @@ function Welt() {
             {!navHidden && <Navigation ort="welt" />}
             <button onClick={() => void weltUmschalten(false)}>{t("board.exit")}</button>
             <PanelHost />
+            <GenFortschritt />
             <TresorWache />
         </main>
     );
@@ -192,9 +197,10 @@ function Taenzer() {
         >
             {s.mode !== "idle" && !s.navHidden && !s.dashboardOffen && <Navigation ort="overlay" />}
             <OverlayFigur />
-            {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} />}
+            {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} onSound={chatTon} onVideo={chatVideo} />}
             {s.sidebarOpen && <SideTree />}
             <PanelHost />
+            <GenFortschritt />
             <TresorWache />
             {aktionenOffen && <AktionenListe schliessen={() => setAktionenOffen(false)} />}
             <div className="kontroll-reihe">

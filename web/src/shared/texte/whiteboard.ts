@@ -60,7 +60,7 @@ const WHITEBOARD: readonly [string, string, string][] = [
     ["wb.audioPromptPlaceholder", "Wie soll es klingen?", "What should it sound like?"],
     ["wb.generate", "Erzeugen", "Generate"],
     ["wb.generating", "Wird erzeugt …", "Generating …"],
-    ["wb.runningFor", "läuft seit {min} min", "running for {min} min"],
+    ["wb.runningFor", "Läuft seit {s} — kann je nach Rechner mehrere Minuten dauern.", "Running for {s} — can take several minutes depending on the computer."],
     ["wb.recoverVideo", "Letztes Video holen", "Fetch the last video"],
     ["wb.generateVideoI2V", "Video aus Bild", "Video from a picture"],
     ["wb.generateVideoI2VLong", "Ein Bild wird zum bewegten Clip", "A picture becomes a moving clip"],

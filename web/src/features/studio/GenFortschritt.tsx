@@ -1,0 +1,40 @@
+// The shared progress line of a running generation: "🎨 " and the stage, with a bar and the percentage when
+// known. The play-while-waiting toggle appears once a game registers itself for its slot.
+import { useState, type ComponentType } from "react";
+import { useAppStore } from "../../store/appStore";
+import "./studio.css";
+
+let spielwiese: ComponentType | null = null;
+
+/** The small games that may be played inside the progress box while waiting. */
+export function spielwieseEintragen(spiel: ComponentType | null): void {
+    spielwiese = spiel;
+}
+
+export function GenFortschritt() {
+    const p = useAppStore((s) => s.genProgress);
+    const [spielen, setSpielen] = useState(false);
+    if (!p) return null;
+    const Spiel = spielwiese;
+    return (
+        <div className="gen-fortschritt" role="status">
+            <div>🎨 {p.stage}</div>
+            {p.pct !== null && (
+                <>
+                    <div className="balken">
+                        <span style={{ width: `${Math.max(0, Math.min(100, p.pct))}%` }} />
+                    </div>
+                    <div>{Math.round(p.pct)}%</div>
+                </>
+            )}
+            {Spiel && (
+                <>
+                    <button aria-pressed={spielen} onClick={() => setSpielen(!spielen)}>
+                        🎮 Währenddessen spielen
+                    </button>
+                    {spielen && <Spiel />}
+                </>
+            )}
+        </div>
+    );
+}
