@@ -2,7 +2,7 @@
 // streamed "/api/chat" in Ollama's newline-separated JSON, sent in pieces that split lines and characters,
 // a streamed "/api/pull" that installs the model at its end, "/api/delete" and "/api/generate".
 // The chat answer is chosen by the last user message: one that contains "abbrechen" breaks the connection
-// mid-answer. The installed models are the case's own (`models`, changeable while the server runs).
+// mid-answer, one that asks for "Geduld" starts after 2.5 s. The installed models are the case's own (`models`, changeable while the server runs).
 import { createServer } from "node:http";
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -59,8 +59,10 @@ export async function startFakeOllama({ models = ["gemma3:4b"], pullPauseMs = 40
             res.statusCode = 404;
             return res.end("404 page not found");
         }
-        res.writeHead(200, { "content-type": "application/x-ndjson" });
         const frage = json.messages.at(-1).content;
+        // A question asking for patience is answered after 2.5 s, so a case can put the chat away first.
+        if (frage.includes("Geduld")) await pause(2500);
+        res.writeHead(200, { "content-type": "application/x-ndjson" });
         const bricht = frage.includes("abbrechen");
         // Every line goes out in two pieces, split in the middle of its bytes (a multi-byte character too).
         const text = (bricht ? TEIL : ANTWORT).map((c) => zeile(c)).join("") + (bricht ? "" : zeile("", true));

@@ -170,9 +170,9 @@ describe("the figure on the overlay", () => {
             await page.locator(".chat-blase textarea").fill(text);
             await page.keyboard.press("Enter");
         };
-        // The fake's answer begins "Der Mond ist …"; the question names no symbol of its own.
-        await fragen("Wie weit ist es?");
-        // The chat is put away so that the screenshot shows the sphere; the answer goes on arriving.
+        // The fake's answer begins "Der Mond ist …"; the question names no symbol of its own, and asks for
+        // patience so that the answer starts after the chat is put away and the sphere shows the picture.
+        await fragen("Wie weit ist es? Nur mit Geduld.");
         await page.locator(".chat-nachrichten").click();
         for (let i = 0; i < 6 && (await page.locator(".app.idle").count()) === 0; i++) await page.keyboard.press("Escape");
         await page.locator('.figur canvas.chladni-kugel.vorn[data-bild="mond"]').waitFor({ timeout: 15_000 });

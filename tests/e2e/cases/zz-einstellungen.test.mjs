@@ -133,7 +133,7 @@ describe("settings", () => {
         await ausNavigation("Figur & Aussehen");
         const persona = panel().locator(".persona-panel");
         await persona.getByRole("heading", { name: "Wer ist das?" }).waitFor();
-        await persona.getByRole("button", { name: "Vude" }).click();
+        await persona.locator(".figuren-wahl").getByRole("button", { name: "Vude" }).click();
         await persona.getByText("Gewissenhaftigkeit").waitFor();
         assert.equal(await setting("companion"), "nova");
         assert.equal(await persona.getByRole("button", { name: "Normal" }).getAttribute("aria-pressed"), "true");
@@ -168,7 +168,7 @@ describe("settings", () => {
         await persona.getByRole("button", { name: "Aquarell" }).scrollIntoViewIfNeeded();
         await page.screenshot({ path: join(out, "persona-ton-stil.png") });
 
-        await persona.getByRole("button", { name: "Quonda" }).click();
+        await persona.locator(".figuren-wahl").getByRole("button", { name: "Quonda" }).click();
         await persona.getByText("Offenheit").waitFor();
         assert.equal(await setting("companion"), "quonda");
         await panel().getByRole("button", { name: "Schließen" }).click();

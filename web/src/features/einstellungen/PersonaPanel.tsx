@@ -140,6 +140,8 @@ export function PersonaPanel() {
     const companion = useAppStore((s) => s.companion);
     const [daten, setDaten] = useState<{ karte: Karte; user: UserProfile } | null>(null);
     const karteJetzt = useRef<Karte>({});
+    const kette = useRef<Promise<void>>(Promise.resolve());
+    const aenderungNr = useRef(0);
     const [name, setName] = useState("");
 
     useEffect(() => {
@@ -159,12 +161,17 @@ export function PersonaPanel() {
     useEffect(() => setName(props?.name ?? ""), [companion, props?.name]);
     if (!daten || !props) return null;
 
+    // Changes are applied one after the other, so that a slow earlier write never lands after a later one;
+    // only the latest change's result replaces the map the next change starts from.
     const anwenden = (id: string, neu?: CharacterProps) => {
         const karte = neu ? { ...karteJetzt.current, [id]: neu } : karteJetzt.current;
         karteJetzt.current = karte;
         setDaten({ karte, user: daten.user });
-        void applyPersona(id, { map: karte, user: daten.user, ...(neu ? { props: neu } : {}) })
+        const nr = ++aenderungNr.current;
+        kette.current = kette.current
+            .then(() => applyPersona(id, { map: karte, user: daten.user, ...(neu ? { props: neu } : {}) }))
             .then((fertig) => {
+                if (nr !== aenderungNr.current) return;
                 karteJetzt.current = fertig;
                 setDaten((d) => (d ? { ...d, karte: fertig } : d));
             })

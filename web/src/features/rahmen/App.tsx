@@ -20,7 +20,7 @@ import { figurZustand } from "../fenster/klickDurch";
 import { klickDurchStarten, overlayEreignisse } from "../fenster/steuerung";
 import "../fenster/overlay.css";
 import { fensterEreignisse, knotenAktionen, navigateTo } from "../orbit/navigation";
-import { Navigation, navRahmen } from "../orbit/Navigation";
+import { Navigation, navRahmen } from "../orbit/NavigationFlaeche";
 import { NavigationMenu } from "../orbit/NavigationMenu";
 import { SideTree } from "../orbit/SideTree";
 import { chatTon, chatVideo } from "../studio/chatErzeugung";
