@@ -2,7 +2,8 @@
 // streamed "/api/chat" in Ollama's newline-separated JSON, sent in pieces that split lines and characters,
 // a streamed "/api/pull" that installs the model at its end, "/api/delete" and "/api/generate".
 // The chat answer is chosen by the last user message: one that contains "abbrechen" breaks the connection
-// mid-answer, one that asks for "Geduld" starts after 2.5 s. The installed models are the case's own (`models`, changeable while the server runs).
+// mid-answer, one that asks for "Geduld" is held until the case calls `freigeben()`. The installed models are
+// the case's own (`models`, changeable while the server runs).
 import { createServer } from "node:http";
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -25,6 +26,13 @@ const PULL = [
 export async function startFakeOllama({ models = ["gemma3:4b"], pullPauseMs = 400 } = {}) {
     const anfragen = [];
     const installed = [...models];
+    // Held answers wait for the case's word (at most 30 s, so that a case that fails early leaves no hang).
+    const neueFreigabe = () => {
+        let resolve;
+        const promise = new Promise((r) => (resolve = r));
+        return { promise, resolve };
+    };
+    let freigabe = neueFreigabe();
     const server = createServer(async (req, res) => {
         let body = "";
         for await (const chunk of req) body += chunk;
@@ -60,8 +68,8 @@ export async function startFakeOllama({ models = ["gemma3:4b"], pullPauseMs = 40
             return res.end("404 page not found");
         }
         const frage = json.messages.at(-1).content;
-        // A question asking for patience is answered after 2.5 s, so a case can put the chat away first.
-        if (frage.includes("Geduld")) await pause(2500);
+        // A question asking for patience is answered once the case says so, e.g. after putting the chat away.
+        if (frage.includes("Geduld")) await Promise.race([freigabe.promise, pause(30_000)]);
         res.writeHead(200, { "content-type": "application/x-ndjson" });
         const bricht = frage.includes("abbrechen");
         // Every line goes out in two pieces, split in the middle of its bytes (a multi-byte character too).
@@ -85,6 +93,10 @@ export async function startFakeOllama({ models = ["gemma3:4b"], pullPauseMs = 40
         port: server.address().port,
         anfragen,
         models: installed,
+        freigeben: () => {
+            freigabe.resolve();
+            freigabe = neueFreigabe();
+        },
         stop: () =>
             new Promise((r) => {
                 server.closeAllConnections();

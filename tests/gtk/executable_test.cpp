@@ -203,9 +203,9 @@ TEST_F(Executable, DancerIsAnOverlayAndTheTrayQuitsWithCodeZero)
             if (breite != std::string::npos && std::stoi(info.substr(breite + 7)) >= 100)
                 fenster.push_back(id);
         }
-        return !fenster.empty();
-    }, 30s)) << "no visible window of the application";
-    ASSERT_EQ(fenster.size(), 1u) << "one window at start";
+        // The tray's fallback icon may be shown at a passing larger size before the tray sizes it.
+        return fenster.size() == 1;
+    }, 30s)) << "no visible window of the application, or more than one: " << fenster.size();
     auto const dancer = fenster.front();
     EXPECT_FALSE(std::filesystem::exists(scratch)) << "the scratch folder is emptied at start";
 

@@ -1,6 +1,6 @@
 // Makes the 3D models, their pose pictures, the song, the film, the trailer and the poster, stamped apart
 // from the drawn pictures: web/generated-medien/ holds them with web/generated-medien.stamp, the hash of
-// their sources and of the versions of ffmpeg and Chromium, and each build copies them into
+// their sources, of the versions of ffmpeg and Chromium and of the title cards' font, and each build copies them into
 // web/generated/. A run whose hash matches the stamp makes nothing.
 import { execFile } from "node:child_process";
 import { createHash } from "node:crypto";
@@ -49,6 +49,9 @@ async function medienHash(stempel2d) {
     const h = createHash("sha256");
     h.update(ffmpeg.stdout.split("\n")[0]);
     h.update(chromium);
+    // The title cards are set in the system's sans-serif face: a newly installed font can change it.
+    const schrift = await run("fc-match", ["-f", "%{file}", "sans-serif:bold"]).catch(() => null);
+    h.update(schrift ? schrift.stdout : "");
     // The film shows the drawn worlds and figures.
     h.update(stempel2d);
     for (const name of [...MEDIEN_QUELLEN, "katalog.mjs"].sort()) {

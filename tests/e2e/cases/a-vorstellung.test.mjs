@@ -171,10 +171,12 @@ describe("the figure on the overlay", () => {
             await page.keyboard.press("Enter");
         };
         // The fake's answer begins "Der Mond ist …"; the question names no symbol of its own, and asks for
-        // patience so that the answer starts after the chat is put away and the sphere shows the picture.
+        // patience: the fake holds the answer until the chat is put away, so the sphere shows the picture.
         await fragen("Wie weit ist es? Nur mit Geduld.");
         await page.locator(".chat-nachrichten").click();
         for (let i = 0; i < 6 && (await page.locator(".app.idle").count()) === 0; i++) await page.keyboard.press("Escape");
+        await page.locator(".app.idle").waitFor();
+        ollama.freigeben();
         await page.locator('.figur canvas.chladni-kugel.vorn[data-bild="mond"]').waitFor({ timeout: 15_000 });
         await new Promise((r) => setTimeout(r, 900));
         const vorn = await page.evaluate(() => {

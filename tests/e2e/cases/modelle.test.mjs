@@ -68,7 +68,9 @@ describe("the brain and the models", () => {
     });
 
     after(async () => {
-        for (const key of ["extern_an", "extern_url", "extern_model"]) await setting(key, key === "extern_an" ? "0" : "").catch(() => {});
+        // The cases after this one chat with the fake's own model: the chosen and enabled models go back too.
+        for (const key of ["extern_an", "extern_url", "extern_model", "chat_model", "enabled_models", "gehirn_ziel"])
+            await setting(key, key === "extern_an" ? "0" : "").catch(() => {});
         await call("geheimnis_setzen", { name: "extern_key", wert: null }).catch(() => {});
         await setting("ollama_url", "http://127.0.0.1:9").catch(() => {});
         await testAction("ollama", { port: 9 }).catch(() => {});

@@ -110,7 +110,7 @@ describe("voice output", () => {
         await page.locator(".chat-blase textarea").click();
         await page.locator(".chat-blase textarea").fill("Wie weit ist der Mond weg?");
         await page.keyboard.press("Enter");
-        await page.locator(".chat-nachricht.assistant .chat-text", { hasText: ANTWORT.join("").trim() }).waitFor({ timeout: 15_000 });
+        await page.locator(".chat-nachricht.assistant .chat-text", { hasText: ANTWORT.join("").trim() }).last().waitFor({ timeout: 15_000 });
 
         await vorlesen().click();
         await spielt();
