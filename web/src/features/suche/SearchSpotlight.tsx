@@ -1,16 +1,14 @@
 // The spotlight box of the search: a field over a dimmed backdrop, the hits by kind below it. The search runs
 // a moment after the last key; an answer that a newer key has overtaken is dropped.
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
-import { useTranslate } from "../../shared/texte/useTranslate";
+import { t as jetztUebersetzt, useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
-import { searchEverything } from "../daten/suche";
 import { openHit } from "./oeffnen";
-import { ARTEN, buildHits, gruppen, hervorheben, markierung, type Hit } from "./treffer";
+import { SuchLauf, zuKurz } from "./suchLauf";
+import { ARTEN, gruppen, markierung, type Hit } from "./treffer";
 import "./suche.css";
 
 export const FOKUS_MS = 20;
-export const NACHLAUF_MS = 170;
-const MIN_ZEICHEN = 2;
 
 function Markiert({ snippet, wort }: { snippet: string; wort: string }) {
     const teile = markierung(snippet, wort);
@@ -31,48 +29,32 @@ export function SearchSpotlight() {
     const [hits, setHits] = useState<Hit[] | null>(null);
     const [aktiv, setAktiv] = useState(0);
     const feld = useRef<HTMLInputElement>(null);
-    const zaehler = useRef(0);
     const liste = useRef<HTMLDivElement>(null);
+    const lauf = useRef<SuchLauf>(null as unknown as SuchLauf);
+    if (!lauf.current) {
+        lauf.current = new SuchLauf(
+            (neu) => {
+                setHits(neu);
+                setAktiv(0);
+            },
+            () => ({ gespraech: jetztUebersetzt("ui.conversation") }),
+        );
+    }
 
     useEffect(() => {
         if (!offen) return;
-        setQuery("");
-        setHits(null);
-        setAktiv(0);
         const id = setTimeout(() => feld.current?.focus(), FOKUS_MS);
         return () => {
             clearTimeout(id);
-            zaehler.current++;
+            lauf.current.stoppen();
+            setQuery("");
+            setHits(null);
+            setAktiv(0);
         };
     }, [offen]);
 
     useEffect(() => {
-        if (!offen) return;
-        const nummer = ++zaehler.current;
-        const s = useAppStore.getState();
-        if ([...query.trim()].length < MIN_ZEICHEN) {
-            setHits(null);
-            s.setSearchHighlight([]);
-            return;
-        }
-        const id = setTimeout(() => {
-            searchEverything(query)
-                .then((ergebnis) => {
-                    if (nummer !== zaehler.current) return;
-                    const st = useAppStore.getState();
-                    const neu = buildHits(query, st.orbitNodes, ergebnis, { gespraech: t("ui.conversation") });
-                    setHits(neu);
-                    setAktiv(0);
-                    st.setSearchHighlight(hervorheben(neu));
-                })
-                .catch((error: unknown) => {
-                    if (nummer !== zaehler.current) return;
-                    console.error("Suche fehlgeschlagen:", error);
-                    setHits([]);
-                });
-        }, NACHLAUF_MS);
-        return () => clearTimeout(id);
-        // NB: the language only matters for the next search, not as a trigger.
+        if (offen) lauf.current.tippen(query);
     }, [query, offen]);
 
     useEffect(() => {
@@ -98,7 +80,7 @@ export function SearchSpotlight() {
         e.stopPropagation();
     };
 
-    const kurz = [...query.trim()].length < MIN_ZEICHEN;
+    const kurz = zuKurz(query);
     let index = 0;
     return (
         <div className="suche-schleier" data-fangen="" onMouseDown={(e) => e.target === e.currentTarget && schliessen()}>
