@@ -202,6 +202,9 @@ describe("the spotlight and the chat's memory", () => {
         await page.keyboard.type("Kuppel");
         await box().locator(".suche-gruppe.chat .suche-treffer").waitFor();
         assert.equal(await box().locator(".suche-treffer.aktiv .suche-wo").innerText(), "Sternwarte");
+        // The navigation lights the hits' areas and dims the others.
+        await page.locator(".orbit-node.hit[data-node-id='e2e-su-stern']").first().waitFor();
+        await page.locator(".orbit-node.dim[data-node-id='e2e-su-kueche']").first().waitFor();
         assert.match(await box().locator(".suche-treffer.aktiv .suche-snippet").innerText(), /^…skope gesprochen und über die Kuppel\.$/);
         await page.keyboard.press("ArrowDown");
         await page.keyboard.press("ArrowUp");
