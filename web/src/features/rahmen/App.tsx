@@ -24,6 +24,9 @@ import { Navigation, navRahmen } from "../orbit/NavigationFlaeche";
 import { NavigationMenu } from "../orbit/NavigationMenu";
 import { SideTree } from "../orbit/SideTree";
 import { chatTon, chatVideo } from "../studio/chatErzeugung";
+import { gedaechtnisHaken } from "../suche/gedaechtnis";
+import { zumBereich } from "../suche/oeffnen";
+import { SearchSpotlight } from "../suche/SearchSpotlight";
 import { GenFortschritt } from "../studio/GenFortschritt";
 import { laufZustandVerbinden } from "../studio/laufZustand";
 import { appStart, starteTimer } from "./appStart";
@@ -136,6 +139,7 @@ function Welt() {
             {!navHidden && <Navigation ort="welt" />}
             <button onClick={() => void weltUmschalten(false)}>{t("board.exit")}</button>
             <PanelHost />
+            <SearchSpotlight />
             <GenFortschritt />
             <TresorWache />
         </main>
@@ -144,8 +148,10 @@ function Welt() {
 
 const chatSenden = (text: string, images?: string[]) => onSend(text, images);
 const chatNavigieren = (pfad: string[]) => void navigateTo(pfad);
-registriereChatHandler({ onSend: chatSenden, onNavigate: chatNavigieren });
+const quelleOeffnen = (nodeId: string) => void zumBereich(nodeId);
+registriereChatHandler({ onSend: chatSenden, onNavigate: chatNavigieren, onOpenSource: quelleOeffnen });
 chatHaken.gesten = gestenAusNachricht;
+chatHaken.gedaechtnis = gedaechtnisHaken;
 knotenAktionen.weltUmschalten = () => void weltUmschalten(useAppStore.getState().view !== "board");
 
 function Taenzer() {
@@ -197,9 +203,10 @@ function Taenzer() {
         >
             {s.mode !== "idle" && !s.navHidden && !s.dashboardOffen && <Navigation ort="overlay" />}
             <OverlayFigur />
-            {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} onSound={chatTon} onVideo={chatVideo} />}
+            {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} onOpenSource={quelleOeffnen} onSound={chatTon} onVideo={chatVideo} />}
             {s.sidebarOpen && <SideTree />}
             <PanelHost />
+            <SearchSpotlight />
             <GenFortschritt />
             <TresorWache />
             {aktionenOffen && <AktionenListe schliessen={() => setAktionenOffen(false)} />}

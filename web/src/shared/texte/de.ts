@@ -86,7 +86,7 @@ export const de: Record<string, string> = {
     "search.chats": "Gespräche",
     "search.notes": "Notizen",
     "search.images": "Bilder",
-    "search.nothing": "Nichts gefunden.",
+    "search.nothing": "Nichts gefunden zu „{q}\".",
     "search.hint": "Strg+K öffnet und schließt die Suche",
 
     "sidebar.title": "🌍 Deine Welt",

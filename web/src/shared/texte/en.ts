@@ -86,7 +86,7 @@ export const en: Record<string, string> = {
     "search.chats": "Conversations",
     "search.notes": "Notes",
     "search.images": "Pictures",
-    "search.nothing": "Nothing found.",
+    "search.nothing": "Nothing found for “{q}”.",
     "search.hint": "Ctrl+K opens and closes the search",
 
     "sidebar.title": "🌍 Your world",

@@ -1,0 +1,256 @@
+// The search over everything and the chat's memory of other areas: the data operations against the host's
+// real database, then the spotlight box and a question that asks back about a note on another island, as a
+// person uses them. Named to run before the asset case (which replaces the database file); it removes what it
+// seeds.
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
+import { startFakeOllama } from "../fake_ollama.mjs";
+import { seitenModule } from "../seitenCode.mjs";
+
+const { dancer, out } = hostPages();
+const HINTERGRUND =
+    "[Hintergrund aus anderen Inseln, weil der Mensch ausdrücklich zurückfragt — nutze es nur, wenn es zur Frage passt, nenne die Insel, erfinde nichts dazu:]";
+
+async function aufraeumen(call, db) {
+    const ex = (query) => call("sql_execute", { db, query, values: [] });
+    await ex("DELETE FROM placements WHERE object_id LIKE 'e2e-su-%'");
+    await ex("DELETE FROM objects WHERE id LIKE 'e2e-su-%'");
+    await ex("DELETE FROM area_images WHERE id LIKE 'e2e-su-%'");
+    await ex("DELETE FROM messages WHERE conversation_id LIKE 'e2e-su-%'");
+    await ex("DELETE FROM orbit_nodes WHERE id LIKE 'e2e-su-%'");
+    await ex("DELETE FROM conversations WHERE id LIKE 'e2e-su-%'");
+}
+
+describe("search data", () => {
+    let browser;
+    let page;
+    let db;
+    const call = (cmd, args) => invokeIn(page, cmd, args);
+    const exec = (query, values = []) => call("sql_execute", { db, query, values });
+    const d = (fn, ...args) => page.evaluate(([f, a]) => window.QuondaSuche[f](...a), [fn, args]);
+    const eigene = (rows) => rows.filter((r) => r.id.startsWith("e2e-su-"));
+
+    before(async () => {
+        browser = await launchChromium();
+        page = await browser.newPage();
+        await page.goto(dancer.url);
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        db = await call("sql_laden", { db: await call("profil_db_url") });
+        await page.addScriptTag({ content: await seitenModule("QuondaSuche", ["features/daten/suche.ts"]) });
+        await aufraeumen(call, db);
+        for (const c of ["e2e-su-c1", "e2e-su-c2"]) await exec("INSERT INTO conversations (id, title) VALUES ($1, 'x')", [c]);
+        await exec("INSERT INTO orbit_nodes (id, parent_id, label, type, conversation_id) VALUES ('e2e-su-a', NULL, 'Novaprojekt', 'branch', 'e2e-su-c1')");
+        await exec("INSERT INTO orbit_nodes (id, parent_id, label, type) VALUES ('e2e-su-b', 'e2e-su-a', 'Skizzen', 'branch')");
+        const msg = (id, conv, role, content, at, speaker) =>
+            exec("INSERT INTO messages (id, conversation_id, role, content, created_at, speaker) VALUES ($1, $2, $3, $4, $5, $6)", [id, conv, role, content, at, speaker]);
+        await msg("e2e-su-m1", "e2e-su-c1", "user", "Was macht die Nova-Mission?", "2026-01-01T10:00:00.000Z", null);
+        await msg("e2e-su-m2", "e2e-su-c1", "assistant", "Alte Antwort", "2026-01-01T10:00:01.000Z", "nova");
+        await msg("e2e-su-m3", "e2e-su-c1", "assistant", "Neueste Antwort", "2026-01-01T10:00:05.000Z", "nova");
+        await msg("e2e-su-m4", "e2e-su-c1", "assistant", "Von Quonda", "2026-01-01T10:00:06.000Z", "quonda");
+        await msg("e2e-su-m5", "e2e-su-c2", "assistant", "Vude im zweiten Gespräch", "2026-01-02T09:00:00.000Z", "nova");
+        await msg("e2e-su-m6", "e2e-su-c2", "assistant", "Ohne Sprecher", "2026-01-02T09:00:01.000Z", null);
+        // One note on two boards, one unplaced, one drawing with the word (not a note).
+        await exec("INSERT INTO objects (id, kind, text) VALUES ('e2e-su-n1', 'note', 'Notiz zur Nova-Mission'), ('e2e-su-n2', 'note', 'nova lose'), ('e2e-su-z', 'drawing', 'nova')");
+        await exec("INSERT INTO placements (id, object_id, view_kind, view_id) VALUES ('e2e-su-p1', 'e2e-su-n1', 'board', 'e2e-su-b'), ('e2e-su-p2', 'e2e-su-n1', 'board', 'e2e-su-a')");
+        await exec(
+            "INSERT INTO area_images (id, node_id, path, prompt, description, created_at) VALUES " +
+                "('e2e-su-i1', 'e2e-su-a', '/x/1.png', 'Nova im Nebel', NULL, '2026-01-01 10:00:00'), " +
+                "('e2e-su-i2', 'e2e-su-b', '/x/2.png', NULL, 'Skizze der nova', '2026-01-01 11:00:00'), " +
+                "('e2e-su-i3', 'e2e-su-b', '/x/3.png', 'Sonne', 'ohne das Wort', '2026-01-01 12:00:00')",
+        );
+    });
+
+    after(async () => {
+        if (db) await aufraeumen(call, db).catch(() => {});
+        await browser?.close();
+    });
+
+    it("finds areas, messages, notes (once, smallest board), pictures and Vude's latest words per conversation", async () => {
+        const e = await d("searchEverything", " nova ");
+        assert.deepEqual(eigene(e.areas), [{ id: "e2e-su-a", label: "Novaprojekt" }]);
+        assert.deepEqual(eigene(e.messages).map((m) => m.id), ["e2e-su-m1"]);
+        assert.deepEqual(eigene(e.notes), [
+            { id: "e2e-su-n1", nodeId: "e2e-su-a", text: "Notiz zur Nova-Mission" },
+            { id: "e2e-su-n2", nodeId: "", text: "nova lose" },
+        ]);
+        assert.deepEqual(eigene(e.images).map((i) => [i.id, i.nodeId, i.prompt]), [
+            ["e2e-su-i2", "e2e-su-b", "Skizze der nova"],
+            ["e2e-su-i1", "e2e-su-a", "Nova im Nebel"],
+        ]);
+        assert.deepEqual(eigene(e.figurChats).map((m) => [m.id, m.conversationId]), [
+            ["e2e-su-m5", "e2e-su-c2"],
+            ["e2e-su-m3", "e2e-su-c1"],
+        ]);
+        assert.deepEqual(await d("searchEverything", "n"), { areas: [], messages: [], notes: [], images: [], figurChats: [] });
+    });
+
+    it("for the persona a message without speaker counts as its own", async () => {
+        const e = await d("searchEverything", "Quonda");
+        assert.deepEqual(eigene(e.figurChats).map((m) => m.id), ["e2e-su-m6", "e2e-su-m4"]);
+    });
+
+    it("the memory leaves out the current conversation", async () => {
+        const aus1 = await d("retrieveMemory", ["vude", "antwort"], "e2e-su-c1");
+        assert.deepEqual(eigene(aus1.messages).map((m) => m.id), ["e2e-su-m5"]);
+        const aus2 = await d("retrieveMemory", ["vude", "antwort"], "e2e-su-c2");
+        assert.deepEqual(eigene(aus2.messages).map((m) => m.id), ["e2e-su-m3", "e2e-su-m2"]);
+        const bilder = await d("retrieveMemory", ["nebel", "skizze"], "e2e-su-c1");
+        // Pictures are looked up by their prompt only.
+        assert.deepEqual(eigene(bilder.images).map((i) => i.id), ["e2e-su-i1"]);
+        assert.deepEqual(eigene(bilder.areas), [{ id: "e2e-su-b", label: "Skizzen" }]);
+    });
+});
+
+describe("the spotlight and the chat's memory", () => {
+    let browser;
+    let page;
+    let db;
+    let ollama;
+    let vorherModell = null;
+    const pageErrors = [];
+    const call = (cmd, args) => invokeIn(page, cmd, args);
+    const exec = (query, values = []) => call("sql_execute", { db, query, values });
+    const box = () => page.locator(".suche-box");
+    const feld = () => box().locator("input");
+
+    before(async () => {
+        ollama = await startFakeOllama({ models: ["llama3.1:8b"] });
+        browser = await launchChromium();
+        page = await browser.newPage({ viewport: { width: 1100, height: 900 }, reducedMotion: "reduce" });
+        page.on("pageerror", (error) => pageErrors.push(error.message));
+        page.on("console", (m) => m.type() === "error" && console.error(`page: ${m.text()}`));
+        await page.goto(dancer.url);
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        db = await call("sql_laden", { db: await call("profil_db_url") });
+        vorherModell = (await call("sql_select", { db, query: "SELECT value FROM app_settings WHERE key = 'chat_model'", values: [] }))[0]?.value ?? null;
+        await settingIn(page, db, "onboarding_done", "1");
+        await settingIn(page, db, "language", "de");
+        await settingIn(page, db, "ollama_url", ollama.url);
+        await settingIn(page, db, "chat_model", "llama3.1:8b");
+        await settingIn(page, db, "letzter_pfad", "[]");
+        await aufraeumen(call, db);
+        for (const c of ["e2e-su-c-stern", "e2e-su-c-kueche"]) await exec("INSERT INTO conversations (id, title) VALUES ($1, 'x')", [c]);
+        await exec(
+            "INSERT INTO orbit_nodes (id, parent_id, label, type, icon, color, position, conversation_id) VALUES " +
+                "('e2e-su-stern', NULL, 'Sternwarte', 'branch', '🔭', 'blue', 20, 'e2e-su-c-stern'), " +
+                "('e2e-su-kueche', NULL, 'Küche', 'branch', '🍲', 'green', 21, 'e2e-su-c-kueche')",
+        );
+        await exec(
+            "INSERT INTO messages (id, conversation_id, role, content, created_at) VALUES ('e2e-su-sm', 'e2e-su-c-stern', 'user', 'Wir haben lange über Teleskope gesprochen und über die Kuppel.', '2026-01-01T10:00:00.000Z')",
+        );
+        await exec("INSERT INTO objects (id, kind, text) VALUES ('e2e-su-rezept', 'note', 'Rezept: Rhabarber-Kompott mit Vanille und braunem Zucker')");
+        await exec("INSERT INTO placements (id, object_id, view_kind, view_id) VALUES ('e2e-su-rp', 'e2e-su-rezept', 'board', 'e2e-su-kueche')");
+        await page.reload();
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await page.locator(".app .figur").waitFor();
+    });
+
+    after(async () => {
+        if (db) {
+            await aufraeumen(call, db).catch(() => {});
+            if (vorherModell === null) await exec("DELETE FROM app_settings WHERE key = 'chat_model'").catch(() => {});
+            else await settingIn(page, db, "chat_model", vorherModell).catch(() => {});
+            await settingIn(page, db, "letzter_pfad", "[]").catch(() => {});
+        }
+        await browser?.close();
+        await ollama?.stop();
+    });
+
+    it("Ctrl+K opens the box with the hint, a query groups its hits and Enter goes to the area", async () => {
+        await page.keyboard.press("Control+k");
+        await box().waitFor();
+        await page.waitForFunction(() => document.activeElement?.closest(".suche-box"));
+        assert.equal(await box().locator(".suche-hinweis").innerText(), "Strg+K öffnet und schließt die Suche");
+        await page.keyboard.type("S");
+        await page.waitForTimeout(400);
+        assert.equal(await box().locator(".suche-hinweis").innerText(), "Strg+K öffnet und schließt die Suche");
+        await page.screenshot({ path: join(out, "suche-hinweis.png") });
+
+        await page.keyboard.type("tern");
+        await box().locator(".suche-treffer").first().waitFor();
+        assert.deepEqual(await box().locator(".suche-gruppe h3").allInnerTexts(), ["BEREICHE"]);
+        const erster = box().locator(".suche-treffer.aktiv");
+        assert.equal(await erster.locator("mark").innerText(), "Stern");
+        assert.equal(await erster.locator(".suche-wo").innerText(), "Sternwarte");
+
+        await feld().fill("Teleskop");
+        await box().locator(".suche-gruppe.chat").waitFor();
+        await feld().fill("e");
+        await box().locator(".suche-hinweis").waitFor();
+        await feld().fill("er");
+        await box().locator(".suche-gruppe.chat .suche-treffer", { hasText: "Teleskope" }).waitFor();
+        const gruppen = await box().locator(".suche-gruppe").evaluateAll((g) => g.map((x) => x.classList[1]));
+        assert.deepEqual(gruppen.filter((k, i) => gruppen.indexOf(k) === i), gruppen);
+        assert.deepEqual([...gruppen].sort((a, b) => ["area", "chat", "note", "image"].indexOf(a) - ["area", "chat", "note", "image"].indexOf(b)), gruppen);
+
+        await feld().fill("Sternwarte");
+        await box().locator(".suche-treffer", { hasText: "Sternwarte" }).first().waitFor();
+        await box().locator(".suche-gruppe.chat").waitFor({ state: "detached" });
+        await page.screenshot({ path: join(out, "suche-treffer.png") });
+        await page.keyboard.press("Enter");
+        await box().waitFor({ state: "detached" });
+        await page.locator(".chat-titel", { hasText: "Sternwarte" }).waitFor();
+        await page.locator(".orbit-node.active[data-node-id='e2e-su-stern']").first().waitFor();
+    });
+
+    it("a chat hit opens the conversation's find bar with the word; nothing found names the query; Escape closes", async () => {
+        await page.keyboard.press("Control+k");
+        await feld().waitFor();
+        await page.waitForFunction(() => document.activeElement?.closest(".suche-box"));
+        await page.keyboard.type("Kuppel");
+        await box().locator(".suche-gruppe.chat .suche-treffer").waitFor();
+        assert.equal(await box().locator(".suche-treffer.aktiv .suche-wo").innerText(), "Sternwarte");
+        // The navigation lights the hits' areas and dims the others.
+        await page.locator(".orbit-node.hit[data-node-id='e2e-su-stern']").first().waitFor();
+        await page.locator(".orbit-node.dim[data-node-id='e2e-su-kueche']").first().waitFor();
+        assert.match(await box().locator(".suche-treffer.aktiv .suche-snippet").innerText(), /^…skope gesprochen und über die Kuppel\.$/);
+        await page.keyboard.press("ArrowDown");
+        await page.keyboard.press("ArrowUp");
+        await page.keyboard.press("Enter");
+        await box().waitFor({ state: "detached" });
+        assert.equal(await page.locator(".chat-finder input").inputValue(), "Kuppel");
+
+        await page.keyboard.press("Control+k");
+        await feld().waitFor();
+        await page.waitForFunction(() => document.activeElement?.closest(".suche-box"));
+        await page.keyboard.type("xqzzy");
+        await box().locator(".suche-hinweis", { hasText: "Nichts gefunden" }).waitFor();
+        assert.equal(await box().locator(".suche-hinweis").innerText(), 'Nichts gefunden zu „xqzzy".');
+        await page.screenshot({ path: join(out, "suche-nichts.png") });
+        await page.keyboard.press("Escape");
+        await box().waitFor({ state: "detached" });
+    });
+
+    it("asking back about a note on another island sends the background and shows the island as a source", async () => {
+        await page.locator(".chat-finder input").press("Escape").catch(() => {});
+        await page.locator(".chat-status", { hasText: "llama3.1:8b" }).waitFor({ timeout: 15_000 });
+        const anzahl = ollama.anfragen.filter((a) => a.path === "/api/chat").length;
+        await page.locator(".chat-blase textarea").fill("Weißt du noch das Rezept mit dem Rhabarber?");
+        await page.locator(".chat-blase textarea").press("Enter");
+        const quelle = page.locator(".chat-nachricht.assistant .chat-quellen button", { hasText: "Küche" }).last();
+        await quelle.waitFor({ timeout: 15_000 });
+        for (let i = 0; i < 100 && ollama.anfragen.filter((a) => a.path === "/api/chat").length === anzahl; i++) await page.waitForTimeout(100);
+        const frage = ollama.anfragen.filter((a) => a.path === "/api/chat").at(-1).body.messages.at(-1).content;
+        assert.ok(
+            frage.includes(`${HINTERGRUND}\n- (Insel „Küche", Notiz) Rezept: Rhabarber-Kompott mit Vanille und braunem Zucker`),
+            frage,
+        );
+        await page.locator(".chat-nachricht.assistant .chat-text", { hasText: "grüß ihn schön." }).last().waitFor();
+        await page.screenshot({ path: join(out, "suche-gedaechtnis-quelle.png") });
+
+        await quelle.click();
+        await page.locator(".chat-titel", { hasText: "Küche" }).waitFor();
+        await page.locator(".orbit-node.active[data-node-id='e2e-su-kueche']").first().waitFor();
+
+        // Without asking back the same word only names the island.
+        await page.locator(".chat-blase textarea").fill("Noch ein Rezept mit Rhabarber bitte");
+        const vorher = ollama.anfragen.filter((a) => a.path === "/api/chat").length;
+        await page.locator(".chat-blase textarea").press("Enter");
+        for (let i = 0; i < 100 && ollama.anfragen.filter((a) => a.path === "/api/chat").length === vorher; i++) await page.waitForTimeout(100);
+        const zweite = ollama.anfragen.filter((a) => a.path === "/api/chat").at(-1).body.messages.at(-1).content;
+        assert.ok(!zweite.includes("Hintergrund aus anderen Inseln"), zweite);
+        assert.deepEqual(pageErrors, []);
+    });
+});
