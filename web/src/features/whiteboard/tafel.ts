@@ -28,6 +28,7 @@ import {
     type Note,
     type PlacementPatch,
 } from "../daten/inhalte";
+import { translate } from "../../shared/texte/sprachen";
 import { useAppStore } from "../../store/appStore";
 import type { MitId, Verbindung } from "../../store/types";
 import { GROESSE, items, LISTE_VON, notizOrt, obersteZ, type Item, type ItemArt, type Linie, type Listen } from "./elemente";
@@ -80,6 +81,8 @@ export const umgebung: { store: Store; ablage: Ablage; verlauf: Verlauf; neueId:
 };
 
 const st = () => umgebung.store.getState();
+/** An undo step's label in the board's language. */
+export const tx = (key: string, vars?: Record<string, string | number>): string => translate(st().language, key, vars);
 const db = () => umgebung.ablage;
 
 /** Runs a write in the background; a failure is logged with the prefix. */
@@ -173,7 +176,7 @@ export function neueNotiz(): Note | null {
     };
     const schritt = schrittBeginnen({ notes: [note.id] });
     st().addNote(note as unknown as MitId);
-    schritt.ende("Notiz angelegt");
+    schritt.ende(tx("wbs.noteCreated"));
     void schreiben("Notiz anlegen:", () => db().insertNote(note));
     void db()
         .noteEvent("notes", b.label || "Bereich", b.id, "Notizen auf dem Whiteboard")
@@ -220,7 +223,7 @@ export function bearbeitenEnde(): void {
         clearTimeout(b.timer);
         notizSpeichern(b.id);
     }
-    b.schritt.ende("Text geändert");
+    b.schritt.ende(tx("wbs.textChanged"));
 }
 
 export const bearbeitetGerade = (): string | null => bearbeitung?.id ?? null;
@@ -230,7 +233,7 @@ export function farbeSetzen(id: string, color: string): void {
     if (!n || n.color === color) return;
     const schritt = schrittBeginnen({ notes: [id] });
     aendern("notes", id, { color });
-    schritt.ende("Farbe geändert");
+    schritt.ende(tx("wbs.colourChanged"));
     void schreiben("Whiteboard speichern:", () => db().updatePlacement(n.placementId, { color }));
 }
 
@@ -286,7 +289,7 @@ export function gruppieren(sel: readonly Item[]): void {
     const schritt = schrittBeginnen(idsVon(sel));
     const groupId = umgebung.neueId();
     for (const i of sel) aendern(LISTE_VON[i.kind], i.id, { groupId });
-    plaetzeSchreiben(schritt, `${sel.length} gruppiert`, "Gruppieren:");
+    plaetzeSchreiben(schritt, tx("wbs.grouped", { n: sel.length }), "Gruppieren:");
 }
 
 export function gruppeAufloesen(sel: readonly Item[]): void {
@@ -294,7 +297,7 @@ export function gruppeAufloesen(sel: readonly Item[]): void {
     if (gruppiert.length === 0) return;
     const schritt = schrittBeginnen(idsVon(gruppiert));
     for (const i of gruppiert) aendern(LISTE_VON[i.kind], i.id, { groupId: null });
-    plaetzeSchreiben(schritt, "Gruppe aufgelöst", "Gruppe auflösen:");
+    plaetzeSchreiben(schritt, tx("wbs.ungrouped"), "Gruppe auflösen:");
 }
 
 // Connections
@@ -309,14 +312,14 @@ export function verbindenUmschalten(a: string, b: string): void {
     const linie: Linie = { id: umgebung.neueId(), von: a, zu: b, kind: "verbunden_mit", createdAt: "" };
     const schritt = schrittBeginnen({ connections: [linie.id] });
     st().addConnection(linie);
-    schritt.ende("verbunden");
+    schritt.ende(tx("wbs.connected"));
     void schreiben("Verbinden:", () => db().insertConnection(alsRelation(linie)));
 }
 
 export function linieLoesen(id: string): void {
     const schritt = schrittBeginnen({ connections: [id] });
     st().removeConnection(id);
-    schritt.ende("Verbindung gelöst");
+    schritt.ende(tx("wbs.disconnected"));
     void schreiben("Verbindung lösen:", () => db().deleteConnection(id));
 }
 
@@ -339,7 +342,7 @@ export function entfernen(sel: readonly Item[]): void {
     const schritt = schrittBeginnen({ ...idsVon(sel), connections: linien.map((l) => l.id) });
     for (const l of linien) st().removeConnection(l.id);
     for (const i of sel) abnehmen(i);
-    schritt.ende(`${sel.length} entfernt`);
+    schritt.ende(tx("wbs.removed", { n: sel.length }));
     void schreiben("Entfernen:", async () => {
         for (const l of linien) await db().deleteConnection(l.id);
         for (const i of sel) await db().removeFromView(i.placementId);
@@ -352,7 +355,7 @@ export function ueberallLoeschen(i: Item): void {
     const schritt = schrittBeginnen({ ...idsVon([i]), connections: linien.map((l) => l.id) });
     for (const l of linien) st().removeConnection(l.id);
     abnehmen(i);
-    schritt.ende("überall gelöscht");
+    schritt.ende(tx("wbs.deletedAll"));
     void schreiben("Überall löschen:", () => db().deleteObjectEverywhere(i.id));
 }
 
@@ -401,7 +404,7 @@ export function strichAblegen(s: Strich): Drawing | null {
     };
     const schritt = schrittBeginnen({ strokes: [d.id] });
     st().addStroke(d as unknown as MitId);
-    schritt.ende("gezeichnet");
+    schritt.ende(tx("wbs.drawn"));
     void schreiben("Zeichnung speichern:", () => db().insertDrawing(d));
     return d;
 }
@@ -414,7 +417,7 @@ export function strichWeg(id: string): void {
     const schritt = schrittBeginnen({ strokes: [id], connections: linien.map((l) => l.id) });
     for (const l of linien) st().removeConnection(l.id);
     st().removeStroke(id);
-    schritt.ende("Strich weggenommen");
+    schritt.ende(tx("wbs.strokeRemoved"));
     void schreiben("Strich entfernen:", async () => {
         for (const l of linien) await db().deleteConnection(l.id);
         await db().removeFromView(d.placementId);
@@ -436,7 +439,7 @@ export function stricheLeeren(): void {
     const schritt = schrittBeginnen({ strokes: [...ids], connections: linien.map((l) => l.id) });
     for (const l of linien) st().removeConnection(l.id);
     st().setStrokes([]);
-    schritt.ende("alle Striche entfernt");
+    schritt.ende(tx("wbs.strokesCleared"));
     void schreiben("Striche leeren:", async () => {
         for (const l of linien) await db().deleteConnection(l.id);
         await db().clearDrawings(b.id);
