@@ -6,16 +6,18 @@ import { useAppStore } from "../../store/appStore";
 import { Whiteboard } from "./Whiteboard";
 
 const RAND = 12;
+// The control row lies along the top of the window; the sheet starts below it.
+const OBEN = 56;
 const MIN_BREITE = 420;
 
 /** The sheet takes the wider side next to the chat bubble, the whole height of the window. */
 export function blattLage(chat: { left: number; right: number } | null, fenster: { w: number; h: number }): CSSProperties {
-    if (!chat) return { left: RAND, top: RAND, width: Math.max(MIN_BREITE, fenster.w / 2), bottom: RAND };
+    if (!chat) return { left: RAND, top: OBEN, width: Math.max(MIN_BREITE, fenster.w / 2), bottom: RAND };
     const links = chat.left - 2 * RAND;
     const rechts = fenster.w - chat.right - 2 * RAND;
-    if (links >= rechts && links >= MIN_BREITE) return { left: RAND, top: RAND, width: links, bottom: RAND };
-    if (rechts >= MIN_BREITE) return { left: chat.right + RAND, top: RAND, width: rechts, bottom: RAND };
-    return { left: RAND, top: RAND, width: Math.max(MIN_BREITE, Math.min(fenster.w - 2 * RAND, Math.max(links, rechts))), bottom: RAND };
+    if (links >= rechts && links >= MIN_BREITE) return { left: RAND, top: OBEN, width: links, bottom: RAND };
+    if (rechts >= MIN_BREITE) return { left: chat.right + RAND, top: OBEN, width: rechts, bottom: RAND };
+    return { left: RAND, top: OBEN, width: Math.max(MIN_BREITE, Math.min(fenster.w - 2 * RAND, Math.max(links, rechts))), bottom: RAND };
 }
 
 function useChatLage(): { left: number; right: number } | null {

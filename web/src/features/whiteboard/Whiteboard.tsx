@@ -222,7 +222,8 @@ export function Whiteboard({ mode }: { mode: WhiteboardMode }) {
         if (!fokus) return;
         const weg = tastenVorrang(taste);
         const drueck = (e: PointerEvent) => {
-            hatFokus.current = !!wurzel.current?.contains(e.target as Node);
+            const ziel = e.target as Element | null;
+            hatFokus.current = !!wurzel.current?.contains(ziel) || !!ziel?.closest?.(".wb-popover");
         };
         const runter = (e: KeyboardEvent) => {
             if (e.code === "Space" && hatFokus.current && !istTextFeld(document.activeElement)) {
