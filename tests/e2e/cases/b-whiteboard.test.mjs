@@ -209,9 +209,8 @@ describe("the whiteboard", () => {
         await warteBis("SELECT COUNT(*) AS n FROM relations WHERE from_id IN (SELECT object_id FROM placements WHERE view_id = $1)", [A], [{ n: 1 }]);
         await blatt().locator(".wb-linie").waitFor();
 
-        // A click on the line removes it.
-        await page.keyboard.press("Escape");
-        await blatt().locator(".wb-leiste").waitFor({ state: "detached" });
+        // A click on the line removes it (the removed notes left the selection).
+        assert.equal(await blatt().locator(".wb-leiste").count(), 0);
         const wl = await page.evaluate(() => {
             const pfad = document.querySelector(".wb-blatt .wb-linie-treffer");
             const p = pfad.getPointAtLength(pfad.getTotalLength() / 2);

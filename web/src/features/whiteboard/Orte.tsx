@@ -10,14 +10,16 @@ const RAND = 12;
 const OBEN = 56;
 const MIN_BREITE = 420;
 
-/** The sheet takes the wider side next to the chat bubble, the whole height of the window. */
-export function blattLage(chat: { left: number; right: number } | null, fenster: { w: number; h: number }): CSSProperties {
-    if (!chat) return { left: RAND, top: OBEN, width: Math.max(MIN_BREITE, fenster.w / 2), bottom: RAND };
-    const links = chat.left - 2 * RAND;
+/** The sheet takes the wider side next to the chat bubble, the whole height below the control row; an open
+ * side tree keeps its strip at the left. */
+export function blattLage(chat: { left: number; right: number } | null, fenster: { w: number; h: number }, seite = 0): CSSProperties {
+    const start = seite + RAND;
+    if (!chat) return { left: start, top: OBEN, width: Math.max(MIN_BREITE, fenster.w / 2 - start), bottom: RAND };
+    const links = chat.left - RAND - start;
     const rechts = fenster.w - chat.right - 2 * RAND;
-    if (links >= rechts && links >= MIN_BREITE) return { left: RAND, top: OBEN, width: links, bottom: RAND };
+    if (links >= rechts && links >= MIN_BREITE) return { left: start, top: OBEN, width: links, bottom: RAND };
     if (rechts >= MIN_BREITE) return { left: chat.right + RAND, top: OBEN, width: rechts, bottom: RAND };
-    return { left: RAND, top: OBEN, width: Math.max(MIN_BREITE, Math.min(fenster.w - 2 * RAND, Math.max(links, rechts))), bottom: RAND };
+    return { left: start, top: OBEN, width: Math.max(MIN_BREITE, Math.min(fenster.w - RAND - start, Math.max(links, rechts))), bottom: RAND };
 }
 
 function useChatLage(): { left: number; right: number } | null {
@@ -40,6 +42,7 @@ function useChatLage(): { left: number; right: number } | null {
 
 export function WhiteboardBlatt() {
     const chat = useChatLage();
+    const seite = useAppStore((s) => (s.sidebarOpen ? s.sidebarBreite : 0));
     const [fenster, setFenster] = useState({ w: window.innerWidth, h: window.innerHeight });
     useEffect(() => {
         const f = () => setFenster({ w: window.innerWidth, h: window.innerHeight });
@@ -47,7 +50,7 @@ export function WhiteboardBlatt() {
         return () => window.removeEventListener("resize", f);
     }, []);
     return (
-        <div className="wb-blatt" data-fangen="" style={blattLage(chat, fenster)}>
+        <div className="wb-blatt" data-fangen="" style={blattLage(chat, fenster, seite)}>
             <Whiteboard mode="focus" />
         </div>
     );

@@ -97,7 +97,7 @@ export function Whiteboard({ mode }: { mode: WhiteboardMode }) {
     const [kamera, setKamera] = useState<Kamera>(START_KAMERA);
     const kameraRef = useRef(kamera);
     kameraRef.current = kamera;
-    const fahrt = useMemo(() => new KameraFahrt(setKamera), []);
+    const fahrt = useMemo(() => new KameraFahrt(setKamera, () => globalThis.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false), []);
     const [auswahl, setAuswahl] = useState<Set<string>>(new Set());
     const auswahlRef = useRef(auswahl);
     auswahlRef.current = auswahl;
@@ -153,11 +153,11 @@ export function Whiteboard({ mode }: { mode: WhiteboardMode }) {
     const allesAnzeigen = () => fahren(allesZeigen(inhalt, groesse.w, groesse.h));
     const zoomSchritt = (faktor: number, ms = 240) => {
         const m = mitteBild();
-        fahren(zoomUm(kameraRef.current, faktor, m.x, m.y), ms);
+        fahren(zoomUm(fahrt.ziel ?? kameraRef.current, faktor, m.x, m.y), ms);
     };
     const originalGroesse = (ms = 300) => {
         const m = mitteBild();
-        fahren(zoomAuf(kameraRef.current, 1, m.x, m.y), ms);
+        fahren(zoomAuf(fahrt.ziel ?? kameraRef.current, 1, m.x, m.y), ms);
     };
 
     const schliessen = useCallback(() => {

@@ -85,20 +85,27 @@ export function zwischen(a: Kamera, b: Kamera, t: number): Kamera {
 /** An eased camera move; a new move or `stop` ends the running one. */
 export class KameraFahrt {
     private frame: number | null = null;
+    /** Where the running move ends; a key pressed again builds on it rather than on the frame shown. */
+    ziel: Kamera | null = null;
 
-    constructor(private readonly setzen: (k: Kamera) => void) {}
+    constructor(
+        private readonly setzen: (k: Kamera) => void,
+        private readonly ruhig: () => boolean = () => false,
+    ) {}
 
     fahren(von: Kamera, nach: Kamera, ms = EASE_MS): void {
         this.stop();
-        if (ms <= 0 || typeof requestAnimationFrame === "undefined") {
+        if (ms <= 0 || this.ruhig() || typeof requestAnimationFrame === "undefined") {
             this.setzen(nach);
             return;
         }
+        this.ziel = nach;
         const start = performance.now();
         const schritt = (jetzt: number) => {
             const t = (jetzt - start) / ms;
             this.setzen(t >= 1 ? nach : zwischen(von, nach, t));
             this.frame = t >= 1 ? null : requestAnimationFrame(schritt);
+            if (this.frame === null) this.ziel = null;
         };
         this.frame = requestAnimationFrame(schritt);
     }
@@ -106,6 +113,7 @@ export class KameraFahrt {
     stop(): void {
         if (this.frame !== null) cancelAnimationFrame(this.frame);
         this.frame = null;
+        this.ziel = null;
     }
 }
 
