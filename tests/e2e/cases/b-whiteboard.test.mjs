@@ -333,7 +333,7 @@ describe("the whiteboard", () => {
         await row("Atelier").waitFor({ state: "detached" });
         const np = page.locator(".nicht-platziert");
         await np.locator(".np-zeile", { hasText: "Farben mischen" }).waitFor();
-        await row("Bibliothek").locator(".label").click();
+        // Bibliothek is still the open area: the thought goes back onto its board.
         await row("Bibliothek").and(page.locator(".aktuell")).waitFor();
         await np.locator(".np-zeile", { hasText: "Farben mischen" }).getByRole("button", { name: "zurücklegen" }).click();
         await np.locator(".np-zeile", { hasText: "Farben mischen" }).waitFor({ state: "detached" });
