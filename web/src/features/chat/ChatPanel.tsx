@@ -63,6 +63,8 @@ export function ChatPanel(props: ChatPanelProps) {
             chatFull: x.chatFull,
             setChatFull: x.setChatFull,
             chatFinderOffen: x.chatFinderOffen,
+            whiteboardOpen: x.whiteboardOpen,
+            toggleWhiteboard: x.toggleWhiteboard,
             setChatFinder: x.setChatFinder,
             companion: x.companion,
             areaImages: x.areaImages,
@@ -234,6 +236,11 @@ export function ChatPanel(props: ChatPanelProps) {
                                 </span>
                             );
                         })}
+                        {s.view === "dancer" && s.activeConversation && (
+                            <button className={`chat-wb${s.whiteboardOpen ? " an" : ""}`} title={t("wb.forArea")} aria-pressed={s.whiteboardOpen} onClick={s.toggleWhiteboard}>
+                                📌
+                            </button>
+                        )}
                         {s.activeConversation && (
                             <button className="chat-export" title={t("ui.exportChat")} onClick={() => window.dispatchEvent(new CustomEvent("quonda-export"))}>
                                 ⬇

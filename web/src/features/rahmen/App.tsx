@@ -35,6 +35,7 @@ import { installiereEbenen } from "./ebenen";
 import { spracheWaehlen } from "./sprache";
 import { behandleTaste } from "./tastatur";
 import { weltUmschalten } from "./weltWechsel";
+import { WeltWhiteboard, WhiteboardBlatt } from "../whiteboard/Orte";
 
 let timerLaufen = false;
 
@@ -138,6 +139,7 @@ function Welt() {
         <main className="welt">
             {!navHidden && <Navigation ort="welt" />}
             <button onClick={() => void weltUmschalten(false)}>{t("board.exit")}</button>
+            <WeltWhiteboard />
             <PanelHost />
             <SearchSpotlight />
             <GenFortschritt />
@@ -170,6 +172,8 @@ function Taenzer() {
             navSeite: x.navSeite,
             dashboardOffen: x.dashboardOffen,
             companion: x.companion,
+            whiteboardOpen: x.whiteboardOpen,
+            gespraechAktiv: x.activeConversation !== null,
             sidebarOpen: x.sidebarOpen,
             toggleSidebar: x.toggleSidebar,
             setMode: x.setMode,
@@ -204,6 +208,7 @@ function Taenzer() {
             {s.mode !== "idle" && !s.navHidden && !s.dashboardOffen && <Navigation ort="overlay" />}
             <OverlayFigur />
             {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} onOpenSource={quelleOeffnen} onSound={chatTon} onVideo={chatVideo} />}
+            {s.mode !== "idle" && s.whiteboardOpen && s.gespraechAktiv && <WhiteboardBlatt />}
             {s.sidebarOpen && <SideTree />}
             <PanelHost />
             <SearchSpotlight />

@@ -51,8 +51,21 @@ export function klemmeOffset(x: number, y: number, breite: number, hoehe: number
 
 let ziehenEnde: ReturnType<typeof setTimeout> | null = null;
 
+// The open whiteboard takes its keys before this map while it has the focus.
+type Vorrang = (e: Taste, u: Umgebung) => boolean;
+let vorrang: Vorrang | null = null;
+
+/** Registers the keys that come first; the returned function takes them back. */
+export function tastenVorrang(f: Vorrang): () => void {
+    vorrang = f;
+    return () => {
+        if (vorrang === f) vorrang = null;
+    };
+}
+
 /** Handles one key press; true when the key was taken. */
 export function behandleTaste(e: Taste, store: Store, u: Umgebung): boolean {
+    if (vorrang?.(e, u)) return true;
     const s = store.getState();
     const mod = e.ctrlKey || e.metaKey;
     if (mod && e.key.toLowerCase() === "k") {
