@@ -490,3 +490,12 @@ export function describePictures(
         laufend?.abort();
     };
 }
+
+/** The chat's picture-request step: takes the text over when it asks for a picture and a painter is there. */
+export async function bildAnfrageHaken(text: string, u: AuftragsUmgebung = seitenAuftraege()): Promise<boolean> {
+    const maler = bildMaler.maler;
+    const conv = u.store.getState().activeConversation;
+    if (!maler || !conv || !isPictureRequest(text)) return false;
+    await chatPictureRequest(text, conv.id, u, maler);
+    return true;
+}
