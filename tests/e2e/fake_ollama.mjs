@@ -2,7 +2,8 @@
 // streamed "/api/chat" in Ollama's newline-separated JSON, sent in pieces that split lines and characters,
 // a streamed "/api/pull" that installs the model at its end, "/api/delete" and "/api/generate".
 // The chat answer is chosen by the last user message: one that contains "abbrechen" breaks the connection
-// mid-answer, one that asks for "Geduld" starts after 2.5 s. The installed models are the case's own (`models`, changeable while the server runs).
+// mid-answer, one that asks for "Geduld" starts after 2.5 s. The installed models are the case's own (`models`,
+// changeable while the server runs); those named in `vision` can see.
 import { createServer } from "node:http";
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -22,7 +23,7 @@ const PULL = [
     { status: "success" },
 ];
 
-export async function startFakeOllama({ models = ["gemma3:4b"], pullPauseMs = 400 } = {}) {
+export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pullPauseMs = 400 } = {}) {
     const anfragen = [];
     const installed = [...models];
     const server = createServer(async (req, res) => {
@@ -32,7 +33,7 @@ export async function startFakeOllama({ models = ["gemma3:4b"], pullPauseMs = 40
         anfragen.push({ path: req.url, body: json });
         if (req.url === "/api/version") return res.end(JSON.stringify({ version: "0.9.0" }));
         if (req.url === "/api/tags") return res.end(JSON.stringify({ models: installed.map((name) => ({ name, model: name, size: 3 })) }));
-        if (req.url === "/api/show") return res.end(JSON.stringify({ capabilities: ["completion"] }));
+        if (req.url === "/api/show") return res.end(JSON.stringify({ capabilities: vision.includes(json?.model) ? ["completion", "vision"] : ["completion"] }));
         if (req.url === "/api/pull") {
             res.writeHead(200, { "content-type": "application/x-ndjson" });
             for (const line of PULL) {

@@ -6,6 +6,7 @@ import { translate } from "../../shared/texte/sprachen";
 import { useAppStore } from "../../store/appStore";
 import type { ChatMessage, OrbitNode } from "../../store/types";
 import { addAreaImage, createConversation, insertOrbitNode, loadOrbitNodes, noteEvent, saveMessage, updateNodeCover } from "../daten/db";
+import { navigateTo } from "../orbit/navigation";
 import { jetztIso, onSend } from "./chatEngine";
 
 type Store = typeof useAppStore;
@@ -26,11 +27,10 @@ export interface KontextUmgebung {
     jetzt: () => Date;
 }
 
-// NB: the navigation module is loaded lazily: it depends on the chat, and the chat's context inputs on it.
 export const seitenKontext = (): KontextUmgebung => ({
     store: useAppStore,
     senden: (text, images) => onSend(text, images),
-    oeffnen: async (pfad) => (await import("../orbit/navigation")).navigateTo(pfad),
+    oeffnen: (pfad) => navigateTo(pfad),
     jetzt: () => new Date(),
 });
 
