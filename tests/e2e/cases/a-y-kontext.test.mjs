@@ -150,11 +150,16 @@ describe("the chat's context inputs and the selection card", () => {
         const pdf = join(ordner, "e2e-Handbuch.PDF");
         writeFileSync(pdf, pdfMit(["Handbuch fuer den Gartenschlauch", "Schritt 1: Wasser an.", "Schritt 2: Giessen und freuen."]));
         await testAction("dialog", { kind: "open", paths: [pdf] });
+        // The chat covers the orbit's inner ring: the points are chosen with the keyboard.
         await page.locator(".app").hover();
         const knoten = (id) => page.locator(`.orbit .orbit-node[data-node-id="${id}"]`).first();
         await page.locator(".orbit").waitFor();
-        if (!(await knoten("n-ctx-pdf").isVisible())) await knoten("n-kontext").click();
-        await knoten("n-ctx-pdf").click();
+        if (!(await knoten("n-ctx-pdf").isVisible())) {
+            await knoten("n-kontext").focus();
+            await page.keyboard.press("Enter");
+        }
+        await knoten("n-ctx-pdf").focus();
+        await page.keyboard.press("Enter");
 
         const anfang = 'Hilf mir mit diesem PDF („e2e-Handbuch.PDF"). Hier der Anfang des Inhalts:';
         await page.locator(".chat-nachricht.user", { hasText: "Hilf mir mit diesem PDF" }).last().waitFor({ timeout: 20_000 });
@@ -181,7 +186,9 @@ describe("the chat's context inputs and the selection card", () => {
         await karte.getByRole("button", { name: "💡 Erklären" }).click();
         assert.equal(await karte.count(), 0, "the card closes");
         await warteBis(() => chats().length > vorher, "the question reaches the model");
-        assert.equal(chats().at(-1).body.messages.at(-1).content, `Erkläre mir bitte diesen Text einfach und kurz:\n\n„${auswahl}“`);
+        // The chat's own hint for factual questions may follow the question.
+        const gefragt = chats().at(-1).body.messages.at(-1).content;
+        assert.ok(gefragt.startsWith(`Erkläre mir bitte diesen Text einfach und kurz:\n\n„${auswahl}“`), gefragt);
         await page.locator(".chat-nachricht.assistant .chat-text", { hasText: ANTWORT.join("") }).last().waitFor();
 
         await testAction("emit", { event: "strahl-fehler", payload: "Es ist kein Text markiert." });

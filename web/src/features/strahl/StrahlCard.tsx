@@ -34,7 +34,7 @@ export function StrahlCard({ senden = (text: string) => onSend(text) }: { senden
     if (!offen) return null;
     const auswahl = karte.text;
     return (
-        <div className="strahl-karte" role="dialog" aria-label="Diderodazuviz">
+        <div className="strahl-karte" role="dialog" aria-label="Diderodazuviz" data-fangen="">
             <div className="strahl-kopf">
                 <span>✨ Diderodazuviz</span>
                 <button className="strahl-zu" aria-label="Schließen" title="Schließen" onClick={() => setKarte(LEERE_KARTE)}>
