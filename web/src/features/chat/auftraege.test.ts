@@ -2,7 +2,10 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { TestStorage } from "../../shared/testStorage";
 import { erzeugeAppStore } from "../../store/appStore";
 import {
+    bildAnfrageHaken,
+    bildMaler,
     BESCHREIBUNG_PROMPT,
+    chatPictureRequest,
     describePictures,
     isPictureRequest,
     korrekturAnnehmen,
@@ -257,5 +260,54 @@ describe("describePictures", () => {
         await vi.waitFor(() => expect(berichte.at(-1)).toEqual({ fertig: 1, gesamt: 2, zustand: "gestoppt" }));
         expect(signal!.aborted).toBe(true);
         expect(beschrieben).not.toHaveBeenCalled();
+    });
+});
+
+describe("picture requests from the chat", () => {
+    const antwortVon = (text: string) => fakeOllama({ models: ["gemma3:4b"], chat: [chatZeilen([text])] });
+
+    it("asks for a prompt with the conversation before, posts it and paints the area with it", async () => {
+        const ollama = antwortVon('„A red dragon curled around a lighthouse at dusk, warm light, wide shot"\n');
+        const provider = new OllamaProvider(ollama.fetch, () => "");
+        await provider.status();
+        const gespeichert: string[] = [];
+        const u = umgebung({ provider, speichern: async (_c, m) => void gespeichert.push(m.content) });
+        const s = u.store.getState();
+        s.setCompanion("nova");
+        s.setOrbitNodes([{ id: "garten", parentId: null, label: "Garten", type: "branch", conversationId: "c-1" }]);
+        s.setActiveConversation({ id: "c-1", label: "Garten" });
+        s.setMessages([
+            { id: "1", role: "user", content: "Wir reden über Leuchttürme", createdAt: "" },
+            { id: "2", role: "assistant", content: "", createdAt: "" },
+            { id: "3", role: "user", content: "mal mir einen Drachen dazu", createdAt: "" },
+        ]);
+        const gemalt: [string, string][] = [];
+        await chatPictureRequest("mal mir einen Drachen dazu", "c-1", u, async (node, prompt) => {
+            gemalt.push([node, prompt]);
+            return "Das Malen hat nicht geklappt.";
+        });
+        const frage = (ollama.anfragen.find((a) => a.url.endsWith("/api/chat"))!.body as { messages: { content: string }[] }).messages.at(-1)!.content;
+        expect(frage.endsWith("\n\nBisheriges Gespräch (Auszug):\nMensch: Wir reden über Leuchttürme\n\nWunsch: mal mir einen Drachen dazu")).toBe(true);
+        const prompt = "A red dragon curled around a lighthouse at dusk, warm light, wide shot";
+        expect(gemalt).toEqual([["garten", prompt]]);
+        expect(gespeichert).toEqual([`🖌 Mein Bild-Prompt: „${prompt}“\nIch male es jetzt …`, "Das Malen hat nicht geklappt."]);
+        expect(u.store.getState().messages.slice(-2).every((m) => m.speaker === "nova")).toBe(true);
+        expect(u.store.getState().activity).toBe("ready");
+    });
+
+    it("without an open area asks for one; without a painter the hook lets the text through", async () => {
+        const u = umgebung();
+        const maler = vi.fn(async () => null);
+        await chatPictureRequest("mal mir einen Drachen", "c-home", u, maler);
+        expect(u.store.getState().messages.map((m) => m.content)).toEqual(["Öffne einen Bereich (z. B. eine Insel), dann male ich dort ein Bild für dich."]);
+        expect([u.store.getState().mode, maler.mock.calls.length]).toEqual(["open", 0]);
+
+        u.store.getState().setActiveConversation({ id: "c-home", label: "Start" });
+        bildMaler.maler = null;
+        expect(await bildAnfrageHaken("mal mir einen Drachen", u)).toBe(false);
+        bildMaler.maler = maler;
+        expect(await bildAnfrageHaken("Wie spät ist es?", u)).toBe(false);
+        expect(await bildAnfrageHaken("mal mir einen Drachen", u)).toBe(true);
+        bildMaler.maler = null;
     });
 });
