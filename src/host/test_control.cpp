@@ -1,6 +1,7 @@
 // The test-control actions on the headless platform.
 #include "test_control.hpp"
 
+#include "core/base64.hpp"
 #include "engines/ollama/einstellungen.hpp"
 #include "generation/pipeline.hpp"
 #include "studio/einstellungen.hpp"
@@ -59,6 +60,22 @@ TestAnswer TestControl::run(std::string_view action, std::string_view body)
     try {
         if (action == "cursor") {
             platform_.cursor().move_to(args.at("x").get<double>(), args.at("y").get<double>());
+            return {};
+        }
+        if (action == "screen") {
+            // The virtual screen's picture: raw RGB rows in Base64, or a capture that fails with a message.
+            if (args.contains("fail")) {
+                platform_.screen().make_fail({ platform::ScreenError::Art::Fehlgeschlagen, args.at("fail").get<std::string>() });
+                return {};
+            }
+            auto const width = args.at("width").get<std::uint32_t>();
+            auto const height = args.at("height").get<std::uint32_t>();
+            auto rgb = base64_decode(args.at("rgb").get<std::string>());
+            if (!rgb)
+                return bad("rgb: " + rgb.error());
+            if (rgb->size() != std::size_t(width) * height * 3)
+                return bad("rgb holds " + std::to_string(rgb->size()) + " bytes, not width * height * 3");
+            platform_.screen().set({ .width = width, .height = height, .rgb = std::move(*rgb) });
             return {};
         }
         if (action == "tray") {

@@ -3,7 +3,7 @@
 // a streamed "/api/pull" that installs the model at its end, "/api/delete" and "/api/generate".
 // The chat answer is chosen by the last user message: one that contains "abbrechen" breaks the connection
 // mid-answer, one that asks for "Geduld" is held until the case calls `freigeben()`. The installed models are
-// the case's own (`models`, changeable while the server runs).
+// the case's own (`models`, changeable while the server runs); those named in `vision` can see.
 import { createServer } from "node:http";
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -23,7 +23,7 @@ const PULL = [
     { status: "success" },
 ];
 
-export async function startFakeOllama({ models = ["gemma3:4b"], pullPauseMs = 400 } = {}) {
+export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pullPauseMs = 400 } = {}) {
     const anfragen = [];
     const installed = [...models];
     // Held answers wait for the case's word (at most 30 s, so that a case that fails early leaves no hang).
@@ -40,7 +40,7 @@ export async function startFakeOllama({ models = ["gemma3:4b"], pullPauseMs = 40
         anfragen.push({ path: req.url, body: json });
         if (req.url === "/api/version") return res.end(JSON.stringify({ version: "0.9.0" }));
         if (req.url === "/api/tags") return res.end(JSON.stringify({ models: installed.map((name) => ({ name, model: name, size: 3 })) }));
-        if (req.url === "/api/show") return res.end(JSON.stringify({ capabilities: ["completion"] }));
+        if (req.url === "/api/show") return res.end(JSON.stringify({ capabilities: vision.includes(json?.model) ? ["completion", "vision"] : ["completion"] }));
         if (req.url === "/api/pull") {
             res.writeHead(200, { "content-type": "application/x-ndjson" });
             for (const line of PULL) {

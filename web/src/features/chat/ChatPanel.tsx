@@ -21,6 +21,8 @@ import { antwortVorlesenStarten } from "./vorlesen";
 export interface ChatPanelProps extends EingabeProps {
     onOpenSource?: (nodeId: string) => void;
     onNavigate?: (path: string[]) => void;
+    onKeepShot?: () => void;
+    onDiscardShot?: () => void;
     eingebettet?: boolean;
 }
 
@@ -46,6 +48,22 @@ function GesprochenerSatz({ ueber }: { ueber?: { left: number; top: number; widt
     return (
         <div className={`chat-gesprochen${ueber ? " schwebend" : ""}`} style={ueber} aria-live="polite">
             {satz}
+        </div>
+    );
+}
+
+/** The keep bar of a pending screen look. */
+function BehaltenLeiste({ onKeep, onDiscard }: { onKeep?: () => void; onDiscard?: () => void }) {
+    const t = useTranslate();
+    const pending = useAppStore((x) => x.pendingShot);
+    if (!pending || !onKeep || !onDiscard) return null;
+    return (
+        <div className="chat-behalten" role="group" aria-label={t("chat.keepQuestion")}>
+            <span>📸 {t("chat.keepQuestion")}</span>
+            <button className="haupt" onClick={onKeep}>
+                {t("chat.keepShot")}
+            </button>
+            <button onClick={onDiscard}>{t("chat.discardShot")}</button>
         </div>
     );
 }
@@ -297,6 +315,7 @@ export function ChatPanel(props: ChatPanelProps) {
                         </aside>
                     )}
                 </div>
+                <BehaltenLeiste onKeep={props.onKeepShot} onDiscard={props.onDiscardShot} />
                 {!eingebettet && <GehirnZeilen />}
                 <Eingabe {...props} />
                 {!eingebettet && !s.chatFull && GRIFFE.map((g) => <div key={g} className={`chat-griff ${g}`} title={t("ui.dragSize")} onPointerDown={greifen(g)} />)}

@@ -130,7 +130,7 @@ export function Eingabe({ onSend, onBrush, onScreenshot, onSound, onVideo, einze
                     </button>
                 )}
                 {!einzeilig && onScreenshot && (
-                    <button title={t("chat.screenshotLong")} disabled={belegt} onClick={() => onScreenshot(entwurf.text.trim() || undefined)}>
+                    <button title={t("chat.screenshotLong")} disabled={belegt} onClick={() => (onScreenshot(entwurf.text.trim() || undefined), leeren())}>
                         📸
                     </button>
                 )}

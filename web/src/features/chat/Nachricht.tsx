@@ -68,6 +68,7 @@ export function Nachricht({ m, letzte, onOpenSource }: { m: ChatMessage; letzte:
                 )}
             </div>
             {bild && <img className="chat-bild" alt="" src={`data:image/png;base64,${bild}`} />}
+            {!bild && m.imagePath && <img className="chat-bild" alt="" src={convertFileSrc(m.imagePath)} />}
             <Text text={kurz && !offen ? kurz : m.content} assistent={assistent} />
             {(m.audioPath || m.videoPath) && (
                 <div className="chat-medien">

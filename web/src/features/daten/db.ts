@@ -260,3 +260,22 @@ export async function noteEvent(kind: string, areaLabel: string, nodeId: string 
         await db.execute("INSERT INTO chronicle (id, node_id, area_label, kind, detail) VALUES ($1, $2, $3, $4, $5)", [crypto.randomUUID(), nodeId, areaLabel, kind, detail]);
     }
 }
+
+// Pictures of an area
+
+export type BildQuelle = "generated" | "imported" | "screenshot";
+
+export async function addAreaImage(nodeId: string, path: string, prompt: string | null, source: BildQuelle = "generated", sourcePath: string | null = null): Promise<void> {
+    await (await getDb()).execute("INSERT INTO area_images (id, node_id, path, prompt, source, source_path) VALUES ($1, $2, $3, $4, $5, $6)", [
+        crypto.randomUUID(),
+        nodeId,
+        path,
+        prompt,
+        source,
+        sourcePath,
+    ]);
+}
+
+export async function setImageDescription(id: string, text: string): Promise<void> {
+    await (await getDb()).execute("UPDATE area_images SET description = $1 WHERE id = $2", [text, id]);
+}

@@ -13,6 +13,7 @@ import { TonModelle } from "../studio/TonModelle";
 import { ProfilePanel } from "./Profile";
 import { Verschluesselung } from "./Verschluesselung";
 import { VoiceSetupStep } from "../stimme/VoiceSetupStep";
+import { StrahlZeile } from "../strahl/StrahlZeile";
 import {
     AhnungZeile,
     AnsichtsgroesseZeile,
@@ -62,6 +63,7 @@ function GruppenInhalt({ nr }: { nr: number }) {
                     <Verschluesselung />
                     <AhnungZeile />
                     <VerweiseZeile />
+                    <StrahlZeile />
                 </>
             );
         case 6:

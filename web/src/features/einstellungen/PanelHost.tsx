@@ -7,6 +7,7 @@ import { useAppStore } from "../../store/appStore";
 import type { Panel } from "../../store/panel";
 import { characters } from "../chat/persona";
 import { ChroniclePanel } from "../chronik/ChroniclePanel";
+import { KontextPanel } from "../chat/KontextPanel";
 import { AreaAddPanel, AreaEditPanel, FavouritesPanel } from "../orbit/BereichPanels";
 import { panelTitel, rahmenGruppe } from "./arten";
 import { EinstellungsRahmen } from "./EinstellungsRahmen";
@@ -47,6 +48,8 @@ function Inhalt({ panel }: { panel: Panel }) {
             return <SchnellPanel />;
         case "chronicle":
             return <ChroniclePanel />;
+        case "context":
+            return <KontextPanel />;
         default:
             return null;
     }
@@ -56,7 +59,7 @@ function Inhalt({ panel }: { panel: Panel }) {
 function gezeigt(panel: Panel, nodes: { id: string; type: string }[]): boolean {
     if (rahmenGruppe(panel) !== null) return true;
     if (panel.kind === "edit") return nodes.some((n) => n.id === panel.nodeId && n.type !== "add");
-    return ["fav", "add", "info", "quonda", "chronicle"].includes(panel.kind);
+    return ["fav", "add", "info", "quonda", "chronicle", "context"].includes(panel.kind);
 }
 
 function seite() {

@@ -10,6 +10,9 @@ import { useAppStore } from "../../store/appStore";
 import { ChatPanel } from "../chat/ChatPanel";
 import { onSend, registriereChatHandler } from "../chat/chatEngine";
 import { chatHaken } from "../chat/haken";
+import { bildAnfrageHaken } from "../chat/auftraege";
+import { discardLook, keepLook, lookAtScreen, readPdfIntoChat } from "../chat/kontext";
+import { StrahlCard } from "../strahl/StrahlCard";
 import { gestenAusNachricht } from "../figur/gesten";
 import { OverlayFigur } from "../figur/OverlayFigur";
 import { AktionenListe } from "../figur/AktionenListe";
@@ -156,6 +159,14 @@ chatHaken.gesten = gestenAusNachricht;
 chatHaken.gedaechtnis = gedaechtnisHaken;
 knotenAktionen.weltUmschalten = () => void weltUmschalten(useAppStore.getState().view !== "board");
 
+// The chat's context inputs and picture requests.
+const blickSchauen = (text?: string) => void lookAtScreen(text);
+const blickBehalten = () => void keepLook();
+const blickVerwerfen = () => void discardLook();
+knotenAktionen.bildschirmBlick = () => blickSchauen();
+knotenAktionen.pdfHilfe = () => void readPdfIntoChat();
+chatHaken.bildAnfrage = (text) => bildAnfrageHaken(text);
+
 function Taenzer() {
     const t = useTranslate();
     const [wirdKlein, setWirdKlein] = useState(false);
@@ -207,8 +218,20 @@ function Taenzer() {
         >
             {s.mode !== "idle" && !s.navHidden && !s.dashboardOffen && <Navigation ort="overlay" />}
             <OverlayFigur />
-            {s.mode !== "idle" && <ChatPanel onSend={chatSenden} onNavigate={chatNavigieren} onOpenSource={quelleOeffnen} onSound={chatTon} onVideo={chatVideo} />}
+            {s.mode !== "idle" && (
+                <ChatPanel
+                    onSend={chatSenden}
+                    onNavigate={chatNavigieren}
+                    onOpenSource={quelleOeffnen}
+                    onSound={chatTon}
+                    onVideo={chatVideo}
+                    onScreenshot={blickSchauen}
+                    onKeepShot={blickBehalten}
+                    onDiscardShot={blickVerwerfen}
+                />
+            )}
             {s.mode !== "idle" && s.whiteboardOpen && s.gespraechAktiv && <WhiteboardBlatt />}
+            <StrahlCard />
             {s.sidebarOpen && <SideTree />}
             <PanelHost />
             <SearchSpotlight />

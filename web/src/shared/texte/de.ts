@@ -5,6 +5,7 @@ import { figurenDe } from "./figuren";
 import { inhalteDe } from "./inhalte";
 import { whiteboardDe } from "./whiteboard";
 import { uiDe } from "./ui";
+import { strahlDe } from "./strahl";
 
 export const de: Record<string, string> = {
     "common.save": "Speichern",
@@ -142,6 +143,7 @@ export const de: Record<string, string> = {
     ...figurenDe,
     ...inhalteDe,
     ...whiteboardDe,
+    ...strahlDe,
 
     "msg.gallery": "sie liegen jetzt in der Galerie dieses Bereichs.",
     "msg.onBoard": "sie liegen jetzt auf dem Whiteboard.",

@@ -5,6 +5,7 @@ import { figurenEn } from "./figuren";
 import { inhalteEn } from "./inhalte";
 import { whiteboardEn } from "./whiteboard";
 import { uiEn } from "./ui";
+import { strahlEn } from "./strahl";
 
 export const en: Record<string, string> = {
     "common.save": "Save",
@@ -142,6 +143,7 @@ export const en: Record<string, string> = {
     ...figurenEn,
     ...inhalteEn,
     ...whiteboardEn,
+    ...strahlEn,
 
     "msg.gallery": "they are now in this area's gallery.",
     "msg.onBoard": "they are now on the whiteboard.",
