@@ -289,7 +289,11 @@ export function zweiGelenk(P: THREE.Vector3, ziel: THREE.Vector3, a: number, b: 
     const u = d0.lengthSq() > 1e-12 ? d0.normalize() : new THREE.Vector3(0, -1, 0);
     const alpha = Math.acos(Math.min(1, Math.max(-1, (a * a + d * d - b * b) / (2 * a * d))));
     let quer = vorne.clone().sub(u.clone().multiplyScalar(u.dot(vorne)));
-    if (quer.lengthSq() < 1e-10) quer = new THREE.Vector3(0, 0, 1).cross(u).cross(u).negate();
+    if (quer.lengthSq() < 1e-10) {
+        // Forward along the leg: bend towards any direction across it.
+        const hilfe = Math.abs(u.y) < 0.9 ? new THREE.Vector3(0, 1, 0) : new THREE.Vector3(1, 0, 0);
+        quer = hilfe.sub(u.clone().multiplyScalar(u.dot(hilfe)));
+    }
     quer.normalize();
     const knie = P.clone().add(u.clone().multiplyScalar(a * Math.cos(alpha))).add(quer.multiplyScalar(a * Math.sin(alpha)));
     return { knie, fuss: P.clone().add(u.multiplyScalar(d)), distanz: d };
