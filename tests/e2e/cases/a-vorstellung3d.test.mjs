@@ -3,6 +3,7 @@
 // console warning, and switching figures back and forth leaves no WebGL context behind.
 // Named to run after the frame figures' case.
 import assert from "node:assert/strict";
+import { writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium, invokeIn, settingIn } from "../browser.mjs";
@@ -91,7 +92,20 @@ describe("the 3D figures", () => {
         await page.locator(".app:not(.idle)").waitFor();
     };
     const warte = (ms) => new Promise((r) => setTimeout(r, ms));
-    const figurBild = (name) => page.locator(".app .figur canvas.figur3d").screenshot({ path: join(out, name) });
+    // The canvas's own pixels over a light ground: the chat may lie over the figure on screen.
+    const figurBild = async (name) => {
+        const url = await page.evaluate(() => {
+            const c = document.querySelector(".app .figur canvas.figur3d");
+            const k = document.createElement("canvas");
+            [k.width, k.height] = [c.width, c.height];
+            const g = k.getContext("2d");
+            g.fillStyle = "#eef1f6";
+            g.fillRect(0, 0, k.width, k.height);
+            g.drawImage(c, 0, 0);
+            return k.toDataURL("image/png");
+        });
+        await writeFile(join(out, name), Buffer.from(url.split(",")[1], "base64"));
+    };
 
     before(async () => {
         browser = await launchChromium();

@@ -6,7 +6,6 @@ import { motion3d } from "../../figur/bewegungen";
 import { anmelden } from "../buehne";
 import { FIGUREN, type Figur3D as FigurId } from "../daten";
 import { ladeFigur } from "../laden";
-import { lauf } from "../lauf";
 import { OmniAnsicht } from "../omniAnsicht";
 import { RoboterFigur } from "../roboter";
 import { RoboterAnsicht } from "../roboterAnsicht";
@@ -75,7 +74,7 @@ export default function Figur3D({ figur, pose, className, style, onEnde }: Figur
                     kamera,
                     takt(s) {
                         if (bild++ % 20 === 0) spiegel = gespiegelt(el);
-                        if (zeiger.da && !lauf.aktiv) {
+                        if (zeiger.da) {
                             const z = blickZiel(zeiger, el.getBoundingClientRect(), spiegel, figur === "omni");
                             e.blick.zielX = z.x;
                             e.blick.zielY = z.y;
