@@ -172,25 +172,28 @@ describe("the 3D figures", () => {
         await offen();
         await page.locator('.figur[data-pose="steht"]').waitFor({ timeout: 10_000 });
         await warte(1000);
-        const spalten = () =>
+        // The figure's shape: how much of each cell of a 16 × 24 grid over the canvas it covers.
+        const form = () =>
             page.evaluate(() => {
-                // The figure's right edge: where the raised arm shows.
                 const c = document.querySelector(".app .figur canvas.figur3d");
                 const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-                let oben = c.height;
-                for (let y = 0; y < c.height && oben === c.height; y++)
-                    for (let x = 0; x < c.width; x++) if (d[(y * c.width + x) * 4 + 3] > 200) { oben = y; break; }
-                return oben / c.height;
+                const z = new Array(16 * 24).fill(0);
+                for (let y = 0; y < c.height; y++)
+                    for (let x = 0; x < c.width; x++)
+                        if (d[(y * c.width + x) * 4 + 3] > 128) z[Math.floor((y * 24) / c.height) * 16 + Math.floor((x * 16) / c.width)] += 1 / ((c.width / 16) * (c.height / 24));
+                return z;
             });
-        const vorher = await spalten();
+        const abstand = (a, b) => a.reduce((s, v, i) => s + Math.abs(v - b[i]), 0);
+        const vorher = await form();
         await aktion("Winken");
-        await warte(200);
-        const mitte = await spalten();
-        await warte(1300);
-        const nachher = await spalten();
-        // The waving arm rises over the head: the figure's top climbs through the blend.
-        assert.ok(nachher < vorher - 0.02, `top ${vorher} → ${nachher}`);
-        assert.ok(mitte < vorher - 0.003 && mitte > nachher + 0.003, `middle ${mitte} between ${vorher} and ${nachher}`);
+        await page.locator('.figur[data-pose="winkt"]').waitFor();
+        await warte(120);
+        const mitte = await form();
+        await warte(1500);
+        const nachher = await form();
+        const ganz = abstand(vorher, nachher);
+        assert.ok(ganz > 1, `the wave changes the shape: ${ganz}`);
+        assert.ok(abstand(mitte, vorher) > 0.15 * ganz && abstand(mitte, nachher) > 0.15 * ganz, `middle ${abstand(mitte, vorher)} / ${abstand(mitte, nachher)} of ${ganz}`);
     });
 
     it("keeps the canvas to at most twice its size at a device scale factor of 3", async () => {
@@ -233,7 +236,9 @@ describe("the 3D figures", () => {
         await neuLaden();
         await gezeichnet();
         warnungen.length = 0;
-        await page.locator(".app .figur").click({ button: "right" });
+        await offen();
+        const box = await page.locator(".app .figur").boundingBox();
+        await page.mouse.click(box.x + box.width / 2, box.y + box.height * 0.3, { button: "right" });
         const knopf = (name) => page.locator(`.persona-panel .figur-knopf[title="${name}"]`);
         await knopf("Zora").waitFor();
         for (let i = 0; i < 10; i++) {

@@ -34,6 +34,8 @@ export class OmniAnsicht {
     private staucht = 1;
     private hoehe = 0;
     private spielUhr = 0;
+    private readonly ruheTiefe: number;
+    private boden = 0;
     readonly blick = { x: 0, y: 0, zielX: 0, zielY: 0 };
 
     constructor(modell: Modell, pose: string) {
@@ -80,6 +82,7 @@ export class OmniAnsicht {
         this.koerper.updateMatrixWorld(true);
         const gestellt = new THREE.Box3().setFromObject(this.szene, true);
         this.koerper.position.y = -gestellt.min.y;
+        this.ruheTiefe = this.tiefsterKnochen();
         try {
             this.gangwerk = new Gangwerk(this.gruppe, this.knochen, this.koerper);
         } catch {
@@ -162,12 +165,27 @@ export class OmniAnsicht {
         this.hoehe = naeher(this.hoehe, (schwebt + o.lift + o.hy + (p.hupf ?? 0) * Math.sin(2.6 * this.zeit)) * FIGUREN.omni.hoehe, 10, dt);
         this.gruppe.rotation.y = rad(this.yaw);
         this.gruppe.scale.set(1, this.staucht, 1);
-        this.gruppe.position.y = this.hoehe;
+        // Sitting and lying fold the body down about the hips: what would sink below the ground is raised
+        // back onto it.
+        const haltung = w ? Math.min(1, w.sitzen + w.liegen) : 0;
+        this.gruppe.position.y = 0;
+        const sinkt = haltung > 0 ? Math.max(0, this.ruheTiefe - this.tiefsterKnochen()) * haltung : 0;
+        this.boden = naeher(this.boden, sinkt, 10, dt);
+        this.gruppe.position.y = this.hoehe + this.boden;
         for (const m of this.materialien) {
             if (!m.emissive) continue;
             const eigen = (m.userData.emissiv as THREE.Color | undefined) ?? new THREE.Color(0);
             m.emissive.copy(eigen).lerp(new THREE.Color(this.poseName === "wasserzauber" ? 0x7fd8ff : 0xffe066), Math.min(1, 1.5 * o.glut));
         }
+    }
+
+    /** The lowest bone's height above the group's origin. */
+    private tiefsterKnochen(): number {
+        this.gruppe.updateMatrixWorld(true);
+        const v = new THREE.Vector3();
+        let tief = Infinity;
+        for (const b of Object.values(this.knochen)) tief = Math.min(tief, b.getWorldPosition(v).y);
+        return tief - this.gruppe.position.y;
     }
 
     /** After the frame is drawn: the gait engine takes its changes off again. */
