@@ -92,6 +92,11 @@ describe("the 3D figures", () => {
         await page.locator(".app:not(.idle)").waitFor();
     };
     const warte = (ms) => new Promise((r) => setTimeout(r, ms));
+    // The pointer where the figure looks straight ahead: over its canvas's middle, at 0.3 of its height.
+    const geradeaus = async () => {
+        const b = await page.locator(".app .figur canvas.figur3d").boundingBox();
+        await page.mouse.move(b.x + b.width / 2, b.y + 0.3 * b.height);
+    };
     // The canvas's own pixels over a light ground: the chat may lie over the figure on screen.
     const figurBild = async (name) => {
         const url = await page.evaluate(() => {
@@ -150,6 +155,7 @@ describe("the 3D figures", () => {
             for (const [name, pose] of [["Winken", "winkt"], ["Tanzen", "tanzt"], ["Fliegen", "fliegen"]]) {
                 await aktion(name);
                 await page.locator(`.figur[data-pose="${pose}"]`).waitFor();
+                await geradeaus();
                 await warte(1200);
                 await figurBild(`figur3d-${figur}-${pose}.png`);
                 const p = await bild();
@@ -158,6 +164,7 @@ describe("the 3D figures", () => {
             if (figur === "omni") {
                 await aktion("Laufen");
                 await page.locator('.figur[data-pose="laeuft"]').waitFor();
+                await geradeaus();
                 await warte(1000);
                 await figurBild("figur3d-omni-laeuft.png");
             }
@@ -236,10 +243,13 @@ describe("the 3D figures", () => {
         await neuLaden();
         await gezeichnet();
         warnungen.length = 0;
-        await offen();
-        const box = await page.locator(".app .figur").boundingBox();
-        await page.mouse.click(box.x + box.width / 2, box.y + box.height * 0.3, { button: "right" });
-        const knopf = (name) => page.locator(`.persona-panel .figur-knopf[title="${name}"]`);
+        // The figure choice in the settings' group "Figur & Aussehen".
+        await page.locator(".app").hover();
+        const weitere = page.getByRole("button", { name: "Weitere Einstellungen" });
+        if (!(await weitere.isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
+        await weitere.click();
+        await page.locator(".panel-host .gruppen-leiste").getByRole("button", { name: "Figur & Aussehen" }).click();
+        const knopf = (name) => page.locator(".persona-panel .figuren-wahl").getByRole("button", { name, exact: true });
         await knopf("Zora").waitFor();
         for (let i = 0; i < 10; i++) {
             await knopf("Quonda").click();

@@ -41,6 +41,12 @@ export const HALTUNGEN: Readonly<Record<"sitzt" | "liegt", HaltungDaten>> = {
     liegt: { senken: 0.43, nase: -0.1, brust: 0.1, kopf: 0, hinten: { dz: 0.3, dy: 0.15 }, vorne: { dz: 0.5, dy: 0.15 }, fluegel: [-2.4, -0.35, -0.45] },
 };
 
+// The posture table's numbers in the engine's units: angles count 0.375 rad and distances a tenth of the
+// figure's height (1.8), which puts a sitting Ziru where the pose pictures show him (hips pitched 28°,
+// lowered by 0.09 of his height).
+export const HALTUNG_WINKEL = 0.375;
+export const HALTUNG_WEG = 0.18;
+
 // The table's grid around each hoof's rest place, in figure units.
 export const GITTER = { nz: 29, ny: 25, zVon: -0.75, zBis: 0.95, yVon: -0.12, yBis: 0.9 };
 const GRENZE = [1.6, 1.9, 1.9];
@@ -280,11 +286,11 @@ export class Gangwerk {
         let kopf = 0;
         const fl = [0, 0, 0];
         for (const [h, w] of haltungen) {
-            senken += h.senken * w;
-            nase += h.nase * w;
-            brust += h.brust * w;
-            kopf += h.kopf * w;
-            for (let i = 0; i < 3; i++) fl[i]! += h.fluegel[i]! * w;
+            senken += h.senken * w * HALTUNG_WEG;
+            nase += h.nase * w * HALTUNG_WINKEL;
+            brust += h.brust * w * HALTUNG_WINKEL;
+            kopf += h.kopf * w * HALTUNG_WINKEL;
+            for (let i = 0; i < 3; i++) fl[i]! += h.fluegel[i]! * w * HALTUNG_WINKEL;
         }
         const a = (this.phase - g.schwebe + 1) % 1;
         const gw = gewicht * Math.min(1, tempo / 0.15);
@@ -330,8 +336,8 @@ export class Gangwerk {
                 }
                 for (const [h, w] of haltungen) {
                     const o = bein.hinten ? h.hinten : h.vorne;
-                    dz += o.dz * w;
-                    dy += o.dy * w;
+                    dz += o.dz * w * HALTUNG_WEG;
+                    dy += o.dy * w * HALTUNG_WEG;
                 }
                 dy += tiefer;
                 // Turn into the pitched body: rotate the target about the hip joint by −pitch.

@@ -123,12 +123,8 @@ export class RoboterAnsicht {
         this.yaw = naeher(this.yaw, p.yaw + gier, 8, dt);
         this.lift = naeher(this.lift, lift * f.hoehe, 14, dt);
         f.leuchten(p.farbe ?? 0xffe066, glut);
-        const flammenAn = !!p.flammen;
-        for (const m of this.flammen) {
-            m.visible = flammenAn;
-            m.scale.y = 1 + 0.2 * Math.sin(30 * this.t + m.id);
-        }
         this.imBild(dt);
+        this.flammenSetzen(!!p.flammen);
     }
 
     /** Raises, shrinks and shifts the figure so that it stays inside the view with a margin. */
@@ -170,19 +166,30 @@ export class RoboterAnsicht {
         this.seitlich = naeher(this.seitlich, this.seitlich + schieben, 10, dt);
     }
 
+    /** The jet flames: cones under the feet in the group's frame, pointing down. */
     private flammenBauen(): void {
-        for (const seite of ["Left", "Right"]) {
-            const fuss = this.figur.knochen[`${seite}Foot`];
-            if (!fuss) continue;
-            const s = 1 / this.figur.massstab;
-            const kegel = new THREE.Mesh(new THREE.ConeGeometry(0.05 * s, 0.26 * s, 12), new THREE.MeshBasicMaterial({ color: 0xffb24a, transparent: true, opacity: 0.85 }));
-            kegel.geometry.translate(0, -0.13 * s, 0);
-            kegel.rotation.x = Math.PI;
-            kegel.position.set(0, -0.03 * s, 0);
+        for (const farbe of [0xffb24a, 0xffb24a]) {
+            const g = new THREE.ConeGeometry(0.055, 0.26, 12);
+            g.rotateX(Math.PI);
+            g.translate(0, -0.13, 0);
+            const kegel = new THREE.Mesh(g, new THREE.MeshBasicMaterial({ color: farbe, transparent: true, opacity: 0.85, depthWrite: false }));
             kegel.visible = false;
-            fuss.add(kegel);
+            this.figur.gruppe.add(kegel);
             this.flammen.push(kegel);
         }
+    }
+
+    private flammenSetzen(an: boolean): void {
+        const g = this.figur.gruppe;
+        const v = new THREE.Vector3();
+        this.flammen.forEach((m, i) => {
+            m.visible = an;
+            const fuss = this.figur.knochen[i === 0 ? "LeftFoot" : "RightFoot"];
+            if (!an || !fuss) return;
+            g.worldToLocal(fuss.getWorldPosition(v));
+            m.position.set(v.x, v.y - 0.02 * this.figur.hoehe, v.z);
+            m.scale.set(1, 1 + 0.2 * Math.sin(30 * this.t + i * 1.7), 1);
+        });
     }
 
     freigeben(): void {
