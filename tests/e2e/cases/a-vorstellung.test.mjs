@@ -309,6 +309,8 @@ describe("the figure on the overlay", () => {
 
     it("shows a figure without pictures as its silhouette in its colour", async () => {
         await setting("companion", "lehrling");
+        // The silhouette stands in until the 3D view has loaded: hold its script back to look at it.
+        await page.route(/\/Figur3D-[^/]*\.js$/, () => {});
         await neuLaden();
         await page.locator(".figur svg.silhouette").waitFor();
         assert.equal(await page.locator(".figur img").count(), 0);
@@ -317,6 +319,7 @@ describe("the figure on the overlay", () => {
         const mitte = await pixel(Math.round(box.x + box.width / 2), Math.round(box.y + box.height * 0.65));
         assert.ok(mitte[0] > 150 && mitte[1] > 140, `silhouette colour ${mitte}`);
         await page.screenshot({ path: join(out, "figur-silhouette.png") });
+        await page.unrouteAll({ behavior: "ignoreErrors" });
         assert.deepEqual(pageErrors, []);
     });
 });

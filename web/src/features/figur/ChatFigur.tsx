@@ -17,6 +17,8 @@ import {
 import { hatPosenBild, useKatalog } from "./katalog";
 import { posenBildUrl } from "./OverlayFigur";
 import { Silhouette } from "./Silhouette";
+import { ist3D } from "./bewegungen";
+import { Figur3DPlatz } from "./Figur3DPlatz";
 
 const wenigerBewegung = () => window.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
 
@@ -111,6 +113,11 @@ export function ChatFigur({ pose }: { pose: string }) {
             : frei
               ? { position: "fixed", left: frei.x, top: frei.y }
               : { transform: `translate(${versatz.x}px, ${versatz.y}px)` };
+    const bild = hatPosenBild(companion, zeigt) ? (
+        <img className={`figur-bild pose ${zeigt === "laeuft" ? "running" : ""}`.trim()} src={posenBildUrl(companion, zeigt)} alt="" draggable={false} />
+    ) : (
+        <Silhouette figur={companion} />
+    );
     const linksHin = zustand.art === "laeuft" && lauf !== null && lauf.vx < 0;
     const figur = (
         <div className={`chatfigur ${zustand.art}`} style={stil}>
@@ -126,15 +133,10 @@ export function ChatFigur({ pose }: { pose: string }) {
                 onFocus={() => setFokus(true)}
                 onBlur={() => setFokus(false)}
             >
-                {hatPosenBild(companion, zeigt) ? (
-                    <img
-                        className={`figur-bild pose ${zeigt === "laeuft" ? "running" : ""}`.trim()}
-                        src={posenBildUrl(companion, zeigt)}
-                        alt=""
-                        draggable={false}
-                    />
+                {ist3D(companion) ? (
+                    <Figur3DPlatz figur={companion} pose={zeigt} ersatz={bild} />
                 ) : (
-                    <Silhouette figur={companion} />
+                    bild
                 )}
             </button>
             {fokus && zustand.art === "ruhe" && <span className="chatfigur-hinweis">{t("ui.arrowsMove")}</span>}

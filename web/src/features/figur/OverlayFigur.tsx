@@ -6,7 +6,8 @@ import { klangQuelle } from "../../shared/klangQuelle";
 import { useAppStore } from "../../store/appStore";
 import { dragFigure } from "../fenster/ziehen";
 import { SprechKugel } from "../kugel/SprechKugel";
-import { motion, playfulMotion } from "./bewegungen";
+import { ist3D, motion, motion3d, playfulMotion } from "./bewegungen";
+import { Figur3DPlatz } from "./Figur3DPlatz";
 import { DaumenkinoBild } from "./DaumenkinoBild";
 import { gestenLaufen } from "./gesten";
 import { hatBewegungsBilder, hatPosenBild, useKatalog } from "./katalog";
@@ -25,6 +26,11 @@ export function posenBildUrl(figur: string, pose: string): string {
 export function FigurBild({ figur, pose, bewegung, onEnde }: { figur: string; pose: string; bewegung?: string; onEnde?: () => void }) {
     useKatalog();
     const d = bewegung ? ({ art: "bewegung", name: bewegung } as const) : darstellung(figur, pose);
+    if (ist3D(figur)) {
+        const zeigt = bewegung ?? pose;
+        const ersatz = hatPosenBild(figur, zeigt) ? <img className="figur-bild pose" src={posenBildUrl(figur, zeigt)} alt="" draggable={false} /> : <Silhouette figur={figur} />;
+        return <Figur3DPlatz figur={figur} pose={zeigt} onEnde={onEnde} ersatz={ersatz} />;
+    }
     if (d.art === "bewegung" && hatBewegungsBilder(figur, d.name))
         return <DaumenkinoBild figur={figur} bewegung={d.name} onEnde={onEnde} />;
     const bildPose = d.art === "bewegung" ? pose : d.pose;
@@ -55,7 +61,7 @@ export function OverlayFigur() {
         vorherModus.current = s.mode;
         if (alt === s.mode || useAppStore.getState().actionPose) return;
         const name = s.mode === "idle" ? "hinsetzen" : alt === "idle" ? "aufstehen" : null;
-        setUebergang(name && motion(s.companion, name) ? name : null);
+        setUebergang(name && (motion(s.companion, name) || motion3d(s.companion, name) !== null) ? name : null);
     }, [s.mode, s.companion]);
 
     const mikro = klangQuelle.mikrofon();
@@ -93,6 +99,11 @@ export function OverlayFigur() {
     };
 
     const d = darstellung(s.companion, pose);
+    // A 3D pose that does not loop gives the action pose back when it has played.
+    const ende3d = () => {
+        const st = useAppStore.getState();
+        if (st.actionPose === pose && typeof motion3d(st.companion, pose) === "number" && !gestenLaufen()) st.setActionPose(null);
+    };
     const aktiv = laufend ?? (d.art === "bewegung" ? d.name : null);
     const punkt = statusPunkt(s.activity, s.providerStatus);
     const zeigt = laufend ?? pose;
@@ -116,7 +127,7 @@ export function OverlayFigur() {
                 figur={s.companion}
                 pose={pose}
                 bewegung={laufend ?? undefined}
-                onEnde={aktiv ? bewegungEnde(aktiv) : undefined}
+                onEnde={aktiv ? bewegungEnde(aktiv) : d.art === "3d" ? ende3d : undefined}
             />
             <span
                 className={punkt.puls ? "status-punkt puls" : "status-punkt"}

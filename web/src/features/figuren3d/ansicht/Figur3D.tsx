@@ -1,0 +1,125 @@
+// The 3D figure view: a canvas at the figure's surface ratio, drawn by the shared renderer. It loads the
+// model, shows the pose (a new pose starts its time again), looks at the pointer and reports the end of a
+// pose that does not loop.
+import { useEffect, useRef, type CSSProperties } from "react";
+import { motion3d } from "../../figur/bewegungen";
+import { anmelden } from "../buehne";
+import { FIGUREN, type Figur3D as FigurId } from "../daten";
+import { ladeFigur } from "../laden";
+import { OmniAnsicht } from "../omniAnsicht";
+import { RoboterFigur } from "../roboter";
+import { RoboterAnsicht } from "../roboterAnsicht";
+import { blickZiel, kameraBauen, szeneBauen } from "../szene";
+
+const zeiger = { x: -1e6, y: -1e6, da: false };
+if (typeof window !== "undefined")
+    window.addEventListener(
+        "pointermove",
+        (e) => {
+            zeiger.x = e.clientX;
+            zeiger.y = e.clientY;
+            zeiger.da = true;
+        },
+        { passive: true },
+    );
+
+/** Whether the element is drawn mirrored: an odd number of horizontal flips on it and its ancestors. */
+function gespiegelt(el: Element | null): boolean {
+    let spiegel = false;
+    for (let x = el; x; x = x.parentElement) {
+        const t = getComputedStyle(x).transform;
+        if (!t || t === "none") continue;
+        const m = new DOMMatrixReadOnly(t);
+        if (m.a * m.d - m.b * m.c < 0) spiegel = !spiegel;
+    }
+    return spiegel;
+}
+
+type Engine = RoboterAnsicht | OmniAnsicht;
+
+export interface Figur3DProps {
+    figur: FigurId;
+    pose: string;
+    className?: string;
+    style?: CSSProperties;
+    onEnde?: () => void;
+}
+
+export default function Figur3D({ figur, pose, className, style, onEnde }: Figur3DProps) {
+    const canvas = useRef<HTMLCanvasElement>(null);
+    const engine = useRef<Engine | null>(null);
+    const zustand = useRef({ pose, t: 0, ende: false });
+    const ende = useRef(onEnde);
+    ende.current = onEnde;
+
+    useEffect(() => {
+        const el = canvas.current;
+        if (!el) return;
+        const d = FIGUREN[figur];
+        const szene = szeneBauen();
+        const kamera = kameraBauen(d);
+        let offen = true;
+        let schliessen: (() => void) | null = null;
+        let bild = 0;
+        let spiegel = false;
+        ladeFigur(figur).then(
+            (modell) => {
+                if (!offen) return;
+                const e: Engine = figur === "omni" ? new OmniAnsicht(modell, zustand.current.pose) : new RoboterAnsicht(new RoboterFigur(modell, figur), zustand.current.pose);
+                engine.current = e;
+                szene.add(e instanceof OmniAnsicht ? e.gruppe : e.figur.gruppe);
+                schliessen = anmelden({
+                    canvas: el,
+                    szene,
+                    kamera,
+                    takt(s) {
+                        if (bild++ % 20 === 0) spiegel = gespiegelt(el);
+                        if (zeiger.da) {
+                            const z = blickZiel(zeiger, el.getBoundingClientRect(), spiegel, figur === "omni");
+                            e.blick.zielX = z.x;
+                            e.blick.zielY = z.y;
+                        }
+                        e.takt(s);
+                        const z = zustand.current;
+                        z.t += s;
+                        const dauer = motion3d(figur, z.pose);
+                        if (typeof dauer === "number" && !z.ende && z.t >= dauer) {
+                            z.ende = true;
+                            ende.current?.();
+                        }
+                    },
+                    nachDemZeichnen: () => (e instanceof OmniAnsicht ? e.nachDemZeichnen() : undefined),
+                    freigeben: () => e.freigeben(),
+                });
+            },
+            () => {
+                if (!offen) return;
+                console.warn(figur === "omni" ? "Figur3D: Ziru nicht verfügbar" : "Figur3D: Modell nicht verfügbar");
+                const dauer = motion3d(figur, zustand.current.pose);
+                if (typeof dauer === "number") setTimeout(() => offen && ende.current?.(), dauer * 1000);
+            },
+        );
+        return () => {
+            offen = false;
+            engine.current = null;
+            schliessen?.();
+        };
+    }, [figur]);
+
+    useEffect(() => {
+        const z = zustand.current;
+        if (z.pose === pose) return;
+        zustand.current = { pose, t: 0, ende: false };
+        engine.current?.setzePose(pose);
+    }, [pose]);
+
+    return (
+        <canvas
+            ref={canvas}
+            className={`figur3d ${className ?? ""}`.trim()}
+            data-figur={figur}
+            data-pose={pose}
+            style={{ aspectRatio: String(FIGUREN[figur].verhaeltnis), ...style }}
+        />
+    );
+}

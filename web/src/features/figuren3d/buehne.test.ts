@@ -1,0 +1,84 @@
+import * as THREE from "three";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { anmelden, hatZeichner, offeneAnsichten, pixelGroesse, schritt, setZeichnerFabrik } from "./buehne";
+import { FIGUREN } from "./daten";
+import { loadRobot, setModellQuelle } from "./laden";
+import { RoboterFigur } from "./roboter";
+import { RoboterAnsicht } from "./roboterAnsicht";
+import { blickZiel, kameraBauen } from "./szene";
+import { modellVonPlatte } from "./testModelle";
+
+afterEach(() => setZeichnerFabrik(null));
+
+function falscherZeichner() {
+    return {
+        render: vi.fn(),
+        setViewport: vi.fn(),
+        setScissor: vi.fn(),
+        dispose: vi.fn(),
+        forceContextLoss: vi.fn(),
+        domElement: {} as HTMLCanvasElement,
+    };
+}
+const leinwand = (w: number, h: number) => ({ clientWidth: w, clientHeight: h, width: 0, height: 0, getContext: () => ({ clearRect: vi.fn(), drawImage: vi.fn() }) }) as unknown as HTMLCanvasElement;
+
+describe("shared renderer", () => {
+    it.each([
+        { shown: 300, dpr: 1, px: 300 },
+        { shown: 300, dpr: 3, px: 600 },
+        { shown: 700, dpr: 2, px: 1024 },
+        { shown: 200, dpr: 1.5, px: 300 },
+        { shown: 0, dpr: 2, px: 1 },
+    ])("gives a canvas shown at $shown px with pixel ratio $dpr $px pixels", ({ shown, dpr, px }) => {
+        expect(pixelGroesse(shown, dpr)).toBe(px);
+    });
+
+    it("draws each view at most 50 times a second and disposes everything when the last view closes", async () => {
+        vi.stubGlobal("window", { devicePixelRatio: 1 });
+        try {
+            const z = falscherZeichner();
+            setZeichnerFabrik(() => z);
+            setModellQuelle(modellVonPlatte);
+            const ansicht = new RoboterAnsicht(new RoboterFigur(await loadRobot("zora"), "zora"), "steht");
+            const materialien = ansicht.figur.materialien.map((m) => vi.spyOn(m, "dispose"));
+            const freigeben = vi.spyOn(ansicht, "freigeben");
+            const szene = new THREE.Scene();
+            szene.add(ansicht.figur.gruppe);
+            const zu1 = anmelden({ canvas: leinwand(200, 244), szene, kamera: kameraBauen(FIGUREN.zora), takt: (s) => ansicht.takt(s), freigeben: () => ansicht.freigeben() });
+            const zu2 = anmelden({ canvas: leinwand(100, 122), szene: new THREE.Scene(), kamera: kameraBauen(FIGUREN.zora), takt: () => {}, freigeben: () => {} });
+            for (let i = 0; i < 60; i++) schritt(1 / 120);
+            // Half a second at 120 frames a second: 25 frames per view.
+            expect(z.render.mock.calls.length).toBeLessThanOrEqual(2 * 26);
+            expect(z.render.mock.calls.length).toBeGreaterThanOrEqual(2 * 24);
+            expect(z.setScissor).toHaveBeenCalledWith(0, 0, 200, 244);
+            zu1();
+            expect(freigeben).toHaveBeenCalledOnce();
+            for (const m of materialien) expect(m).toHaveBeenCalled();
+            expect(z.dispose).not.toHaveBeenCalled();
+            zu2();
+            zu2();
+            expect(offeneAnsichten()).toBe(0);
+            expect(z.dispose).toHaveBeenCalledOnce();
+            expect(z.forceContextLoss).toHaveBeenCalledOnce();
+            expect(hatZeichner()).toBe(false);
+        } finally {
+            vi.unstubAllGlobals();
+        }
+    });
+});
+
+describe("look at the pointer", () => {
+    const rect = { left: 100, top: 100, width: 200, height: 300 };
+    it.each([
+        { was: "centre, at a third of the height", zeiger: { x: 200, y: 190 }, gespiegelt: false, omni: false, x: 0, y: 0 },
+        { was: "right and above", zeiger: { x: 330, y: 90 }, gespiegelt: false, omni: false, x: 0.5, y: 0.5 },
+        { was: "far right, clamped", zeiger: { x: 2000, y: 2000 }, gespiegelt: false, omni: false, x: 1, y: -1 },
+        { was: "far right of a mirrored figure", zeiger: { x: 2000, y: 190 }, gespiegelt: true, omni: false, x: -1, y: 0 },
+        { was: "right of Ziru", zeiger: { x: 330, y: 190 }, gespiegelt: false, omni: true, x: -0.5, y: 0 },
+        { was: "right of a mirrored Ziru", zeiger: { x: 330, y: 190 }, gespiegelt: true, omni: true, x: 0.5, y: 0 },
+    ])("$was", ({ zeiger, gespiegelt, omni, x, y }) => {
+        const z = blickZiel(zeiger, rect, gespiegelt, omni);
+        expect(z.x).toBeCloseTo(x, 6);
+        expect(z.y).toBeCloseTo(y, 6);
+    });
+});
