@@ -13,6 +13,7 @@ import { TonModelle } from "../studio/TonModelle";
 import { ProfilePanel } from "./Profile";
 import { Verschluesselung } from "./Verschluesselung";
 import { VoiceSetupStep } from "../stimme/VoiceSetupStep";
+import { SyncPanel } from "../sync/SyncPanel";
 import {
     AhnungZeile,
     AnsichtsgroesseZeile,
@@ -62,6 +63,8 @@ function GruppenInhalt({ nr }: { nr: number }) {
                     <Verschluesselung />
                     <AhnungZeile />
                     <VerweiseZeile />
+                    <h4>Handy-Sync</h4>
+                    <SyncPanel />
                 </>
             );
         case 6:
@@ -101,7 +104,7 @@ export function EinstellungsRahmen({ panel }: { panel: Panel }) {
             </nav>
             <div className="gruppen-inhalt" key={`${panel.kind}-${gruppe}`}>
                 <h3>{name}</h3>
-                {panel.kind === "nutzer" ? <ProfilePanel /> : <GruppenInhalt nr={gruppe} />}
+                {panel.kind === "nutzer" ? <ProfilePanel /> : panel.kind === "sync" ? <SyncPanel /> : <GruppenInhalt nr={gruppe} />}
             </div>
         </div>
     );
