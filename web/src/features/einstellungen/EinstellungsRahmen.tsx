@@ -14,6 +14,7 @@ import { ProfilePanel } from "./Profile";
 import { Verschluesselung } from "./Verschluesselung";
 import { VoiceSetupStep } from "../stimme/VoiceSetupStep";
 import { SyncPanel } from "../sync/SyncPanel";
+import { UpdateZeilen } from "../update/UpdateZeilen";
 import {
     AhnungZeile,
     AnsichtsgroesseZeile,
@@ -71,6 +72,7 @@ function GruppenInhalt({ nr }: { nr: number }) {
             return (
                 <>
                     <AufraeumenZeile />
+                    <UpdateZeilen />
                     <VorneZeile />
                     <ProtokollZeile />
                     <OrbitHinweisZeile />

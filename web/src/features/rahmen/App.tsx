@@ -32,6 +32,7 @@ import { installiereEbenen } from "./ebenen";
 import { spracheWaehlen } from "./sprache";
 import { behandleTaste } from "./tastatur";
 import { weltUmschalten } from "./weltWechsel";
+import { checkForUpdate } from "../update/aktualisierung";
 
 let timerLaufen = false;
 
@@ -48,7 +49,7 @@ function useSeitenEffekte() {
         laufZustandVerbinden();
         if (!timerLaufen) {
             timerLaufen = true;
-            starteTimer();
+            starteTimer(undefined, () => void checkForUpdate(true));
         }
     }, []);
 
@@ -146,6 +147,7 @@ const chatSenden = (text: string, images?: string[]) => onSend(text, images);
 const chatNavigieren = (pfad: string[]) => void navigateTo(pfad);
 registriereChatHandler({ onSend: chatSenden, onNavigate: chatNavigieren });
 chatHaken.gesten = gestenAusNachricht;
+knotenAktionen.updatesPruefen = () => void checkForUpdate(false);
 knotenAktionen.weltUmschalten = () => void weltUmschalten(useAppStore.getState().view !== "board");
 
 function Taenzer() {
