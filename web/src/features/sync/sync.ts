@@ -111,8 +111,10 @@ export function anfragenAnnehmen(): void {
 /** At start of the main window, after the onboarding: answer requests, and start the server when it was on. */
 export async function syncEinrichten(): Promise<void> {
     anfragenAnnehmen();
+    // NB: an unreadable database is reported by the start-up itself.
+    if ((await getSetting(EINSTELLUNG.syncAn).catch(() => null)) !== "1") return;
     try {
-        if ((await getSetting(EINSTELLUNG.syncAn)) === "1") await startSync();
+        await startSync();
     } catch (error) {
         console.error("Handy-Sync: Start fehlgeschlagen:", errorText(error));
     }
