@@ -336,7 +336,7 @@ TEST_F(Aktualisieren, InstallsWithProgressWithAndWithoutLength)
 TEST_F(Aktualisieren, ABadSignatureLeavesTheProgramAlone)
 {
     auto roh = signatur_;
-    roh[roh.find("trusted comment: ") + 20] ^= 1;
+    roh[roh.find("\ntrusted comment: ") + 21] ^= 1; // inside the trusted comment itself
     signatur_ = roh;
     std::vector<ordered_json> berichte;
     auto const r = einspielen(berichte);
