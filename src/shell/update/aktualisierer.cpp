@@ -179,7 +179,8 @@ Result<void> herunterladen_und_einspielen(Angebote const& angebote, std::uint64_
             return fail("Das Update ließ sich nicht speichern: " + io_fehler_text(last_os_error()));
         std::uint64_t geladen = 0;
         std::uint64_t gesammelt = 0;
-        auto zuletzt = std::chrono::steady_clock::now();
+        // The first piece is reported at once, so the bar moves as soon as data flows.
+        auto zuletzt = std::chrono::steady_clock::time_point {};
         long status = 0;
         auto ende = download::holen({ .url = angebot->url },
             { .kopf = [&](download::Kopf const& kopf) -> Result<void> {

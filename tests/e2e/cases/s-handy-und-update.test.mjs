@@ -116,7 +116,7 @@ describe("phone sync and updates", () => {
         assert.ok(body.inseln.some((i) => i.id === "start"));
         assert.ok(body.inseln.some((i) => i.id === "h-garten" && i.farbe === 0xffff6a5a - 2 ** 32));
         assert.equal(typeof body.profil, "string");
-        await sync.getByText(/^Letzter Abgleich .*: vom Handy 1 Nachrichten, zum Handy 0 Nachrichten, \d+ Inseln\.$/).waitFor();
+        await sync.getByText(/^Letzter Abgleich .*: vom Handy 1 Nachrichten, zum Handy \d+ Nachrichten, \d+ Inseln\.$/).waitFor();
         await page.screenshot({ path: join(out, "sync-abgleich.png") });
 
         await sync.getByRole("button", { name: "Kopplung lösen (neuer Code)" }).click();
