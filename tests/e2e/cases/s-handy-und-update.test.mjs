@@ -177,8 +177,8 @@ describe("phone sync and updates", () => {
         const restarts = (await testAction("window")).restarts;
 
         await einstellungen("System");
-        await panel().getByRole("switch", { name: "Automatisch nach Aktualisierungen suchen" }).waitFor();
-        assert.equal(await panel().getByRole("switch", { name: "Automatisch nach Aktualisierungen suchen" }).getAttribute("aria-checked"), "false");
+        // The stored "0" shows as off once read.
+        await panel().locator('[role="switch"][aria-label="Automatisch nach Aktualisierungen suchen"][aria-checked="false"]').waitFor();
         await panel().getByRole("button", { name: "Nach Aktualisierungen suchen" }).click();
         await panel().waitFor({ state: "detached" });
         await page.locator(".chat-nachricht.assistant", { hasText: "✨ Es gibt mich in neu: Version 0.41.0." }).waitFor();
