@@ -344,6 +344,8 @@ TEST_F(Aktualisieren, ABadSignatureLeavesTheProgramAlone)
     EXPECT_EQ(r.error(), "Die globale Signatur des Updates stimmt nicht.");
     EXPECT_EQ(lesen(ziel_), "alte fassung");
     EXPECT_EQ(std::distance(fs::directory_iterator(programm_ordner_), fs::directory_iterator()), 1);
+    ASSERT_FALSE(berichte.empty());
+    EXPECT_NE(berichte.back()["event"], "Finished");
 }
 
 TEST_F(Aktualisieren, ARefusedTargetFailsBeforeDownloading)

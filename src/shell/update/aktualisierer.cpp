@@ -222,7 +222,6 @@ Result<void> herunterladen_und_einspielen(Angebote const& angebote, std::uint64_
         if (!datei)
             return fail("Das Update ließ sich nicht speichern: " + io_fehler_text(last_os_error()));
     }
-    melden({ { "event", "Finished" } });
 
     // 3. Nothing is unpacked before the signature holds.
     TRY(datei_pruefen(archiv.pfad, signatur, schluessel, e.archiv_grenze));
@@ -237,6 +236,8 @@ Result<void> herunterladen_und_einspielen(Angebote const& angebote, std::uint64_
         return fail("Das Update enthält kein Programm „quonda_ai“.");
     if (::chmod(neu.c_str(), 0755) != 0 || ::rename(neu.c_str(), ziel.c_str()) != 0)
         return fail("Das Update ließ sich nicht einspielen: " + io_fehler_text(last_os_error()));
+    // NB: "Finished" only once the new program is in place: the page then says it restarts.
+    melden({ { "event", "Finished" } });
     return {};
 }
 

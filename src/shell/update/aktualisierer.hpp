@@ -12,9 +12,9 @@
 //   step                                 function             progress on the channel
 //   manifest read, version compared      pruefen              none
 //   target writable?                     herunterladen_und_   none
-//   archive fetched beside the target      einspielen         Started, Progress…, Finished
+//   archive fetched beside the target      einspielen         Started, Progress…
 //   signature checked, archive unpacked,
-//   program file renamed over the target
+//   program file renamed over the target                      Finished
 #pragma once
 
 #include "core/app.hpp"
