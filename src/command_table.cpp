@@ -15,6 +15,7 @@
 #include "shell/overlay/hit_box.hpp"
 #include "shell/plugins/commands.hpp"
 #include "shell/schema/migrationen.hpp"
+#include "shell/update/aktualisierer.hpp"
 #include "studio/commands.hpp"
 #include "studio/studio_proc.hpp"
 #include "vault/commands.hpp"
@@ -51,6 +52,7 @@ void manage_state(App& app)
     app.state().manage<mini::Mini>();
     app.state().manage<WhisperCtx>();
     app.state().manage<http_plugin::RequestTable>();
+    app.state().manage<update::Angebote>();
     // The pages' file access: the start scope below the data folder, widened later by the folder map.
     app.state().manage<assets::AssetScope>(app.paths().data_dir().value_or(std::filesystem::path {}));
 }

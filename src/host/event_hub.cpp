@@ -68,6 +68,16 @@ void EventHub::send_event(std::string_view event, ordered_json const& payload, s
         deliver(window, text);
 }
 
+void EventHub::send_channel(std::string_view label, std::uint64_t channel, ordered_json const& payload)
+{
+    std::lock_guard lock(mutex_);
+    ordered_json message;
+    message["channel"] = channel;
+    message["payload"] = payload;
+    if (auto it = windows_.find(label); it != windows_.end())
+        deliver(it->second, message.dump(-1, ' ', false, ordered_json::error_handler_t::replace));
+}
+
 std::size_t EventHub::buffered(std::string_view label) const
 {
     std::lock_guard lock(mutex_);

@@ -44,6 +44,9 @@ public:
     // `{event, id, payload, target}` to the target's label, or to every label when there is no target.
     void send_event(std::string_view event, ordered_json const& payload, std::optional<std::string> const& target);
 
+    // `{channel, payload}` to the label's page alone.
+    void send_channel(std::string_view label, std::uint64_t channel, ordered_json const& payload);
+
     // Messages kept for a label while it has no stream (for tests).
     std::size_t buffered(std::string_view label) const;
 

@@ -82,6 +82,10 @@ int main(int argc, char** argv)
         // NB: the headless record of sent events is for tests; the host forwards them and keeps none.
         platform.events().clear();
     });
+    platform.events().add_channel_listener([&hub, &platform](platform::headless::SentChannelMessage const& sent) {
+        hub.send_channel(sent.label, sent.channel, sent.payload);
+        platform.events().clear();
+    });
     auto const tokens = host::Tokens::make(labels);
     std::optional<host::TestControl> test_control;
     if (options->test_control)

@@ -2,8 +2,10 @@
 #include "test_control.hpp"
 
 #include "core/base64.hpp"
+#include "desktop/sync/einstellungen.hpp"
 #include "engines/ollama/einstellungen.hpp"
 #include "generation/pipeline.hpp"
+#include "shell/update/einstellungen.hpp"
 #include "studio/einstellungen.hpp"
 #include "vault/tresor/tresor.hpp"
 
@@ -149,6 +151,23 @@ TestAnswer TestControl::run(std::string_view action, std::string_view body)
             if (args.contains("nur_https"))
                 e.nur_https = args["nur_https"].get<bool>();
             ollama_einstellungen_setzen(std::move(e));
+            return {};
+        }
+        if (action == "sync") {
+            // The phone sync server's port; 0 lets the system pick a free one.
+            auto e = sync::einstellungen();
+            e.port = args.at("port").get<std::uint16_t>();
+            sync::einstellungen_setzen(std::move(e));
+            return {};
+        }
+        if (action == "updater") {
+            update::UpdateEinstellungen e;
+            e.adresse = args.at("adresse").get<std::string>();
+            e.oeffentlicher_schluessel = args.at("schluessel").get<std::string>();
+            e.download_seite = args.value("download_seite", std::string());
+            e.nur_https = args.value("nur_https", true);
+            e.ziel = args.at("ziel").get<std::string>();
+            update::update_einstellungen_setzen(std::move(e));
             return {};
         }
         if (action == "another-machine") {

@@ -326,11 +326,17 @@ TEST(FrameworkCommands, ExitAndRestartAskTheLifecycle)
     EXPECT_EQ(t.platform().lifecycle().exits().size(), 2u);
 }
 
-TEST(FrameworkCommands, TheUpdaterIsNotBuiltYet)
+TEST(FrameworkCommands, TheUpdaterOffersNothingWithoutAnAddressAndChecksItsChannel)
 {
     Pages t;
-    EXPECT_EQ(rejection(t.call("plugin:updater|check")), "Noch nicht gebaut: plugin:updater|check");
+    auto const found = t.call("plugin:updater|check");
+    ASSERT_TRUE(found) << found.error();
+    EXPECT_TRUE(found->is_null());
     EXPECT_EQ(rejection(t.call("plugin:updater|download_and_install", { { "rid", 1u } })),
         "invalid args `onEvent` for command `plugin:updater|download_and_install`: command "
         "plugin:updater|download_and_install missing required key onEvent");
+    EXPECT_EQ(rejection(t.call("plugin:updater|download_and_install", { { "rid", 1u }, { "onEvent", "kanal" } })),
+        "invalid args `onEvent` for command `plugin:updater|download_and_install`: invalid channel");
+    EXPECT_EQ(rejection(t.call("plugin:updater|download_and_install", { { "rid", 7u }, { "onEvent", "__CHANNEL__:3" } })),
+        "Dieses Update ist nicht bekannt; bitte erneut suchen.");
 }

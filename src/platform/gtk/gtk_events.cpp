@@ -18,4 +18,16 @@ Result<void> GtkEvents::emit(std::string_view event, ordered_json const& payload
     return {};
 }
 
+Result<void> GtkEvents::send_channel(std::string_view label, std::uint64_t channel, ordered_json const& payload)
+{
+    ordered_json message;
+    message["channel"] = channel;
+    message["payload"] = payload;
+    auto text = message.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    main_thread::post([this, label = std::optional<std::string>(std::string(label)), text = std::move(text)] {
+        windows_.zustellen(label, text);
+    });
+    return {};
+}
+
 } // namespace quonda_ai_lib::platform::gtk

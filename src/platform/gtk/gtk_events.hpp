@@ -19,6 +19,7 @@ public:
 
     // Never fails: a target with no window, or no own page, drops the event quietly.
     Result<void> emit(std::string_view event, ordered_json const& payload, EventTarget const& target) override;
+    Result<void> send_channel(std::string_view label, std::uint64_t channel, ordered_json const& payload) override;
 
 private:
     GtkWindows& windows_;

@@ -23,6 +23,32 @@ Result<void> HeadlessEvents::emit(std::string_view event, ordered_json const& pa
     return {};
 }
 
+Result<void> HeadlessEvents::send_channel(std::string_view label, std::uint64_t channel, ordered_json const& payload)
+{
+    SentChannelMessage sent { std::string(label), channel, payload };
+    std::vector<ChannelListener> listeners;
+    {
+        std::lock_guard lock(mutex_);
+        channel_sent_.push_back(sent);
+        listeners = channel_listeners_;
+    }
+    for (auto const& listener : listeners)
+        listener(sent);
+    return {};
+}
+
+void HeadlessEvents::add_channel_listener(ChannelListener listener)
+{
+    std::lock_guard lock(mutex_);
+    channel_listeners_.push_back(std::move(listener));
+}
+
+std::vector<SentChannelMessage> HeadlessEvents::channel_messages() const
+{
+    std::lock_guard lock(mutex_);
+    return channel_sent_;
+}
+
 void HeadlessEvents::add_listener(Listener listener)
 {
     std::lock_guard lock(mutex_);
@@ -49,6 +75,7 @@ void HeadlessEvents::clear()
 {
     std::lock_guard lock(mutex_);
     sent_.clear();
+    channel_sent_.clear();
 }
 
 bool HeadlessWindows::exists(std::string_view label)

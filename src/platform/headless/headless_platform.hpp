@@ -27,13 +27,23 @@ struct SentEvent {
     EventTarget target;
 };
 
+struct SentChannelMessage {
+    std::string label;
+    std::uint64_t channel;
+    ordered_json payload;
+};
+
 class HeadlessEvents final : public Events {
 public:
     using Listener = std::function<void(SentEvent const&)>;
+    using ChannelListener = std::function<void(SentChannelMessage const&)>;
 
     Result<void> emit(std::string_view event, ordered_json const& payload, EventTarget const& target) override;
+    Result<void> send_channel(std::string_view label, std::uint64_t channel, ordered_json const& payload) override;
 
     void add_listener(Listener listener);
+    void add_channel_listener(ChannelListener listener);
+    std::vector<SentChannelMessage> channel_messages() const;
     std::vector<SentEvent> sent() const;
     std::vector<SentEvent> sent(std::string_view event) const;
     void clear();
@@ -42,6 +52,8 @@ private:
     mutable std::mutex mutex_;
     std::vector<SentEvent> sent_;
     std::vector<Listener> listeners_;
+    std::vector<SentChannelMessage> channel_sent_;
+    std::vector<ChannelListener> channel_listeners_;
 };
 
 struct HeadlessWindow {

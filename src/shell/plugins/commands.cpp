@@ -6,6 +6,7 @@
 #include "shell/plugins/dialog.hpp"
 #include "shell/plugins/event.hpp"
 #include "shell/plugins/process.hpp"
+#include "shell/plugins/updater.hpp"
 #include "shell/plugins/window.hpp"
 
 #include <optional>
@@ -67,9 +68,9 @@ std::vector<Command> framework_commands()
         command("plugin:process|exit", Mode::Sync, process_exit, json_arg<std::int64_t>("code"), app()),
         command("plugin:process|restart", Mode::Sync, process_restart, app()),
 
-        not_built("plugin:updater|check", Mode::Async),
-        not_built("plugin:updater|download_and_install", Mode::Async, json_arg<std::uint64_t>("rid"),
-            json_arg<S>("onEvent")),
+        command("plugin:updater|check", Mode::Async, updater_check, managed<update::Angebote>()),
+        command("plugin:updater|download_and_install", Mode::Async, updater_download_and_install,
+            json_arg<std::uint64_t>("rid"), json_arg<S>("onEvent"), window(), managed<update::Angebote>(), app()),
     };
 }
 

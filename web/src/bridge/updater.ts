@@ -13,6 +13,7 @@ interface Found {
     currentVersion: string;
     date: string | null;
     body: string | null;
+    downloadPage?: string | null;
 }
 
 export interface Update {
@@ -20,6 +21,8 @@ export interface Update {
     currentVersion: string;
     date: string | null;
     body: string | null;
+    /** Where the release can be downloaded by hand, when the build names such a page. */
+    downloadPage: string | null;
     downloadAndInstall(onEvent?: (event: DownloadEvent) => void): Promise<void>;
 }
 
@@ -32,6 +35,7 @@ export async function check(): Promise<Update | null> {
         currentVersion: found.currentVersion,
         date: found.date ?? null,
         body: found.body ?? null,
+        downloadPage: found.downloadPage ?? null,
         async downloadAndInstall(onEvent) {
             // NB: the channel stays open after the reply: its last messages may arrive after it.
             const progress = new Channel<DownloadEvent>((event) => onEvent?.(event));

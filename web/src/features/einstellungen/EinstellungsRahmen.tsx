@@ -14,6 +14,8 @@ import { ProfilePanel } from "./Profile";
 import { Verschluesselung } from "./Verschluesselung";
 import { VoiceSetupStep } from "../stimme/VoiceSetupStep";
 import { StrahlZeile } from "../strahl/StrahlZeile";
+import { SyncPanel } from "../sync/SyncPanel";
+import { UpdateZeilen } from "../update/UpdateZeilen";
 import {
     AhnungZeile,
     AnsichtsgroesseZeile,
@@ -64,12 +66,15 @@ function GruppenInhalt({ nr }: { nr: number }) {
                     <AhnungZeile />
                     <VerweiseZeile />
                     <StrahlZeile />
+                    <h4>Handy-Sync</h4>
+                    <SyncPanel />
                 </>
             );
         case 6:
             return (
                 <>
                     <AufraeumenZeile />
+                    <UpdateZeilen />
                     <VorneZeile />
                     <ProtokollZeile />
                     <OrbitHinweisZeile />
@@ -103,7 +108,7 @@ export function EinstellungsRahmen({ panel }: { panel: Panel }) {
             </nav>
             <div className="gruppen-inhalt" key={`${panel.kind}-${gruppe}`}>
                 <h3>{name}</h3>
-                {panel.kind === "nutzer" ? <ProfilePanel /> : <GruppenInhalt nr={gruppe} />}
+                {panel.kind === "nutzer" ? <ProfilePanel /> : panel.kind === "sync" ? <SyncPanel /> : <GruppenInhalt nr={gruppe} />}
             </div>
         </div>
     );

@@ -39,6 +39,7 @@ import { spracheWaehlen } from "./sprache";
 import { behandleTaste } from "./tastatur";
 import { weltUmschalten } from "./weltWechsel";
 import { WeltWhiteboard, WhiteboardBlatt } from "../whiteboard/Orte";
+import { checkForUpdate } from "../update/aktualisierung";
 
 let timerLaufen = false;
 
@@ -55,7 +56,7 @@ function useSeitenEffekte() {
         laufZustandVerbinden();
         if (!timerLaufen) {
             timerLaufen = true;
-            starteTimer();
+            starteTimer(undefined, () => void checkForUpdate(true));
         }
     }, []);
 
@@ -157,6 +158,7 @@ const quelleOeffnen = (nodeId: string) => void zumBereich(nodeId);
 registriereChatHandler({ onSend: chatSenden, onNavigate: chatNavigieren, onOpenSource: quelleOeffnen });
 chatHaken.gesten = gestenAusNachricht;
 chatHaken.gedaechtnis = gedaechtnisHaken;
+knotenAktionen.updatesPruefen = () => void checkForUpdate(false);
 knotenAktionen.weltUmschalten = () => void weltUmschalten(useAppStore.getState().view !== "board");
 
 // The chat's context inputs and picture requests.

@@ -13,6 +13,7 @@ import { herkunftLesen, herkunftSetzen } from "../chat/herkunft";
 import { centerWindow, toOnboardingGeometry } from "../fenster/fenster";
 import { starteStatusTakt } from "../chat/providerStart";
 import { navigateTo } from "../orbit/navigation";
+import { syncEinrichten } from "../sync/sync";
 import { invoke } from "../../bridge";
 import { EINSTELLUNG } from "../../shared/keys";
 import { browserSprache } from "../../shared/texte/sprachen";
@@ -108,6 +109,8 @@ export async function appStart(store: Store = useAppStore, browser: string = bro
     } catch (error) {
         console.error("Einstellungen konnten nicht geladen werden:", error);
     }
+    // The phone sync answers only once the first start is complete.
+    if (store.getState().view !== "onboarding") await syncEinrichten();
     if (store.getState().view === "dancer")
         // Without readable settings there is no toast; the failure is already reported above.
         await taeglicherProst(store).catch(() => false);

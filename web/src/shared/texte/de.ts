@@ -1,4 +1,5 @@
 // German texts: the interface's own language. Keys are grouped by namespace.
+import { aktualisierungDe } from "./aktualisierung";
 import { chatDe } from "./chat";
 import { einrichtungDe } from "./einrichtung";
 import { figurenDe } from "./figuren";
@@ -139,6 +140,7 @@ export const de: Record<string, string> = {
 
     ...uiDe,
     ...chatDe,
+    ...aktualisierungDe,
     ...einrichtungDe,
     ...figurenDe,
     ...inhalteDe,

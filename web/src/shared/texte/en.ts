@@ -1,4 +1,5 @@
 // English texts: a complete translation of the German table.
+import { aktualisierungEn } from "./aktualisierung";
 import { chatEn } from "./chat";
 import { einrichtungEn } from "./einrichtung";
 import { figurenEn } from "./figuren";
@@ -139,6 +140,7 @@ export const en: Record<string, string> = {
 
     ...uiEn,
     ...chatEn,
+    ...aktualisierungEn,
     ...einrichtungEn,
     ...figurenEn,
     ...inhalteEn,
