@@ -13,6 +13,9 @@ import { TonModelle } from "../studio/TonModelle";
 import { ProfilePanel } from "./Profile";
 import { Verschluesselung } from "./Verschluesselung";
 import { VoiceSetupStep } from "../stimme/VoiceSetupStep";
+import { LegalPanel } from "../rechtliches/LegalPanel";
+import { LichtHinweis } from "../rechtliches/LichtHinweis";
+import { UeberDich } from "../einfuehrung/UeberDich";
 import {
     AhnungZeile,
     AnsichtsgroesseZeile,
@@ -48,13 +51,17 @@ function GruppenInhalt({ nr }: { nr: number }) {
                     <HintergrundZeile />
                     <AnsichtsgroesseZeile />
                     <EffektZeilen />
+                    <LichtHinweis />
                 </>
             );
         case 4:
             return (
-                <Zeile titel="Profile">
-                    <button onClick={() => setPanel({ kind: "nutzer" })}>Profile (Gast, Test, Familie)</button>
-                </Zeile>
+                <>
+                    <UeberDich />
+                    <Zeile titel="Profile">
+                        <button onClick={() => setPanel({ kind: "nutzer" })}>Profile (Gast, Test, Familie)</button>
+                    </Zeile>
+                </>
             );
         case 5:
             return (
@@ -70,6 +77,9 @@ function GruppenInhalt({ nr }: { nr: number }) {
                     <AufraeumenZeile />
                     <VorneZeile />
                     <ProtokollZeile />
+                    <Zeile titel="Rechtliches" hinweis="Daten, KI-Hinweis und Lizenzen der Modelle">
+                        <button onClick={() => setPanel({ kind: "legal" })}>Transparenz & Rechtliches</button>
+                    </Zeile>
                     <OrbitHinweisZeile />
                     <EntfernenZeile />
                 </>
@@ -101,7 +111,7 @@ export function EinstellungsRahmen({ panel }: { panel: Panel }) {
             </nav>
             <div className="gruppen-inhalt" key={`${panel.kind}-${gruppe}`}>
                 <h3>{name}</h3>
-                {panel.kind === "nutzer" ? <ProfilePanel /> : <GruppenInhalt nr={gruppe} />}
+                {panel.kind === "nutzer" ? <ProfilePanel /> : panel.kind === "legal" ? <LegalPanel /> : <GruppenInhalt nr={gruppe} />}
             </div>
         </div>
     );
