@@ -3,7 +3,7 @@
 import { LOKAL } from "./keys";
 import { lokalLesen, lokalSchreiben } from "./lokal";
 
-export const wenigerBewegungGewuenscht = (): boolean => window.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
+export const wenigerBewegungGewuenscht = (): boolean => globalThis.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
 
 export function ruhigGespeichert(wert: string | null, wenigerBewegung: boolean): boolean {
     if (wert === "1") return true;
