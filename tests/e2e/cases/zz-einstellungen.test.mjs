@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium } from "../browser.mjs";
+import { erststartErledigt } from "../erststart.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -67,7 +68,7 @@ describe("settings", () => {
         page.on("pageerror", (error) => pageErrors.push(error.message));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
-        await seed("onboarding_done", "1");
+        await erststartErledigt(seed);
         await seed("language", "de");
         await seed("ollama_url", "http://127.0.0.1:9");
         await laden();
@@ -231,7 +232,7 @@ describe("settings", () => {
         await page.screenshot({ path: join(out, "profil-neu-einfuehrung.png") });
 
         // Past the onboarding of the new profile: the main profile may be opened but never deleted.
-        await seed("onboarding_done", "1");
+        await erststartErledigt(seed);
         await seed("language", "de");
         await seed("ollama_url", "http://127.0.0.1:9");
         await laden();
