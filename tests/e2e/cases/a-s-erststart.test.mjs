@@ -55,8 +55,10 @@ describe("the first start", () => {
     });
 
     after(async () => {
+        await settingIn(page, db, "ollama_url", "http://127.0.0.1:9").catch(() => {});
+        await testAction("ollama", { port: 9 }).catch(() => {});
         await browser?.close();
-        await ollama?.close();
+        await ollama?.stop();
     });
 
     it("refusing the terms the first time shows the sorry card, ends with code 0 and stores nothing", async () => {

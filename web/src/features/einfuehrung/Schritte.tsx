@@ -270,6 +270,9 @@ export function SchrittSinne({ a, setzen, zurueck, weiter }: { a: Antworten; set
 /** Scrolls a step back to its top when it changes. */
 export function useNachOben(schritt: unknown) {
     const ref = useRef<HTMLDivElement>(null);
-    useEffect(() => ref.current?.scrollTo?.({ top: 0 }), [schritt]);
+    // NB: newer browsers answer scrollTo with a promise, which an effect must not return.
+    useEffect(() => {
+        ref.current?.scrollTo?.({ top: 0 });
+    }, [schritt]);
     return ref;
 }
