@@ -36,6 +36,14 @@ describe("the first start", () => {
     };
     const dialog = () => page.locator(".zustimmung");
     const bild = (name) => page.screenshot({ path: join(out, name) });
+    // The side tree's "Weitere Einstellungen" opens the settings; the tree may be open already.
+    const einstellungen = async () => {
+        await page.locator(".app").hover();
+        const weitere = page.getByRole("button", { name: "Weitere Einstellungen" });
+        if (!(await weitere.isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
+        await weitere.click();
+        await page.locator(".panel-host").waitFor();
+    };
     const zumEnde = () => page.locator(".zustimmung-text").evaluate((el) => el.scrollTo({ top: el.scrollHeight }));
 
     before(async () => {
@@ -127,9 +135,7 @@ describe("the first start", () => {
         const vorher = await themen();
         const [{ n: nachrichtenVorher }] = await call("sql_select", { db, query: "SELECT COUNT(*) AS n FROM messages", values: [] });
 
-        await page.locator(".app").hover();
-        await page.getByRole("button", { name: "Übersicht" }).click();
-        await page.getByRole("button", { name: "Weitere Einstellungen" }).click();
+        await einstellungen();
         const panel = page.locator(".panel-host");
         await panel.locator(".gruppen-leiste").getByRole("button", { name: "Du & Profile" }).click();
         await panel.getByRole("button", { name: "Profile (Gast, Test, Familie)" }).click();
@@ -147,7 +153,6 @@ describe("the first start", () => {
         const weiter = page.getByRole("button", { name: "Weiter zu Vudes Sinnen" });
         assert.equal(await weiter.isDisabled(), true);
         await page.getByPlaceholder("Dein Vorname").fill("Testperson");
-        await page.getByRole("button", { name: "Lernen", exact: true }).click();
         await page.getByRole("button", { name: "Ideen entwickeln", exact: true }).click();
         await page.getByRole("button", { name: "Musik", exact: true }).click();
         await bild("erststart-schritt2.png");
@@ -167,7 +172,7 @@ describe("the first start", () => {
 
         await page.locator(".app").waitFor({ timeout: 15_000 });
         const neu = (await themen()).filter((l) => !vorher.includes(l));
-        assert.deepEqual(neu, ["Lernen", "Ideen entwickeln"]);
+        assert.deepEqual(neu, ["Ideen entwickeln", "Musik"]);
         const inhalte = (await call("sql_select", { db, query: "SELECT content FROM messages", values: [] })).map((r) => r.content);
         assert.equal(inhalte.filter((c) => c.includes("Wie weit ist der Mond?") || c.includes("grüß ihn schön.")).length, 0);
         const [{ n }] = await call("sql_select", { db, query: "SELECT COUNT(*) AS n FROM messages", values: [] });
@@ -175,12 +180,8 @@ describe("the first start", () => {
     });
 
     it("shows the legal panel in the system group", async () => {
-        await page.locator(".app").hover();
+        await einstellungen();
         const panel = page.locator(".panel-host");
-        if (!(await panel.isVisible())) {
-            await page.getByRole("button", { name: "Übersicht" }).click();
-            await page.getByRole("button", { name: "Weitere Einstellungen" }).click();
-        }
         await panel.locator(".gruppen-leiste").getByRole("button", { name: "System" }).click();
         await panel.getByRole("button", { name: "Transparenz & Rechtliches" }).click();
         await panel.getByRole("heading", { name: "Deine Daten bleiben bei dir" }).waitFor();
