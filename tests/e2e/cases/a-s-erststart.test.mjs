@@ -63,6 +63,12 @@ describe("the first start", () => {
     });
 
     after(async () => {
+        // The later cases share this home and expect a plain main profile: what the first starts made goes.
+        const sql = (query, values = []) => call("sql_execute", { db, query, values }).catch(() => {});
+        await sql("DELETE FROM messages WHERE content LIKE 'Gut, Testperson.%'");
+        await sql("DELETE FROM conversations WHERE id IN (SELECT conversation_id FROM orbit_nodes WHERE parent_id = 'n-meine-themen' AND label IN ('Ideen entwickeln', 'Musik'))");
+        await sql("DELETE FROM orbit_nodes WHERE parent_id = 'n-meine-themen' AND label IN ('Ideen entwickeln', 'Musik')");
+        await settingIn(page, db, "companion", "quonda").catch(() => {});
         await settingIn(page, db, "ollama_url", "http://127.0.0.1:9").catch(() => {});
         await testAction("ollama", { port: 9 }).catch(() => {});
         await browser?.close();

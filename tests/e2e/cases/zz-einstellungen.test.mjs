@@ -271,12 +271,14 @@ describe("settings", () => {
         assert.equal(await weiter.isDisabled(), false);
         await page.screenshot({ path: join(out, "entfernen.png") });
 
+        // Exits of earlier cases in this host (the first start's "Quonda beenden") stay out of the count.
+        const frueher = (await testAction("window")).exits.length;
         await antworte("cancel");
         await weiter.click();
         await page.waitForTimeout(300);
         assert.equal(await ort.getByRole("checkbox").isChecked(), true);
         assert.equal(await panel().locator(".datenorte input:checked").count(), 1);
-        assert.deepEqual((await testAction("window")).exits, []);
+        assert.deepEqual((await testAction("window")).exits.slice(frueher), []);
 
         const pfad = (await ort.locator("code").textContent()).trim();
         await antworte("ok");
@@ -284,10 +286,10 @@ describe("settings", () => {
         let stand;
         for (let i = 0; i < 100; i++) {
             stand = await testAction("window");
-            if (stand.exits.length > 0) break;
+            if (stand.exits.length > frueher) break;
             await page.waitForTimeout(100);
         }
-        assert.deepEqual(stand.exits, [0]);
+        assert.deepEqual(stand.exits.slice(frueher), [0]);
         assert.deepEqual(stand.trash, [pfad]);
         assert.deepEqual(pageErrors, []);
     });
