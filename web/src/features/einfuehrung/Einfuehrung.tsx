@@ -1,6 +1,6 @@
 // The onboarding screen: an opaque screen filling the window, the header that drags it, and the steps from
 // waking a character to the start island. The answers stay here until `onFinish` gets them.
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useRef, useState } from "react";
 import { EINSTELLUNG } from "../../shared/keys";
 import { useAppStore } from "../../store/appStore";
 import { setSetting } from "../daten/db";
@@ -21,9 +21,8 @@ export function Einfuehrung({ onFinish }: { onFinish: (a: Antworten) => Promise<
     const umgeschaltet = useRef(false);
     const inhalt = useNachOben(schritt);
 
-    useEffect(() => {
-        void setUpBrain().catch((e: unknown) => console.error("Gehirn einrichten:", e));
-    }, []);
+    // NB: nothing is downloaded before the terms are agreed to.
+    const gehirnStarten = useCallback(() => void setUpBrain().catch((e: unknown) => console.error("Gehirn einrichten:", e)), []);
 
     const wecken = (id: string) => {
         setA((alt) => figurWaehlen(alt, id));
@@ -55,7 +54,7 @@ export function Einfuehrung({ onFinish }: { onFinish: (a: Antworten) => Promise<
                 {schritt === 3 && <SchrittSinne a={a} setzen={setA} zurueck={zurueck(2)} weiter={zurueck(4)} />}
                 {schritt === 4 && <SchrittInsel a={a} zurueck={zurueck(3)} fertig={abschliessen} />}
             </div>
-            <Zustimmung />
+            <Zustimmung zugestimmt={gehirnStarten} />
         </main>
     );
 }

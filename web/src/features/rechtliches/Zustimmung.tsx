@@ -13,7 +13,8 @@ import "./rechtliches.css";
 
 export const AKTUELLE_VERSION = termsVersion(NUTZUNGSBEDINGUNGEN);
 
-export function Zustimmung() {
+/** `zugestimmt` is called once the current terms stand agreed to (at once when they already are). */
+export function Zustimmung({ zugestimmt }: { zugestimmt?: () => void } = {}) {
     const [lage, setLage] = useState<ZustimmungsLage | null>(null);
     const [schade, setSchade] = useState(false);
     const [gelesen, setGelesen] = useState(false);
@@ -36,6 +37,12 @@ export function Zustimmung() {
     };
     // A text short enough to fit is read as soon as it is shown.
     useEffect(pruefen, [lage, schade]);
+    const gemeldet = useRef(false);
+    useEffect(() => {
+        if (lage?.art !== "keine" || gemeldet.current) return;
+        gemeldet.current = true;
+        zugestimmt?.();
+    }, [lage, zugestimmt]);
 
     if (!lage || lage.art === "keine") return null;
 
