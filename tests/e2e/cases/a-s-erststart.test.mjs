@@ -34,7 +34,8 @@ describe("the first start", () => {
         await page.reload();
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
     };
-    const dialog = () => page.locator(".zustimmung");
+    // The consent of the onboarding screen (the page starts in the overlay view and switches to it).
+    const dialog = () => page.locator(".onboarding .zustimmung");
     const bild = (name) => page.screenshot({ path: join(out, name) });
     // The side tree's "Weitere Einstellungen" opens the settings; the tree may be open already.
     const einstellungen = async () => {
@@ -44,7 +45,7 @@ describe("the first start", () => {
         await weitere.click();
         await page.locator(".panel-host").waitFor();
     };
-    const zumEnde = () => page.locator(".zustimmung-text").evaluate((el) => el.scrollTo({ top: el.scrollHeight }));
+    const zumEnde = () => page.locator(".onboarding .zustimmung-text").evaluate((el) => el.scrollTo({ top: el.scrollHeight }));
 
     before(async () => {
         ollama = await startFakeOllama({ models: ["gemma3:4b"] });
@@ -96,6 +97,8 @@ describe("the first start", () => {
         }
         assert.deepEqual(stand.exits.slice(vorher), [0]);
         assert.equal(await wert("nutzung_zustimmung"), null);
+        // Nothing was fetched for the brain before the terms were agreed to.
+        assert.deepEqual(ollama.anfragen.filter((a) => a.path === "/api/pull"), []);
     });
 
     it("after a reload: agree at the end, wake Quonda, give a name and land in the main view with the welcome", async () => {
@@ -104,7 +107,7 @@ describe("the first start", () => {
         await zumEnde();
         await dialog().getByText("Stand " + BEDINGUNGEN_STAND, { exact: true }).waitFor();
         await dialog().getByRole("button", { name: "Zustimmen" }).click();
-        await dialog().waitFor({ state: "detached" });
+        await page.locator(".zustimmung").waitFor({ state: "detached" });
         const zustimmung = JSON.parse(await wert("nutzung_zustimmung"));
         assert.deepEqual([zustimmung.stand, zustimmung.antwort, "gilt" in zustimmung], [BEDINGUNGEN_STAND, "ja", false]);
 
@@ -132,7 +135,7 @@ describe("the first start", () => {
         await laden();
         await page.locator(".app").waitFor({ timeout: 15_000 });
         assert.equal(await page.locator(".onboarding").count(), 0);
-        assert.equal(await dialog().count(), 0);
+        assert.equal(await page.locator(".zustimmung").count(), 0);
     });
 
     it("repeated from the profiles panel, the long path makes two islands and keeps no trial message", async () => {
