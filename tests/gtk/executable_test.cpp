@@ -272,6 +272,44 @@ TEST_F(Executable, DancerIsAnOverlayAndTheTrayQuitsWithCodeZero)
     EXPECT_EQ(*status, process::ExitStatus { .code = 0 });
 }
 
+TEST_F(Executable, AnEmptyDataFolderOpensTheOnboardingInItsLargeCentredWindow)
+{
+    auto programm = starten(home_);
+    auto const pid = std::to_string(programm.child.pid());
+    auto const klasse = startup_wm_class();
+    ASSERT_FALSE(klasse.empty());
+    auto const wm_class = "WM_CLASS(STRING) = \"" + klasse + "\", \"" + klasse + "\"\n";
+    std::string fenster;
+    ASSERT_TRUE(warten([&] {
+        auto lauf = process::run_captured({ .argv = { "xdotool", "search", "--onlyvisible", "--pid", pid, "." } });
+        std::istringstream ids(lauf && lauf->status.success() ? lauf->out : "");
+        for (std::string id; std::getline(ids, id);) {
+            if (werkzeug({ "xprop", "-id", id, "WM_CLASS" }) == wm_class && werkzeug({ "xwininfo", "-id", id }).find("Width: 1") != std::string::npos)
+                fenster = id;
+        }
+        return !fenster.empty();
+    }, 30s)) << "no visible window of the application";
+
+    // 1180 x 800 on the 1920 x 1080 screen, centred, and no longer kept above other windows.
+    std::string info;
+    EXPECT_TRUE(warten([&] {
+        info = werkzeug({ "xwininfo", "-id", fenster });
+        return info.find("Width: 1180\n") != std::string::npos && info.find("Height: 800\n") != std::string::npos
+            && info.find("Absolute upper-left X:  370\n") != std::string::npos
+            && info.find("Absolute upper-left Y:  140\n") != std::string::npos;
+    }, 30s)) << info;
+    std::string zustand;
+    EXPECT_TRUE(warten([&] {
+        zustand = werkzeug({ "xprop", "-id", fenster, "_NET_WM_STATE" });
+        return zustand.find("_NET_WM_STATE_ABOVE") == std::string::npos;
+    }, 10s)) << zustand;
+
+    ASSERT_EQ(::kill(programm.child.pid(), SIGTERM), 0);
+    std::optional<process::ExitStatus> status;
+    ASSERT_TRUE(warten([&] { return (status = programm.child.try_wait().value_or(std::nullopt)).has_value(); }, 20s));
+    EXPECT_EQ(*status, process::ExitStatus { .code = 0 });
+}
+
 TEST_F(Executable, SigtermEndsWithCodeZeroAfterTheExitHook)
 {
     auto const fehlerlog = home_ / "stderr.log";

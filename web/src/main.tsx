@@ -8,6 +8,7 @@ import { installLinkHandler } from "./features/rahmen/linkHandler";
 import { installWindowLog } from "./features/rahmen/windowLog";
 import { LogWindow } from "./features/protokoll/LogWindow";
 import { installiereFehlerHoerer } from "./shared/protokoll/protokoll";
+import "./shared/tokens.css";
 import "./main.css";
 
 installiereFehlerHoerer();

@@ -2,6 +2,7 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { installHostHook } from "./bridge/hostHook";
+import "./shared/tokens.css";
 import "./mini.css";
 
 function MiniSeite() {

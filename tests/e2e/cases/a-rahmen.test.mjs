@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium } from "../browser.mjs";
+import { BEDINGUNGEN_STAND } from "../erststart.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -29,6 +30,8 @@ describe("the main page's frame", () => {
 
     it("starts: opens the database and, on a fresh profile, shows the onboarding", async () => {
         await page.locator(".onboarding").waitFor({ timeout: 15_000 });
+        // Nothing agreed to yet: the terms come first.
+        await page.locator(".zustimmung").getByRole("heading", { name: "Bevor es losgeht" }).waitFor();
         const db = await call("profil_db_url");
         const nodes = await call("sql_select", { db, query: "SELECT id FROM orbit_nodes WHERE id = $1", values: ["n-inseln"] });
         assert.deepEqual(nodes, [{ id: "n-inseln" }]);
@@ -46,13 +49,18 @@ describe("the main page's frame", () => {
 
     it("switches the language: texts, lang and dir follow, and the setting is one row", async () => {
         const db = await call("profil_db_url");
+        // The terms agreed to for this test only: the first start's case after this one begins without.
+        const zustimmung = (query, values) => call("sql_execute", { db, query, values });
+        await zustimmung("INSERT INTO app_settings (key, value) VALUES ($1, $2)", ["nutzung_zustimmung", JSON.stringify({ stand: BEDINGUNGEN_STAND, antwort: "ja", am: new Date().toISOString() })]);
+        await page.reload();
+        await page.locator(".onboarding").waitFor({ timeout: 15_000 });
         await page.getByRole("button", { name: "English" }).click();
-        await page.getByText("Tell Quonda a little about yourself").waitFor();
+        await page.getByText("Whom would you like to wake?").waitFor();
         await page.getByRole("button", { name: "العربية" }).click();
         await page.waitForFunction(() => document.documentElement.dir === "rtl");
         assert.equal(await page.evaluate(() => document.documentElement.lang), "ar");
         await page.getByRole("button", { name: "Deutsch" }).click();
-        await page.getByText("Erzähl Quonda ein wenig über dich").waitFor();
+        await page.getByText("Wen möchtest Du wecken?").waitFor();
         await page.waitForFunction(() => document.documentElement.dir === "ltr");
         const query = { db, query: "SELECT value FROM app_settings WHERE key = $1", values: ["language"] };
         let rows = [];
@@ -63,6 +71,7 @@ describe("the main page's frame", () => {
         }
         assert.deepEqual(rows, [{ value: "de" }]);
         await page.screenshot({ path: join(out, "frame-sprache.png") });
+        await zustimmung("DELETE FROM app_settings WHERE key = $1", ["nutzung_zustimmung"]);
         assert.deepEqual(pageErrors, []);
     });
 });

@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium, invokeIn, settingIn } from "../browser.mjs";
+import { erststartErledigt } from "../erststart.mjs";
 
 const { dancer, out } = hostPages();
 const HOME =
@@ -26,7 +27,7 @@ describe("the user's structure", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
-        await setting("onboarding_done", "1");
+        await erststartErledigt(setting);
         await setting("language", "de");
         // Nothing answers here: the model is unreachable.
         await setting("ollama_url", "http://127.0.0.1:9");

@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium, invokeIn, settingIn } from "../browser.mjs";
+import { erststartErledigt } from "../erststart.mjs";
 
 const { dancer, out } = hostPages();
 const EIN_MONITOR = [{ name: "HEADLESS-1", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 }];
@@ -76,7 +77,7 @@ describe("the overlay window", () => {
 
     it("shows the world at 0.86 × 0.84 of the monitor, centred and not on top; back it is the overlay, on top", async () => {
         await monitore(EIN_MONITOR);
-        await setting("onboarding_done", "1");
+        await erststartErledigt(setting);
         await neuLaden();
         await page.locator(".app").waitFor();
         await page.getByRole("button", { name: "Welt", exact: true }).click();

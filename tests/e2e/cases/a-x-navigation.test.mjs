@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
+import { erststartErledigt } from "../erststart.mjs";
 
 const { dancer, out } = hostPages();
 const AREAS = [
@@ -66,7 +67,7 @@ describe("the navigation", () => {
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await settingIn(page, db, "language", "de");
-        await settingIn(page, db, "onboarding_done", "1");
+        await erststartErledigt((key, value) => settingIn(page, db, key, value));
         await settingIn(page, db, "letzter_pfad", "[]");
         for (const [id, parent, label, position] of AREAS) {
             await call("sql_execute", {

@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { after, afterEach, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { seitenModule } from "../seitenCode.mjs";
+import { erststartErledigt } from "../erststart.mjs";
 
 const { dancer, out } = hostPages();
 const W = "e2e-ui-werkstatt";
@@ -48,7 +49,8 @@ describe("contents, unplaced thoughts and the chronicle", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
-        for (const [key, value] of [["onboarding_done", "1"], ["language", "de"], ["ollama_url", "http://127.0.0.1:9"]]) await settingIn(page, db, key, value);
+        await erststartErledigt((key, value) => settingIn(page, db, key, value));
+        for (const [key, value] of [["language", "de"], ["ollama_url", "http://127.0.0.1:9"]]) await settingIn(page, db, key, value);
         // Whatever earlier cases left unplaced would be listed too.
         await exec("DELETE FROM objects WHERE NOT EXISTS (SELECT 1 FROM placements p WHERE p.object_id = objects.id)");
         for (const [id, label, pos] of [[W, "Werkstatt", 90], [G, "Garage", 91]])

@@ -12,6 +12,7 @@ import { dirname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
+import { erststartErledigt } from "../erststart.mjs";
 
 const { dancer, out, data } = hostPages();
 const here = dirname(fileURLToPath(import.meta.url));
@@ -85,7 +86,7 @@ describe("the Studio screens", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
-        await settingIn(page, db, "onboarding_done", "1");
+        await erststartErledigt((key, value) => settingIn(page, db, key, value));
         await settingIn(page, db, "language", "de");
         await settingIn(page, db, "ollama_url", "http://127.0.0.1:9");
         await settingIn(page, db, "modell_hub", JSON.stringify({ basis: hub.url, publisher: "verlag", account: "konto" }));

@@ -9,6 +9,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { EXTERN_ANTWORT, EXTERN_MODELL, startFakeOpenAi } from "../fake_openai.mjs";
+import { erststartErledigt } from "../erststart.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -54,8 +55,8 @@ describe("the brain and the models", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
+        await erststartErledigt(setting);
         for (const [key, value] of [
-            ["onboarding_done", "1"],
             ["language", "de"],
             ["ollama_url", ollama.url],
             ["chat_model", ""],

@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium } from "../browser.mjs";
+import { erststartErledigt } from "../erststart.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -67,7 +68,7 @@ describe("settings", () => {
         page.on("pageerror", (error) => pageErrors.push(error.message));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
-        await seed("onboarding_done", "1");
+        await erststartErledigt(seed);
         await seed("language", "de");
         await seed("ollama_url", "http://127.0.0.1:9");
         await laden();
@@ -231,7 +232,7 @@ describe("settings", () => {
         await page.screenshot({ path: join(out, "profil-neu-einfuehrung.png") });
 
         // Past the onboarding of the new profile: the main profile may be opened but never deleted.
-        await seed("onboarding_done", "1");
+        await erststartErledigt(seed);
         await seed("language", "de");
         await seed("ollama_url", "http://127.0.0.1:9");
         await laden();
@@ -270,12 +271,14 @@ describe("settings", () => {
         assert.equal(await weiter.isDisabled(), false);
         await page.screenshot({ path: join(out, "entfernen.png") });
 
+        // Exits of earlier cases in this host (the first start's "Quonda beenden") stay out of the count.
+        const frueher = (await testAction("window")).exits.length;
         await antworte("cancel");
         await weiter.click();
         await page.waitForTimeout(300);
         assert.equal(await ort.getByRole("checkbox").isChecked(), true);
         assert.equal(await panel().locator(".datenorte input:checked").count(), 1);
-        assert.deepEqual((await testAction("window")).exits, []);
+        assert.deepEqual((await testAction("window")).exits.slice(frueher), []);
 
         const pfad = (await ort.locator("code").textContent()).trim();
         await antworte("ok");
@@ -283,10 +286,10 @@ describe("settings", () => {
         let stand;
         for (let i = 0; i < 100; i++) {
             stand = await testAction("window");
-            if (stand.exits.length > 0) break;
+            if (stand.exits.length > frueher) break;
             await page.waitForTimeout(100);
         }
-        assert.deepEqual(stand.exits, [0]);
+        assert.deepEqual(stand.exits.slice(frueher), [0]);
         assert.deepEqual(stand.trash, [pfad]);
         assert.deepEqual(pageErrors, []);
     });

@@ -61,6 +61,7 @@ export const EINSTELLUNG = {
     macherSlogan: "macher_slogan",
     macherWahrzeichen: "macher_wahrzeichen",
     appWebseite: "app_webseite",
+    ltxLizenzUrl: "ltx_lizenz_url",
 } as const;
 
 /** Keys of this machine's local storage. */

@@ -16,6 +16,9 @@ import { VoiceSetupStep } from "../stimme/VoiceSetupStep";
 import { StrahlZeile } from "../strahl/StrahlZeile";
 import { SyncPanel } from "../sync/SyncPanel";
 import { UpdateZeilen } from "../update/UpdateZeilen";
+import { LegalPanel } from "../rechtliches/LegalPanel";
+import { LichtHinweis } from "../rechtliches/LichtHinweis";
+import { UeberDich } from "../einfuehrung/UeberDich";
 import {
     AhnungZeile,
     AnsichtsgroesseZeile,
@@ -51,13 +54,17 @@ function GruppenInhalt({ nr }: { nr: number }) {
                     <HintergrundZeile />
                     <AnsichtsgroesseZeile />
                     <EffektZeilen />
+                    <LichtHinweis />
                 </>
             );
         case 4:
             return (
-                <Zeile titel="Profile">
-                    <button onClick={() => setPanel({ kind: "nutzer" })}>Profile (Gast, Test, Familie)</button>
-                </Zeile>
+                <>
+                    <UeberDich />
+                    <Zeile titel="Profile">
+                        <button onClick={() => setPanel({ kind: "nutzer" })}>Profile (Gast, Test, Familie)</button>
+                    </Zeile>
+                </>
             );
         case 5:
             return (
@@ -77,6 +84,9 @@ function GruppenInhalt({ nr }: { nr: number }) {
                     <UpdateZeilen />
                     <VorneZeile />
                     <ProtokollZeile />
+                    <Zeile titel="Rechtliches" hinweis="Daten, KI-Hinweis und Lizenzen der Modelle">
+                        <button onClick={() => setPanel({ kind: "legal" })}>Transparenz & Rechtliches</button>
+                    </Zeile>
                     <OrbitHinweisZeile />
                     <EntfernenZeile />
                 </>
@@ -108,7 +118,15 @@ export function EinstellungsRahmen({ panel }: { panel: Panel }) {
             </nav>
             <div className="gruppen-inhalt" key={`${panel.kind}-${gruppe}`}>
                 <h3>{name}</h3>
-                {panel.kind === "nutzer" ? <ProfilePanel /> : panel.kind === "sync" ? <SyncPanel /> : <GruppenInhalt nr={gruppe} />}
+                {panel.kind === "nutzer" ? (
+                    <ProfilePanel />
+                ) : panel.kind === "sync" ? (
+                    <SyncPanel />
+                ) : panel.kind === "legal" ? (
+                    <LegalPanel />
+                ) : (
+                    <GruppenInhalt nr={gruppe} />
+                )}
             </div>
         </div>
     );

@@ -3,7 +3,6 @@ import { useEffect, useState, type CSSProperties } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { getCurrentWebview } from "../../bridge";
 import { Icon } from "../../shared/icons/Icon";
-import { SprachAuswahl } from "../../shared/texte/SprachAuswahl";
 import { dokumentSprache } from "../../shared/texte/sprachen";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
@@ -18,6 +17,9 @@ import { OverlayFigur } from "../figur/OverlayFigur";
 import { AktionenListe } from "../figur/AktionenListe";
 import { PanelHost } from "../einstellungen/PanelHost";
 import { TresorWache } from "../einstellungen/TresorWache";
+import { abschliessen } from "../einfuehrung/abschluss";
+import { Einfuehrung } from "../einfuehrung/Einfuehrung";
+import { Zustimmung } from "../rechtliches/Zustimmung";
 import { moveWindowStep } from "../fenster/fenster";
 import { figurZustand } from "../fenster/klickDurch";
 import { klickDurchStarten, overlayEreignisse } from "../fenster/steuerung";
@@ -35,7 +37,6 @@ import { laufZustandVerbinden } from "../studio/laufZustand";
 import { appStart, starteTimer } from "./appStart";
 import { begleiterFolgen, seitenEreignisse, zumBegleiter } from "./begleiter";
 import { installiereEbenen } from "./ebenen";
-import { spracheWaehlen } from "./sprache";
 import { behandleTaste } from "./tastatur";
 import { weltUmschalten } from "./weltWechsel";
 import { WeltWhiteboard, WhiteboardBlatt } from "../whiteboard/Orte";
@@ -124,18 +125,6 @@ function useSeitenEffekte() {
     }, []);
 }
 
-function Onboarding() {
-    const t = useTranslate();
-    return (
-        <main className="onboarding">
-            <h1>Quonda.ai</h1>
-            <p>{t("profile.intro")}</p>
-            <h2>{t("profile.language")}</h2>
-            <SprachAuswahl waehlen={spracheWaehlen} />
-        </main>
-    );
-}
-
 function Welt() {
     const t = useTranslate();
     const navHidden = useAppStore((s) => s.navHidden);
@@ -148,6 +137,7 @@ function Welt() {
             <SearchSpotlight />
             <GenFortschritt />
             <TresorWache />
+            <Zustimmung />
         </main>
     );
 }
@@ -239,6 +229,7 @@ function Taenzer() {
             <SearchSpotlight />
             <GenFortschritt />
             <TresorWache />
+            <Zustimmung />
             {aktionenOffen && <AktionenListe schliessen={() => setAktionenOffen(false)} />}
             <div className="kontroll-reihe">
                 <button title={t("kachel.welt.d")} onClick={() => void weltUmschalten(true)}>
@@ -262,7 +253,7 @@ function Taenzer() {
 export function App() {
     useSeitenEffekte();
     const view = useAppStore((s) => s.view);
-    if (view === "onboarding") return <Onboarding />;
+    if (view === "onboarding") return <Einfuehrung onFinish={abschliessen} />;
     if (view === "board") return <Welt />;
     return <Taenzer />;
 }

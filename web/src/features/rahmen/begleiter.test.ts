@@ -45,10 +45,35 @@ it("tells the companion window about a new companion and handles the page's even
     const weg = seitenEreignisse(store, ziel);
     // Tidying belongs to the navigation's own listener alone, so that it runs once.
     ziel.dispatchEvent(new Event("quonda-aufraeumen"));
-    ziel.dispatchEvent(new Event("quonda-einfuehrung"));
-    expect([store.getState().orbitTidyTick, store.getState().view]).toEqual([0, "onboarding"]);
+    expect(store.getState().orbitTidyTick).toBe(0);
     weg();
-    store.getState().setView("dancer");
+});
+
+it("repeats the onboarding only after the warning is confirmed, and keeps the done flag off then", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const store = erzeugeAppStore();
+    store.getState().setPanel({ kind: "settings", gruppe: 4 });
+    store.getState().setOrbitPath(["n-meine-themen"]);
+    let antwort = "Cancel";
+    hub.handle("plugin:dialog|message", () => antwort);
+    hub.handle("profil_db_url", () => "sqlite:quonda.db");
+    hub.handle("sql_laden", (args: { db: string }) => args.db);
+    hub.handle("sql_execute", () => ({ rowsAffected: 1 }));
+    const ziel = new EventTarget();
+    const weg = seitenEreignisse(store, ziel);
+    const warten = () => new Promise((r) => setTimeout(r, 10));
+
     ziel.dispatchEvent(new Event("quonda-einfuehrung"));
-    expect(store.getState().view).toBe("dancer");
+    await warten();
+    expect([store.getState().view, hub.callsOf("sql_execute")]).toEqual(["dancer", []]);
+
+    antwort = "Ok";
+    ziel.dispatchEvent(new Event("quonda-einfuehrung"));
+    await warten();
+    const s = store.getState();
+    expect([s.view, s.panel, s.orbitPath]).toEqual(["onboarding", null, []]);
+    expect(hub.callsOf("plugin:dialog|message")[1]!.args).toMatchObject({ title: "Nochmal von vorn?", kind: "warning" });
+    expect(hub.callsOf("sql_execute").map((c) => (c.args as { values: unknown[] }).values)).toEqual([["onboarding_done", "0"]]);
+    expect(localStorage.getItem("quonda.onboardingFertig")).toBe("0");
+    weg();
 });

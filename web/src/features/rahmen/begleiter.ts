@@ -1,6 +1,7 @@
 // The figure turning into the companion window, and the companion window following the chosen character.
 import { invoke } from "../../bridge";
 import { useAppStore } from "../../store/appStore";
+import { startOnboarding } from "../einfuehrung/neustart";
 
 export const KLEIN_NACH_MS = 380;
 export const KLEIN_ENDE_MS = 400;
@@ -27,7 +28,7 @@ export function begleiterFolgen(store: typeof useAppStore = useAppStore): () => 
 /** The page's own events that the frame handles (the navigation handles its own); returns the removal. */
 export function seitenEreignisse(store: typeof useAppStore = useAppStore, ziel: EventTarget = window): () => void {
     const handler: Record<string, () => void> = {
-        "quonda-einfuehrung": () => store.getState().setView("onboarding"),
+        "quonda-einfuehrung": () => void startOnboarding(store),
     };
     for (const [name, h] of Object.entries(handler)) ziel.addEventListener(name, h);
     return () => {

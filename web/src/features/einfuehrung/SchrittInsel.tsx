@@ -1,0 +1,128 @@
+// The last step: the companion on the start island with the picks made so far, to be dragged about and
+// talked to. The trial chat speaks with the persona built from the answers and keeps nothing.
+import { useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
+import { useTranslate } from "../../shared/texte/useTranslate";
+import { useAppStore } from "../../store/appStore";
+import { buildPersonaPrompt, displayName } from "../chat/persona";
+import { provider } from "../chat/provider";
+import { FigurBild } from "../figur/OverlayFigur";
+import { translateListItem } from "../../shared/texte/sprachen";
+import { auswahlChips, type Antworten } from "./antworten";
+
+export const ZIEH_X = 300;
+export const ZIEH_Y = 120;
+
+const klemmen = (v: number, m: number) => Math.max(-m, Math.min(m, v));
+
+interface Zeile {
+    rolle: "user" | "assistant";
+    text: string;
+}
+
+function ProbeChat({ a }: { a: Antworten }) {
+    const t = useTranslate();
+    const language = useAppStore((s) => s.language);
+    const name = displayName(a.companion);
+    const [zeilen, setZeilen] = useState<Zeile[]>([]);
+    const [text, setText] = useState("");
+    const [denkt, setDenkt] = useState(false);
+    const senden = async () => {
+        const frage = text.trim();
+        if (!frage || denkt) return;
+        setText("");
+        const verlauf: Zeile[] = [...zeilen, { rolle: "user", text: frage }];
+        setZeilen([...verlauf, { rolle: "assistant", text: "" }]);
+        setDenkt(true);
+        const system = buildPersonaPrompt({ ...a, language });
+        let antwort = "";
+        try {
+            await provider.send({ system, messages: verlauf.map((z) => ({ role: z.rolle, content: z.text })) }, (stueck) => {
+                antwort += stueck;
+                setZeilen([...verlauf, { rolle: "assistant", text: antwort }]);
+            });
+        } catch {
+            setZeilen([...verlauf, { rolle: "assistant", text: t("demo.a1") }]);
+        } finally {
+            setDenkt(false);
+        }
+    };
+    return (
+        <div className="ob-probechat">
+            <div className="ob-probechat-verlauf">
+                {zeilen.map((z, i) => (
+                    <p key={i} className={`ob-zeile ${z.rolle}`}>
+                        {z.text || "…"}
+                    </p>
+                ))}
+            </div>
+            <form
+                onSubmit={(e) => {
+                    e.preventDefault();
+                    void senden();
+                }}
+            >
+                <input value={text} placeholder={t("ob.tryPh", { name })} onChange={(e) => setText(e.target.value)} />
+                <button className="haupt" type="submit" disabled={!text.trim() || denkt}>
+                    {t("ob.tryIt")}
+                </button>
+            </form>
+        </div>
+    );
+}
+
+export function SchrittInsel({ a, zurueck, fertig }: { a: Antworten; zurueck: () => void; fertig: () => void }) {
+    const t = useTranslate();
+    const language = useAppStore((s) => s.language);
+    const name = displayName(a.companion);
+    const [lage, setLage] = useState({ x: 0, y: 0 });
+    const start = useRef<{ x: number; y: number; lx: number; ly: number } | null>(null);
+    const chips = auswahlChips(a);
+    const druecken = (e: ReactPointerEvent<HTMLDivElement>) => {
+        e.currentTarget.setPointerCapture(e.pointerId);
+        start.current = { x: e.clientX, y: e.clientY, lx: lage.x, ly: lage.y };
+    };
+    const bewegen = (e: ReactPointerEvent<HTMLDivElement>) => {
+        const s = start.current;
+        if (!s) return;
+        setLage({ x: klemmen(s.lx + e.clientX - s.x, ZIEH_X), y: klemmen(s.ly + e.clientY - s.y, ZIEH_Y) });
+    };
+    return (
+        <section className="ob-schritt insel">
+            <div className="ob-insel-buehne">
+                <img className="ob-insel-bild" src="/assets/worlds/startinsel.png" alt="" draggable={false} />
+                <div className="ob-insel-text">
+                    <h1>{t("ob.island", { name })}</h1>
+                    <p className="ob-unter">{t("ob.islandSub", { name })}</p>
+                </div>
+                <div
+                    className="ob-insel-figur"
+                    style={{ transform: `translate(${lage.x}px, ${lage.y}px)` }}
+                    onPointerDown={druecken}
+                    onPointerMove={bewegen}
+                    onPointerUp={() => (start.current = null)}
+                    onPointerCancel={() => (start.current = null)}
+                >
+                    <FigurBild figur={a.companion} pose="steht" />
+                </div>
+            </div>
+            <div className="ob-insel-seite">
+                <p className="ob-fuer">{t("ob.forYou", { name: a.name.trim() || "…" })}</p>
+                <div className="ob-chips">
+                    {chips.map((l) => (
+                        <span key={l} className="ob-chip aktiv">
+                            {translateListItem(language, a.support.includes(l) ? "sup" : "int", l)}
+                        </span>
+                    ))}
+                    <span className="ob-chip">{t("ob.toneIs", { tone: t(`tone.${a.tone}`) })}</span>
+                </div>
+                <ProbeChat a={a} />
+            </div>
+            <div className="ob-fuss">
+                <button onClick={zurueck}>{t("common.back")}</button>
+                <button className="haupt" onClick={fertig}>
+                    {t("ob.create", { name })}
+                </button>
+            </div>
+        </section>
+    );
+}
