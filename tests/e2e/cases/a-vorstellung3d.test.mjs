@@ -7,6 +7,7 @@ import { writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium, invokeIn, settingIn } from "../browser.mjs";
+import { erststartErledigt } from "../erststart.mjs";
 
 const { dancer, out } = hostPages();
 const NAMEN = { lehrling: "Ruzevozodezira", zora: "Zora", omni: "Ziru" };
@@ -120,7 +121,7 @@ describe("the 3D figures", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
-        await setting("onboarding_done", "1");
+        await erststartErledigt(setting);
         await setting("language", "de");
     });
 

@@ -13,6 +13,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { ANTWORT, startFakeOllama } from "../fake_ollama.mjs";
 import { seitenModule } from "../seitenCode.mjs";
+import { erststartErledigt } from "../erststart.mjs";
 
 const { dancer, out, data } = hostPages();
 
@@ -82,7 +83,7 @@ describe("the chat's context inputs and the selection card", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
-        await settingIn(page, db, "onboarding_done", "1");
+        await erststartErledigt((key, value) => settingIn(page, db, key, value));
         await settingIn(page, db, "language", "de");
         await settingIn(page, db, "ollama_url", ollama.url);
         await page.reload();

@@ -8,6 +8,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { seitenModule } from "../seitenCode.mjs";
+import { erststartErledigt } from "../erststart.mjs";
 
 const { dancer, out } = hostPages();
 const HINTERGRUND =
@@ -125,7 +126,7 @@ describe("the spotlight and the chat's memory", () => {
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         vorherModell = (await call("sql_select", { db, query: "SELECT value FROM app_settings WHERE key = 'chat_model'", values: [] }))[0]?.value ?? null;
-        await settingIn(page, db, "onboarding_done", "1");
+        await erststartErledigt((key, value) => settingIn(page, db, key, value));
         await settingIn(page, db, "language", "de");
         await settingIn(page, db, "ollama_url", ollama.url);
         await settingIn(page, db, "chat_model", "llama3.1:8b");

@@ -7,6 +7,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
+import { erststartErledigt } from "../erststart.mjs";
 
 const { dancer, out } = hostPages();
 const A = "e2e-wb-atelier";
@@ -91,7 +92,8 @@ describe("the whiteboard", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
-        for (const [key, value] of [["onboarding_done", "1"], ["language", "de"], ["ollama_url", "http://127.0.0.1:9"], ["letzter_pfad", "[]"]]) await settingIn(page, db, key, value);
+        await erststartErledigt((key, value) => settingIn(page, db, key, value));
+        for (const [key, value] of [["language", "de"], ["ollama_url", "http://127.0.0.1:9"], ["letzter_pfad", "[]"]]) await settingIn(page, db, key, value);
         await exec("DELETE FROM objects WHERE NOT EXISTS (SELECT 1 FROM placements p WHERE p.object_id = objects.id)");
         for (const [id, label, pos] of [[A, "Atelier", 95], [B, "Bibliothek", 96]])
             await exec("INSERT INTO orbit_nodes (id, parent_id, label, type, position) VALUES ($1, 'n-inseln', $2, 'branch', $3)", [id, label, pos]);

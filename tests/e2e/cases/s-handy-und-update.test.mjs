@@ -11,6 +11,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
+import { erststartErledigt } from "../erststart.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -71,7 +72,7 @@ describe("phone sync and updates", () => {
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await invokeIn(page, "profil_db_url");
         await invokeIn(page, "sql_laden", { db });
-        await settingIn(page, db, "onboarding_done", "1");
+        await erststartErledigt((key, value) => settingIn(page, db, key, value));
         await settingIn(page, db, "language", "de");
         await settingIn(page, db, "ollama_url", "http://127.0.0.1:9");
         await settingIn(page, db, "updates_automatisch", "0");
