@@ -70,6 +70,8 @@ describe("the first start", () => {
         await sql("DELETE FROM conversations WHERE id IN (SELECT conversation_id FROM orbit_nodes WHERE parent_id = 'n-meine-themen' AND label IN ('Ideen entwickeln', 'Musik'))");
         await sql("DELETE FROM orbit_nodes WHERE parent_id = 'n-meine-themen' AND label IN ('Ideen entwickeln', 'Musik')");
         await settingIn(page, db, "companion", "quonda").catch(() => {});
+        // The brain the onboarding chose is not one the later cases' fakes serve.
+        for (const key of ["chat_model", "enabled_models", "gehirn_ziel"]) await settingIn(page, db, key, "").catch(() => {});
         await settingIn(page, db, "ollama_url", "http://127.0.0.1:9").catch(() => {});
         await testAction("ollama", { port: 9 }).catch(() => {});
         await browser?.close();
