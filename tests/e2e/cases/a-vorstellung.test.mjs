@@ -175,7 +175,12 @@ describe("the figure on the overlay", () => {
         // patience: the fake holds the answer until the chat is put away, so the sphere shows the picture.
         await fragen("Wie weit ist es? Nur mit Geduld.");
         await page.locator(".chat-nachrichten").click();
-        for (let i = 0; i < 6 && (await page.locator(".app.idle").count()) === 0; i++) await page.keyboard.press("Escape");
+        // One Escape at a time: a press after the chat is already put away would go up the path, to another
+        // conversation than the one the answer streams into.
+        for (let i = 0; i < 6; i++) {
+            await page.keyboard.press("Escape");
+            if (await page.locator(".app.idle").waitFor({ timeout: 2000 }).then(() => true, () => false)) break;
+        }
         await page.locator(".app.idle").waitFor();
         ollama.freigeben();
         await page.locator('.figur canvas.chladni-kugel.vorn[data-bild="mond"]').waitFor({ timeout: 15_000 });
