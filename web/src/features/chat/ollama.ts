@@ -65,10 +65,7 @@ export function chooseModel(installed: string[], preferred: string | null, enabl
 
 /** Reads an NDJSON chat stream; see the rules at the top of this file. */
 export async function readChatStream(body: ReadableStream<Uint8Array>, onChunk: OnChunk): Promise<string> {
-    const reader = body.getReader();
-    const decoder = new TextDecoder("utf-8");
     const filter = new ThinkFilter();
-    let buffer = "";
     let answer = "";
     const line = (raw: string): boolean => {
         const text = raw.trim();
@@ -84,6 +81,16 @@ export async function readChatStream(body: ReadableStream<Uint8Array>, onChunk: 
         }
         return obj.done === true;
     };
+    await readLines(body, line);
+    return answer;
+}
+
+/** Hands each line of a text stream to `line` until it answers true or the stream ends; the last line may lack
+ * its newline. The stream is cancelled either way. */
+export async function readLines(body: ReadableStream<Uint8Array>, line: (raw: string) => boolean): Promise<void> {
+    const reader = body.getReader();
+    const decoder = new TextDecoder("utf-8");
+    let buffer = "";
     try {
         for (;;) {
             const { done, value } = await reader.read();
@@ -92,11 +99,11 @@ export async function readChatStream(body: ReadableStream<Uint8Array>, onChunk: 
             while ((nl = buffer.indexOf("\n")) >= 0) {
                 const raw = buffer.slice(0, nl);
                 buffer = buffer.slice(nl + 1);
-                if (line(raw)) return answer;
+                if (line(raw)) return;
             }
             if (done) {
-                if (line(buffer)) return answer;
-                return answer;
+                line(buffer);
+                return;
             }
         }
     } finally {

@@ -9,6 +9,7 @@
 //   4. a stream that ends without "[DONE]" gives what was collected.
 import { httpFetch } from "../../bridge";
 import { ThinkFilter } from "../chat/denkFilter";
+import { readLines } from "../chat/ollama";
 import type { ChatRequest, Extern, ExternClient, Fetcher, OllamaProvider, OnChunk, ProviderStatus } from "../chat/ollama";
 
 const LETZTE_NACHRICHTEN = 20;
@@ -45,10 +46,7 @@ export function externSystem(provider: OllamaProvider): string {
 
 /** Reads the server-sent events of a chat answer; see the rules at the top of this file. */
 export async function readExternStream(body: ReadableStream<Uint8Array>, onChunk: OnChunk): Promise<string> {
-    const reader = body.getReader();
-    const decoder = new TextDecoder("utf-8");
     const filter = new ThinkFilter();
-    let buffer = "";
     let answer = "";
     // True at "[DONE]".
     const zeile = (roh: string): boolean => {
@@ -73,24 +71,8 @@ export async function readExternStream(body: ReadableStream<Uint8Array>, onChunk
         }
         return false;
     };
-    try {
-        for (;;) {
-            const { done, value } = await reader.read();
-            buffer += done ? decoder.decode() : decoder.decode(value, { stream: true });
-            let nl: number;
-            while ((nl = buffer.indexOf("\n")) >= 0) {
-                const roh = buffer.slice(0, nl);
-                buffer = buffer.slice(nl + 1);
-                if (zeile(roh)) return answer;
-            }
-            if (done) {
-                zeile(buffer);
-                return answer;
-            }
-        }
-    } finally {
-        reader.cancel().catch(() => {});
-    }
+    await readLines(body, zeile);
+    return answer;
 }
 
 export class OpenAiClient implements ExternClient {
