@@ -27,12 +27,16 @@ export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pul
     const anfragen = [];
     const installed = [...models];
     // Held answers wait for the case's word (at most 30 s, so that a case that fails early leaves no hang).
-    const neueFreigabe = () => {
-        let resolve;
-        const promise = new Promise((r) => (resolve = r));
-        return { promise, resolve };
+    // Each word frees one held answer in the order they are asked, also one whose request is still on its way:
+    // the chat may look things up before it asks, so the word can come first.
+    let gehalten = 0;
+    let freigegeben = 0;
+    const wartende = [];
+    const warten = () => {
+        const nummer = ++gehalten;
+        if (nummer <= freigegeben) return Promise.resolve();
+        return new Promise((r) => wartende.push({ nummer, r }));
     };
-    let freigabe = neueFreigabe();
     const server = createServer(async (req, res) => {
         let body = "";
         for await (const chunk of req) body += chunk;
@@ -69,7 +73,7 @@ export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pul
         }
         const frage = json.messages.at(-1).content;
         // A question asking for patience is answered once the case says so, e.g. after putting the chat away.
-        if (frage.includes("Geduld")) await Promise.race([freigabe.promise, pause(30_000)]);
+        if (frage.includes("Geduld")) await Promise.race([warten(), pause(30_000)]);
         res.writeHead(200, { "content-type": "application/x-ndjson" });
         const bricht = frage.includes("abbrechen");
         // Every line goes out in two pieces, split in the middle of its bytes (a multi-byte character too).
@@ -94,8 +98,11 @@ export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pul
         anfragen,
         models: installed,
         freigeben: () => {
-            freigabe.resolve();
-            freigabe = neueFreigabe();
+            freigegeben++;
+            for (const w of wartende.splice(0)) {
+                if (w.nummer <= freigegeben) w.r();
+                else wartende.push(w);
+            }
         },
         stop: () =>
             new Promise((r) => {
