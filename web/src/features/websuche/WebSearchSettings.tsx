@@ -3,10 +3,12 @@
 import { useEffect, useState } from "react";
 import { errorText } from "../../bridge";
 import {
+    abbrechenAenderungen,
     ANBIETER,
     clearWebLog,
     grantWebConsent,
     hasWebConsent,
+    hinweisAnbieter,
     loadWebLog,
     loadWebSettings,
     saveWebSettings,
@@ -59,7 +61,7 @@ export function WebSearchSettings() {
 
     const gesperrt = r.nurLokal || r.kinder;
     const gezeigt = wartet ?? r.anbieter;
-    const hinweisFuer: Anbieter | null = wartet ?? (r.anbieter !== "aus" && !hasWebConsent(r) && !gesperrt ? r.anbieter : null);
+    const hinweisFuer = hinweisAnbieter(r, wartet);
 
     const waehlen = (a: Anbieter) => {
         if (a === "aus") {
@@ -71,13 +73,14 @@ export function WebSearchSettings() {
         } else setWartet(a);
     };
     const einverstanden = () => {
-        if (!hinweisFuer || hinweisFuer === "aus") return;
+        if (!hinweisFuer) return;
         setWartet(null);
         grantWebConsent(hinweisFuer).catch((e: unknown) => console.error("Websuche: Einwilligung konnte nicht gespeichert werden:", errorText(e)));
     };
     const abbrechen = () => {
         setWartet(null);
-        if (!hasWebConsent(r)) void speichern({ anbieter: "aus", ohneNachfrage: false });
+        const aenderungen = abbrechenAenderungen(r);
+        if (aenderungen) void speichern(aenderungen);
     };
     const pinEingegeben = (pin: string) => {
         setPinFrage(null);
@@ -100,7 +103,7 @@ export function WebSearchSettings() {
                     ))}
                 </select>
             </label>
-            {hinweisFuer && hinweisFuer !== "aus" && <WebConsentNotice anbieter={hinweisFuer} onJa={einverstanden} onNein={abbrechen} />}
+            {hinweisFuer && <WebConsentNotice anbieter={hinweisFuer} onJa={einverstanden} onNein={abbrechen} />}
             {gezeigt === "wikipedia" && (
                 <p className="web-notiz">
                     Wikipedia kennt Wissen, aber keine tagesaktuellen Werte wie Lottozahlen, Wetter oder Kurse. Dafür eignen sich Brave Search oder eine

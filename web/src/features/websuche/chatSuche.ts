@@ -247,7 +247,7 @@ export async function webSucheVorher(text: string): Promise<boolean> {
 
 function hostVon(url: string): string {
     try {
-        return new URL(url).host.replace(/^www\./, "");
+        return new URL(url).host.replace(/^www\./, "") || url;
     } catch {
         return url;
     }

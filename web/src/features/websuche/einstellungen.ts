@@ -169,6 +169,19 @@ export function webSearchOn(r: WebEinstellungen = aktuell): boolean {
     return r.anbieter !== "aus" && hasWebConsent(r, r.anbieter) && !r.nurLokal && !r.kinder;
 }
 
+/** The provider whose consent notice the settings block shows: the one awaiting consent, or the record's own
+ *  while it lacks a valid consent and the block is not locked (so a new consent version is asked for again). */
+export function hinweisAnbieter(r: WebEinstellungen, wartet: Anbieter | null): Exclude<Anbieter, "aus"> | null {
+    if (wartet && wartet !== "aus") return wartet;
+    if (r.anbieter === "aus" || hasWebConsent(r) || r.nurLokal || r.kinder) return null;
+    return r.anbieter;
+}
+
+/** What "Abbrechen" under the notice saves: the provider off when the record's own has no valid consent. */
+export function abbrechenAenderungen(r: WebEinstellungen): Partial<WebEinstellungen> | null {
+    return hasWebConsent(r) ? null : { anbieter: "aus", ohneNachfrage: false };
+}
+
 export function webTargetHost(r: WebEinstellungen = aktuell): string {
     if (r.anbieter === "wikipedia") return WIKIPEDIA_HOST;
     if (r.anbieter === "brave") return BRAVE_HOST;
