@@ -197,7 +197,8 @@ describe("web search", () => {
         const text = await antwort.innerText();
         assert.ok(text.startsWith(ANTWORT.join("")), text);
         assert.ok(text.includes("[1] Pizza Napoletana — https://www.rezepte.example/pizza"), text);
-        assert.ok(text.includes('[2] <a href="javascript:alert(2)">Teig-Tipps</a> — https://teig.example/tipps'), text);
+        // Markup in a hit arrives as plain words and stays text.
+        assert.ok(text.includes("[2] Teig-Tipps — https://teig.example/tipps"), text);
         assert.ok(!text.includes("javascript:alert(1)"), "a hit without a web address is dropped");
         assert.equal(await page.locator('a[href^="javascript"], .chat-text b').count(), 0, "no markup from a hit");
         const frage = chats().at(-1).body.messages.at(-1).content;
