@@ -6,7 +6,7 @@ export function PinDialog({ frage, fertig }: { frage: string; fertig: (pin: stri
     const feld = useRef<HTMLInputElement>(null);
     useEffect(() => feld.current?.focus(), []);
     return (
-        <div className="web-frage-grund" onKeyDown={(e) => e.key === "Escape" && (e.stopPropagation(), fertig(""))}>
+        <div className="web-frage-grund" data-fangen="" onKeyDown={(e) => e.key === "Escape" && (e.stopPropagation(), fertig(""))}>
             <form
                 className="web-frage web-pin"
                 role="dialog"

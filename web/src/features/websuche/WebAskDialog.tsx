@@ -79,7 +79,7 @@ export function WebAskDialog() {
     };
 
     return (
-        <div className="web-frage-grund">
+        <div className="web-frage-grund" data-fangen="">
             <div className="web-frage" role="dialog" aria-modal="true" aria-label="Websuche erlauben?">
                 <h3>🌐 Im Web nachsehen?</h3>
                 <p>
