@@ -14,6 +14,7 @@ import { frageZeile, gezeigteGroesse, GRIFFE, versatzKlemmen, ziehen, type Fenst
 import { ChatFinder } from "./ChatFinder";
 import { ChatFigur } from "../figur/ChatFigur";
 import { Eingabe, type EingabeProps } from "./Eingabe";
+import { WebVorschlagLeiste } from "../websuche/WebVorschlag";
 import { Nachricht } from "./Nachricht";
 import { displayName } from "./persona";
 import { antwortVorlesenStarten } from "./vorlesen";
@@ -317,6 +318,7 @@ export function ChatPanel(props: ChatPanelProps) {
                 </div>
                 <BehaltenLeiste onKeep={props.onKeepShot} onDiscard={props.onDiscardShot} />
                 {!eingebettet && <GehirnZeilen />}
+                <WebVorschlagLeiste />
                 <Eingabe {...props} />
                 {!eingebettet && !s.chatFull && GRIFFE.map((g) => <div key={g} className={`chat-griff ${g}`} title={t("ui.dragSize")} onPointerDown={greifen(g)} />)}
             </div>

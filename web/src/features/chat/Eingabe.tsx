@@ -6,6 +6,7 @@ import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { entwurfSchluessel } from "./blase";
 import { gesendet, spracheingabeMerken } from "./vorlesen";
+import { WebKnopf } from "../websuche/WebVorschlag";
 
 export interface EingabeProps {
     onSend: (text: string, images?: string[]) => Promise<void>;
@@ -14,6 +15,8 @@ export interface EingabeProps {
     /** A sound or video made from the field's text as the wish. */
     onSound?: (wish: string) => Promise<void>;
     onVideo?: (wish: string) => Promise<void>;
+    /** The web search for the field's text; without it the registered search starter runs. */
+    onWeb?: (text: string) => void;
     einzeilig?: boolean;
 }
 
@@ -46,7 +49,7 @@ function StimmFehlerZeile() {
     );
 }
 
-export function Eingabe({ onSend, onBrush, onScreenshot, onSound, onVideo, einzeilig }: EingabeProps) {
+export function Eingabe({ onSend, onBrush, onScreenshot, onSound, onVideo, onWeb, einzeilig }: EingabeProps) {
     const t = useTranslate();
     const s = useAppStore(
         useShallow((x) => ({
@@ -144,6 +147,7 @@ export function Eingabe({ onSend, onBrush, onScreenshot, onSound, onVideo, einze
                         🎬
                     </button>
                 )}
+                {!einzeilig && <WebKnopf text={entwurf.text} gesperrt={belegt} leeren={leeren} onWeb={onWeb} />}
                 {einzeilig ? <input ref={feld} {...gemeinsam} /> : <textarea ref={feld} rows={1} {...gemeinsam} />}
                 <button className="chat-senden" disabled={belegt} onClick={senden}>
                     {t("ui.send")}

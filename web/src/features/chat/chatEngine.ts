@@ -117,7 +117,7 @@ export async function onSend(text: string, images?: string[], u: ChatUmgebung = 
             inhalt += stueck;
             st().appendToMessage(platz.id, stueck);
         };
-        const live = (!web || web.treffer === 0) && !mitBildern ? u.haken.liveDaten(text) : null;
+        const live = (!web || web.treffer === 0) && !mitBildern ? u.haken.liveDaten(text, web) : null;
         if (live !== null) {
             st().setActivity("speaking");
             anhaengen(live);

@@ -14,6 +14,7 @@ import { VoicePicker } from "../stimme/VoicePicker";
 import { BildModelle } from "../studio/BildModelle";
 import { MAL_STILE } from "../../shared/malStile";
 import { NAME_MAX, OPTIONEN, probeFigur, umschalten, type Antworten, type ListenFeld } from "./antworten";
+import { OnboardingWebChoice } from "../websuche/OnboardingWebChoice";
 import { FigurKarte } from "./FigurKarte";
 
 type Setzen = (a: Antworten) => void;
@@ -260,6 +261,9 @@ export function SchrittSinne({ a, setzen, zurueck, weiter }: { a: Antworten; set
                     </div>
                 </div>
             )}
+            <div className="ob-abschnitt">
+                <OnboardingWebChoice />
+            </div>
             <div className="ob-fuss">
                 <button onClick={zurueck}>{t("common.back")}</button>
             </div>

@@ -19,6 +19,7 @@ import { UpdateZeilen } from "../update/UpdateZeilen";
 import { LegalPanel } from "../rechtliches/LegalPanel";
 import { LichtHinweis } from "../rechtliches/LichtHinweis";
 import { UeberDich } from "../einfuehrung/UeberDich";
+import { WebSearchSettings } from "../websuche/WebSearchSettings";
 import {
     AhnungZeile,
     AnsichtsgroesseZeile,
@@ -69,6 +70,7 @@ function GruppenInhalt({ nr }: { nr: number }) {
         case 5:
             return (
                 <>
+                    <WebSearchSettings />
                     <Verschluesselung />
                     <AhnungZeile />
                     <VerweiseZeile />

@@ -41,6 +41,11 @@ import { behandleTaste } from "./tastatur";
 import { weltUmschalten } from "./weltWechsel";
 import { WeltWhiteboard, WhiteboardBlatt } from "../whiteboard/Orte";
 import { checkForUpdate } from "../update/aktualisierung";
+import { searchThenSend, setWebSearchStarter, webSenden } from "../websuche/chatSuche";
+import { webHakenEinsetzen } from "../websuche/chatHaken";
+import { loadWebSettings, webStand } from "../websuche/einstellungen";
+import { WebAskDialog } from "../websuche/WebAskDialog";
+import { webStandQuelle } from "../chat/festeAntworten";
 
 let timerLaufen = false;
 
@@ -79,6 +84,12 @@ function useSeitenEffekte() {
     }, []);
 
     useEffect(() => klickDurchStarten(), []);
+
+    useEffect(() => {
+        void loadWebSettings();
+        setWebSearchStarter((text) => void searchThenSend(text));
+        return () => setWebSearchStarter(null);
+    }, []);
 
     useEffect(() => {
         getCurrentWebview()
@@ -148,6 +159,9 @@ const quelleOeffnen = (nodeId: string) => void zumBereich(nodeId);
 registriereChatHandler({ onSend: chatSenden, onNavigate: chatNavigieren, onOpenSource: quelleOeffnen });
 chatHaken.gesten = gestenAusNachricht;
 chatHaken.gedaechtnis = gedaechtnisHaken;
+webHakenEinsetzen(chatHaken);
+webSenden.onSend = (text) => chatSenden(text);
+webStandQuelle.lesen = async () => webStand();
 knotenAktionen.updatesPruefen = () => void checkForUpdate(false);
 knotenAktionen.weltUmschalten = () => void weltUmschalten(useAppStore.getState().view !== "board");
 
@@ -230,6 +244,7 @@ function Taenzer() {
             <GenFortschritt />
             <TresorWache />
             <Zustimmung />
+            <WebAskDialog />
             {aktionenOffen && <AktionenListe schliessen={() => setAktionenOffen(false)} />}
             <div className="kontroll-reihe">
                 <button title={t("kachel.welt.d")} onClick={() => void weltUmschalten(true)}>
