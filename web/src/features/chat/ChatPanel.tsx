@@ -17,6 +17,7 @@ import { Eingabe, type EingabeProps } from "./Eingabe";
 import { Nachricht } from "./Nachricht";
 import { displayName } from "./persona";
 import { antwortVorlesenStarten } from "./vorlesen";
+import { LiveBlase } from "../zuhoeren/Zuhoeren";
 
 export interface ChatPanelProps extends EingabeProps {
     onOpenSource?: (nodeId: string) => void;
@@ -291,6 +292,7 @@ export function ChatPanel(props: ChatPanelProps) {
                             ) : (
                                 s.messages.map((m, i) => <Nachricht key={m.id} m={m} letzte={i === s.messages.length - 1} onOpenSource={props.onOpenSource} />)
                             )}
+                            <LiveBlase />
                         </div>
                         <div className="chat-springen">
                             <button onClick={() => springen(false)}>{t("chat.toOldest")}</button>
