@@ -137,7 +137,7 @@ describe("dictation", () => {
         expect(w.recorder[0]!.r.ende).toBe("");
         await vi.advanceTimersByTimeAsync(200);
         expect(w.recorder[0]!.r.ende).toBe("cancel");
-        expect(w.transkripte.filter((t) => t.final)).toEqual([]);
+        expect(w.transkripte).toEqual([]);
         expect(z.lesen()).toMatchObject({ aufnahme: false, schreibtMit: false });
         expect(w.feld).toBe("");
         expect(w.gesprochen).toBe(0);

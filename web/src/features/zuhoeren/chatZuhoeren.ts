@@ -14,7 +14,7 @@
 //   microphone button             | `mikrofonKlick`: end the mode, then `umschalten`
 //   conversation button           | `gespraechKlick`: on → `gespraechBeenden`; off → mode on, `umschalten`
 //   every 120 ms while recording  | `endeTakt`: 1500 ms quiet after speech → `umschalten`; 15 s silence → cancel
-//   every 1200 ms while recording | `schnappTakt`: a live transcript of everything so far
+//   every 1200 ms while recording | `schnappTakt`: once speech was heard, a live transcript of everything so far
 //   every 500 ms in the mode      | `gespraechTakt`: waiting and nothing busy → `umschalten`
 //   Escape, typing                | `gespraechBeenden`
 import type { WortPaar } from "../chat/auftraege";
@@ -244,7 +244,8 @@ export class ChatZuhoeren {
     }
 
     private schnappTakt(): void {
-        if (!this.recorder || this.schnappLaeuft) return;
+        // NB: before any voice there is nothing to show, and a recogniser fed silence invents text.
+        if (!this.recorder || this.schnappLaeuft || !this.zustand.gehoert) return;
         const samples = this.recorder.snapshot();
         if (samples.length < SCHNAPP_MIN) return;
         this.schnappLaeuft = true;
