@@ -1,6 +1,7 @@
 // The microphone in the web views: an own page records audio through WebKit's capture and Web Audio; video
 // and pages that are not our own are refused. WebKit's mock capture devices stand in for a microphone.
 #include "desktop.hpp"
+#include "support/fake_http_server.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,20 +64,34 @@ TEST(Mikrofon, AnOwnPageRecordsAudioAndNothingElse)
     }
 }
 
+// A window of no use to the application beyond being one: it answers nothing and forgets its events.
+struct StilleHaken final : platform::gtk::WebviewWindow::Hooks {
+    void anfrage(platform::gtk::WebviewWindow&, std::string, platform::gtk::Antwortweg) override { }
+    void fenster_ereignis(std::string const&, std::string_view, ordered_json) override { }
+    void link_oeffnen(std::string) override { }
+    void zerstoert(std::string const&) override { }
+};
+
 TEST(Mikrofon, APageThatIsNotOursGetsNoMicrophone)
 {
+    FakeHttpServer server([](FakeRequest const&, FakeResponse& response) {
+        response.send(200, "OK", "<!doctype html><title>fremd</title><p>fremd</p>", { { "Content-Type", "text/html" } });
+    });
     Desktop desktop({ .dancer_seite = "probe.html" });
-    auto& dancer = desktop.dancer();
-    webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(dancer.view()), TRUE);
-    ASSERT_TRUE(desktop.geladen(dancer, "quonda://localhost/probe.html"));
-    webkit_web_view_load_html(dancer.view(), "<!doctype html><title>fremd</title><p>fremd</p>", nullptr);
-    ASSERT_TRUE(desktop.geladen(dancer, "about:blank"));
-    ASSERT_FALSE(dancer.eigene_seite());
+    ASSERT_TRUE(desktop.geladen(desktop.dancer(), "quonda://localhost/probe.html"));
+    // An outside page in a window of its own (as the Studio's), given capture and mock devices so that only
+    // the permission decides; 127.0.0.1 counts as a secure origin.
+    StilleHaken haken;
+    start::WindowConfig const config { .label = "fremd", .url = "", .title = "fremd", .focus = false };
+    auto fenster = platform::gtk::WebviewWindow::bauen(*desktop.platform().web_context(), haken, config, server.url("/"));
+    ASSERT_TRUE(fenster) << fenster.error();
+    auto* settings = webkit_web_view_get_settings((*fenster)->view());
+    webkit_settings_set_enable_media_stream(settings, TRUE);
+    webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+    ASSERT_TRUE(desktop.geladen(**fenster, server.url("/")));
 
-    auto antwort = desktop.js(dancer,
-        "if (!navigator.mediaDevices) return 'keine Geräte';" + abgelehnt("{ audio: true }"));
+    auto antwort = desktop.js(**fenster, "if (!navigator.mediaDevices) return 'keine Geräte';" + abgelehnt("{ audio: true }"));
     ASSERT_TRUE(antwort) << antwort.error();
-    EXPECT_NE(*antwort, "erlaubt");
     EXPECT_EQ(*antwort, "NotAllowedError") << "refused for another reason than the permission: " << antwort->dump();
 }
 

@@ -156,8 +156,10 @@ describe("listening", () => {
         assert.ok(schnappschuesse.some((s) => s.samples >= 12800), `snapshots: ${JSON.stringify(schnappschuesse)}`);
         assert.equal(final.lang, "de");
         const sekunden = final.samples / 16000;
-        assert.ok(Math.abs(sekunden - (ende - an) / 1000) < 0.4, `${sekunden} s of samples for ${(ende - an) / 1000} s recorded`);
-        assert.ok(sekunden > fx.sprachDauer + 1, `${sekunden} s of samples for ${fx.sprachDauer} s of speech`);
+        // The samples hold the lead-in, the speech and the pause until the stop, and no more than was recorded.
+        const aufgenommen = (ende - an) / 1000;
+        assert.ok(sekunden <= aufgenommen + 0.1 && sekunden > aufgenommen - 0.8, `${sekunden} s of samples for ${aufgenommen} s recorded`);
+        assert.ok(sekunden > 0.3 + fx.sprachDauer + 1.4, `${sekunden} s of samples for ${fx.sprachDauer} s of speech`);
 
         const zeile = page.locator(".chat-korrektur");
         await zeile.waitFor();
@@ -189,7 +191,8 @@ describe("listening", () => {
         const nachrichten = await page.locator(".chat-nachricht.user").count();
         await gespraech().click();
         assert.equal(await gespraech().getAttribute("title"), "Gespräch läuft — Esc beendet es");
-        assert.ok(await mikro().isDisabled());
+        await page.waitForFunction(() => document.querySelector(".chat-eingabe .chat-mikro")?.disabled);
+        assert.equal(await gespraech().getAttribute("class"), "chat-gespraech an hoert");
         const live = page.locator(".chat-nachricht.live");
         await live.locator(".chat-text", { hasText: "Wetter" }).waitFor({ timeout: 15_000 });
         await page.screenshot({ path: join(out, "zuhoeren-gespraech-live.png") });
