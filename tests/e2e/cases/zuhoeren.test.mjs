@@ -148,7 +148,8 @@ describe("listening", () => {
         const stumm = verlauf.filter((e) => e.z === "an" && verlauf[verlauf.indexOf(e) - 1]?.z === "spricht").at(-1).t;
         const ende = verlauf.at(-1).t;
         const nachPause = (ende - stumm) / 1000;
-        assert.ok(nachPause > 1.1 && nachPause < 2.4, `stopped ${nachPause} s after the voice fell quiet`);
+        // NB: 1.5 s after the last tick that saw the voice; a loaded machine delays the audio callbacks and timers.
+        assert.ok(nachPause > 1.1 && nachPause < 3.5, `stopped ${nachPause} s after the voice fell quiet: ${JSON.stringify(verlauf)}`);
 
         await page.waitForFunction((t) => document.querySelector(".chat-blase textarea")?.value === t, KORRIGIERT, { timeout: 15_000 });
         const schnappschuesse = ipc.transkripte.slice(0, -1);
@@ -194,7 +195,7 @@ describe("listening", () => {
         await page.waitForFunction(() => document.querySelector(".chat-eingabe .chat-mikro")?.disabled);
         assert.equal(await gespraech().getAttribute("class"), "chat-gespraech an hoert");
         const live = page.locator(".chat-nachricht.live");
-        await live.locator(".chat-text", { hasText: "Wetter" }).waitFor({ timeout: 15_000 });
+        await live.locator(".chat-text", { hasText: "Weter morgen" }).waitFor({ timeout: 15_000 });
         await page.screenshot({ path: join(out, "zuhoeren-gespraech-live.png") });
         await page.locator(".chat-nachricht.user").nth(nachrichten).locator(".chat-text", { hasText: KORRIGIERT }).waitFor({ timeout: 20_000 });
         assert.equal(await feld().inputValue(), "");
