@@ -214,6 +214,7 @@ describe("listening", () => {
         await weitere.click();
         const schritt = page.locator(".panel-host .zuhoer-schritt");
         await schritt.getByRole("heading", { name: "3 · Spracheingabe (whisper)" }).waitFor();
+        await schritt.scrollIntoViewIfNeeded();
         await page.screenshot({ path: join(out, "zuhoeren-einrichtung.png") });
         await schritt.getByRole("button", { name: "Spracheingabe einrichten (~465 MB)" }).click();
         await schritt.getByText("Spracheingabe bereit — sprich statt zu tippen.").waitFor();
