@@ -239,5 +239,12 @@ describe("conversation mode", () => {
         z.gespraechBeenden();
         expect(w.recorder[1]!.r.ende).toBe("cancel");
         expect(z.lesen()).toMatchObject({ gespraech: false, aufnahme: false });
+
+        // Ended while the microphone was still opening: the late recorder is cancelled at once.
+        z.gespraechKlick();
+        z.gespraechBeenden();
+        await vi.advanceTimersByTimeAsync(0);
+        expect(w.recorder[2]!.r.ende).toBe("cancel");
+        expect(z.lesen()).toMatchObject({ gespraech: false, aufnahme: false });
     });
 });

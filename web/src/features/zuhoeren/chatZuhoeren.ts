@@ -152,6 +152,7 @@ export class ChatZuhoeren {
         this.wartet = false;
         this.u.vorlesenStoppen();
         this.startet = true;
+        const imGespraech = this.zustand.gespraech;
         let recorder: Recorder;
         try {
             recorder = await this.u.startRecorder();
@@ -163,6 +164,11 @@ export class ChatZuhoeren {
             return;
         }
         this.startet = false;
+        // NB: the user may end the mode while the microphone is being opened.
+        if (imGespraech && !this.zustand.gespraech) {
+            recorder.cancel();
+            return;
+        }
         this.recorder = recorder;
         this.prefix = this.u.feld().trim();
         this.beginn = this.u.jetzt();
