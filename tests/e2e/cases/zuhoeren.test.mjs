@@ -157,9 +157,13 @@ describe("listening", () => {
         assert.ok(schnappschuesse.some((s) => s.samples >= 12800), `snapshots: ${JSON.stringify(schnappschuesse)}`);
         assert.equal(final.lang, "de");
         const sekunden = final.samples / 16000;
-        // The samples hold the lead-in, the speech and the pause until the stop, and no more than was recorded.
-        const aufgenommen = (ende - an) / 1000;
-        assert.ok(sekunden <= aufgenommen + 0.1 && sekunden > aufgenommen - 0.8, `${sekunden} s of samples for ${aufgenommen} s recorded`);
+        // The samples hold the lead-in, the speech and the pause until the stop: measured from the voice's
+        // detection (0.3 s of lead-in and two buffers after the file began), not from the microphone's start,
+        // whose latency a loaded machine stretches.
+        const ersteStimme = verlauf.find((e) => e.z === "spricht").t;
+        const erwartet = (ende - ersteStimme) / 1000 + 0.4;
+        assert.ok(sekunden <= (ende - an) / 1000 + 0.1, `${sekunden} s of samples for ${(ende - an) / 1000} s recorded`);
+        assert.ok(Math.abs(sekunden - erwartet) < 0.6, `${sekunden} s of samples, ${erwartet} s expected: ${JSON.stringify(verlauf)}`);
         assert.ok(sekunden > 0.3 + fx.sprachDauer + 1.4, `${sekunden} s of samples for ${fx.sprachDauer} s of speech`);
 
         const zeile = page.locator(".chat-korrektur");
