@@ -3,7 +3,8 @@
 // a streamed "/api/pull" that installs the model at its end, "/api/delete" and "/api/generate".
 // The chat answer is chosen by the last user message: one that contains "abbrechen" breaks the connection
 // mid-answer, one that asks for "Geduld" is held until the case calls `freigeben()`. The installed models are
-// the case's own (`models`, changeable while the server runs); those named in `vision` can see.
+// the case's own (`models`, changeable while the server runs); those named in `vision` can see. A direct
+// (non-streamed) chat whose user text is a key of `korrekturen` is answered with that key's value in one piece.
 import { createServer } from "node:http";
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -23,7 +24,7 @@ const PULL = [
     { status: "success" },
 ];
 
-export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pullPauseMs = 400 } = {}) {
+export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pullPauseMs = 400, korrekturen = {} } = {}) {
     const anfragen = [];
     const installed = [...models];
     // Held answers wait for the case's word (at most 30 s, so that a case that fails early leaves no hang).
@@ -72,6 +73,8 @@ export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pul
             return res.end("404 page not found");
         }
         const frage = json.messages.at(-1).content;
+        if (json.stream === false && Object.hasOwn(korrekturen, frage))
+            return res.end(JSON.stringify({ model: json.model, message: { role: "assistant", content: korrekturen[frage] }, done: true }));
         // A question asking for patience is answered once the case says so, e.g. after putting the chat away.
         if (frage.includes("Geduld")) await Promise.race([warten(), pause(30_000)]);
         res.writeHead(200, { "content-type": "application/x-ndjson" });

@@ -18,6 +18,7 @@ import { WebVorschlagLeiste } from "../websuche/WebVorschlag";
 import { Nachricht } from "./Nachricht";
 import { displayName } from "./persona";
 import { antwortVorlesenStarten } from "./vorlesen";
+import { LiveBlase } from "../zuhoeren/Zuhoeren";
 
 export interface ChatPanelProps extends EingabeProps {
     onOpenSource?: (nodeId: string) => void;
@@ -292,6 +293,7 @@ export function ChatPanel(props: ChatPanelProps) {
                             ) : (
                                 s.messages.map((m, i) => <Nachricht key={m.id} m={m} letzte={i === s.messages.length - 1} onOpenSource={props.onOpenSource} />)
                             )}
+                            <LiveBlase />
                         </div>
                         <div className="chat-springen">
                             <button onClick={() => springen(false)}>{t("chat.toOldest")}</button>

@@ -1,5 +1,5 @@
-// The input row: the field with its draft per conversation, a pasted picture, the brush and camera buttons
-// and sending.
+// The input row: the field with its draft per conversation, a pasted picture, the brush and camera buttons,
+// dictation and conversation, and sending.
 import { useEffect, useRef } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { useTranslate } from "../../shared/texte/useTranslate";
@@ -7,6 +7,8 @@ import { useAppStore } from "../../store/appStore";
 import { entwurfSchluessel } from "./blase";
 import { gesendet, spracheingabeMerken } from "./vorlesen";
 import { WebKnopf } from "../websuche/WebVorschlag";
+import { KorrekturZeile, MikrofonFehler, ZuhoerKnoepfe } from "../zuhoeren/Zuhoeren";
+import { chatSendenSetzen, chatZuhoeren } from "../zuhoeren/seite";
 
 export interface EingabeProps {
     onSend: (text: string, images?: string[]) => Promise<void>;
@@ -65,6 +67,9 @@ export function Eingabe({ onSend, onBrush, onScreenshot, onSound, onVideo, onWeb
     const feld = useRef<HTMLTextAreaElement & HTMLInputElement>(null);
     const belegt = beschaeftigt(s.activity);
 
+    // Conversation mode sends what it heard through the same handler as the send button.
+    useEffect(() => chatSendenSetzen((text) => onSend(text)), [onSend]);
+
     useEffect(() => {
         const f = feld.current;
         if (!f || einzeilig) return;
@@ -96,6 +101,7 @@ export function Eingabe({ onSend, onBrush, onScreenshot, onSound, onVideo, onWeb
         onFocus: () => s.setMode("open"),
         onChange: (e: { target: { value: string } }) => {
             spracheingabeMerken(false);
+            chatZuhoeren.gespraechBeenden();
             s.setEntwurf(schluessel, { text: e.target.value, bild: entwurf.bild });
         },
         onKeyDown: (e: React.KeyboardEvent) => {
@@ -126,6 +132,8 @@ export function Eingabe({ onSend, onBrush, onScreenshot, onSound, onVideo, onWeb
                 </div>
             )}
             {!einzeilig && <StimmFehlerZeile />}
+            {!einzeilig && <MikrofonFehler />}
+            {!einzeilig && <KorrekturZeile />}
             <div className="chat-eingabe">
                 {!einzeilig && onBrush && (
                     <button title={t("ui.paintImageLong")} disabled={belegt} onClick={() => (onBrush(entwurf.text.trim() || undefined), leeren())}>
@@ -148,6 +156,7 @@ export function Eingabe({ onSend, onBrush, onScreenshot, onSound, onVideo, onWeb
                     </button>
                 )}
                 {!einzeilig && <WebKnopf text={entwurf.text} gesperrt={belegt} leeren={leeren} onWeb={onWeb} />}
+                {!einzeilig && <ZuhoerKnoepfe />}
                 {einzeilig ? <input ref={feld} {...gemeinsam} /> : <textarea ref={feld} rows={1} {...gemeinsam} />}
                 <button className="chat-senden" disabled={belegt} onClick={senden}>
                     {t("ui.send")}

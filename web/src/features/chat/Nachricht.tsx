@@ -8,6 +8,7 @@ import type { ChatMessage } from "../../store/types";
 import { gekuerzt } from "./blase";
 import { displayName } from "./persona";
 import { vorlesenUmschalten } from "./vorlesen";
+import { VerstandenKnopf } from "../zuhoeren/Zuhoeren";
 
 // NB: whole words in any script; the Unicode flag is what makes \p{L} work here.
 const EINSTELLUNGEN = /(?<!\p{L})(einstellungen)(?!\p{L})/giu;
@@ -44,6 +45,11 @@ function Text({ text, assistent }: { text: string; assistent: boolean }) {
     return <div className="chat-text">{teile}</div>;
 }
 
+function letzteNutzerId(messages: ChatMessage[]): string | undefined {
+    for (let i = messages.length - 1; i >= 0; i--) if (messages[i]!.role === "user") return messages[i]!.id;
+    return undefined;
+}
+
 export function Nachricht({ m, letzte, onOpenSource }: { m: ChatMessage; letzte: boolean; onOpenSource?: (nodeId: string) => void }) {
     const t = useTranslate();
     const companion = useAppStore((s) => s.companion);
@@ -52,6 +58,7 @@ export function Nachricht({ m, letzte, onOpenSource }: { m: ChatMessage; letzte:
     const assistent = m.role === "assistant";
     const bild = m.images?.[0];
     const liestGerade = useAppStore((x) => x.vorlesenId === m.id);
+    const letzteFrage = useAppStore((x) => !assistent && letzteNutzerId(x.messages) === m.id);
     return (
         <div className={`chat-nachricht ${m.role}`} data-id={m.id}>
             <div className="chat-autor">
@@ -76,6 +83,7 @@ export function Nachricht({ m, letzte, onOpenSource }: { m: ChatMessage; letzte:
                     {m.videoPath && <video controls preload="metadata" src={convertFileSrc(m.videoPath)} title={m.videoTitle ?? undefined} />}
                 </div>
             )}
+            {letzteFrage && <VerstandenKnopf text={m.content} />}
             {kurz && (
                 <button className="chat-mehr" onClick={() => setOffen(!offen)}>
                     {offen ? t("ui.showLess") : t("ui.showMore")}

@@ -13,6 +13,7 @@ import { TonModelle } from "../studio/TonModelle";
 import { ProfilePanel } from "./Profile";
 import { Verschluesselung } from "./Verschluesselung";
 import { VoiceSetupStep } from "../stimme/VoiceSetupStep";
+import { ListenSetupStep } from "../zuhoeren/ListenSetupStep";
 import { StrahlZeile } from "../strahl/StrahlZeile";
 import { SyncPanel } from "../sync/SyncPanel";
 import { UpdateZeilen } from "../update/UpdateZeilen";
@@ -42,6 +43,7 @@ function GruppenInhalt({ nr }: { nr: number }) {
                 <>
                     <Modellverwaltung />
                     <VoiceSetupStep schritt={2} />
+                    <ListenSetupStep schritt={3} />
                     <TonModelle schritt={4} />
                 </>
             );

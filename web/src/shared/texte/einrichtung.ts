@@ -162,7 +162,7 @@ const EINRICHTUNG: readonly [string, string, string][] = [
     ["mv.motorLaedt", "Sprachmotor wird aktualisiert …", "Updating the language engine …"],
 
     ["listen.title", "Spracheingabe (whisper)", "Speech input (whisper)"],
-    ["listen.load", "Spracheingabe laden", "Download speech input"],
+    ["listen.load", "Spracheingabe einrichten (~465 MB)", "Set up speech input (~465 MB)"],
     ["listen.ready", "Spracheingabe bereit — sprich statt zu tippen.", "Speech input ready — speak instead of typing."],
     ["voice.fehler", "Quonda kann gerade nicht sprechen: {fehler} — Einrichtung: Einstellungen → Sprechen & Modelle, Schritt 2 „Sprachausgabe“.", "Quonda can't speak right now: {fehler} — set-up: Settings → Speaking & models, step 2 “Speech output”."],
     ["voice.setupHint", "Einmal einrichten, dann liest Quonda Antworten laut vor.", "Set it up once, then Quonda reads answers aloud."],
@@ -188,7 +188,7 @@ const EINRICHTUNG: readonly [string, string, string][] = [
     ["voice.probeTitel", "Hörprobe: {label}", "Sample: {label}"],
     ["voice.braucht", "Vorlesen braucht die Sprachausgabe:", "Reading aloud needs the speech output:"],
     ["voice.zurEinrichtung", "Sprechen & Modelle → Sprachausgabe", "Speaking & models → Speech output"],
-    ["mic.verweigert", "Quonda darf das Mikrofon nicht benutzen. Erlauben: in den Einstellungen Deines Systems unter Datenschutz → Mikrofon, dann Quonda neu starten.", "Quonda may not use the microphone. Allow it in your system's settings under Privacy → Microphone, then restart Quonda."],
+    ["mic.verweigert", "Quonda darf das Mikrofon nicht benutzen. Erlauben: in den Systemeinstellungen unter Datenschutz bzw. Ton das Mikrofon freigeben, dann Quonda neu starten.", "Quonda may not use the microphone. To allow it: in the system settings under Privacy or Sound, enable the microphone, then restart Quonda."],
     ["mic.keines", "Kein Mikrofon gefunden.", "No microphone found."],
     ["mic.fehler", "Das Mikrofon ließ sich nicht öffnen: {fehler}", "The microphone could not be opened: {fehler}"],
     ["mic.erkennung", "Spracherkennung ging nicht: {fehler} — Einrichtung: Einstellungen → Sprechen & Modelle, Schritt 3 „Spracheingabe“.", "Speech recognition failed: {fehler} — set-up: Settings → Speaking & models, step 3 “Speech input”."],
