@@ -6,7 +6,7 @@
 export interface Pixel {
     width: number;
     height: number;
-    data: Uint8ClampedArray;
+    data: Uint8ClampedArray<ArrayBuffer>;
 }
 
 export interface Rechteck {
