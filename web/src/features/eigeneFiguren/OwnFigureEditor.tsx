@@ -10,31 +10,16 @@ import { useAppStore } from "../../store/appStore";
 import { figurePrompt } from "../chat/auftraege";
 import { applyPersona, tones } from "../chat/persona";
 import { fehlerText } from "../einstellungen/fehler";
-import { STARTET } from "../studio/studioStatus";
-import { StudioPanel, startenUndWartenFigur } from "../studio";
+import { StudioPanel } from "../studio";
 import { speakWithVoice } from "../stimme/sprechen";
 import { STIMM_WAHLEN, type Stimme } from "../stimme/stimmen";
 import { stimmLabel } from "../stimme/VoicePicker";
-import {
-    dateiName,
-    EDITOR_POSEN,
-    exportDateiname,
-    LOOK_POSE_TEXT,
-    LOOK_STILE,
-    lookPrompt,
-    mitPose,
-    NEGATIV,
-    poseSeed,
-    SHEETS,
-    studioPrompt,
-    type EditorPose,
-    type Sheet,
-} from "./bilder";
-import { AKTIV_HINWEIS, AUS, EINRICHTEN_HINWEIS, freistellerEinrichten, freistellerStatus, hintergrundEntfernenKi } from "./freisteller";
+import { BildAblauf } from "./ablauf";
+import { dateiName, EDITOR_POSEN, exportDateiname, LOOK_STILE, lookPrompt, mitPose, SHEETS, type Sheet } from "./bilder";
+import { AKTIV_HINWEIS, AUS, EINRICHTEN_HINWEIS, freistellerEinrichten, freistellerStatus } from "./freisteller";
 import { FIGUR_FILTER } from "./importieren";
-import { canvasToPngBase64, imageToCanvas, loadImage, normaliseFigure, readImageAsDataUrl, removeBorderBackground, splitFigures } from "./leinwand";
+import { canvasToPngBase64, imageToCanvas, loadImage, normaliseFigure, readImageAsDataUrl, seitenWerkzeug } from "./leinwand";
 import { deleteOwnFigure, newFigureId, rememberOwnFigure } from "./liste";
-import { KEINE_FIGUR } from "./pixel";
 import { auraRgb, grosserSchein, ownFigure, posePicture } from "./register";
 import type { OwnFigure } from "./typen";
 import "./eigeneFiguren.css";
@@ -47,8 +32,6 @@ export interface OwnFigureEditorProps {
 
 const STANDARD_FARBE = "#7fb7ff";
 const BILD_FILTER = { name: "Bilder", extensions: ["png", "jpg", "jpeg", "webp"] };
-const ERST_STEHEND = "Erst ein Bild der stehenden Figur — sie ist die Vorlage für die Posen.";
-const KEINE_FIGUREN = "Auf dem Bild sind keine Figuren zu erkennen.";
 const STUDIO_NOTIZ =
     "Hier malen braucht das lokale Bildstudio (einmalig einige GB). Du kannst es gleich einrichten — oder erst mit ChatGPT oder einem eigenen Bild weitermachen. Ganz ohne Bild geht es auch: Deine Figur steht dann vorerst als Silhouette da, und ihr Aussehen malst du später (Einstellungen → Figur → Diese Figur bearbeiten).";
 
@@ -106,8 +89,29 @@ export function OwnFigureEditor({ figurId, onFertig, onAbbrechen }: OwnFigureEdi
     const [frei, setFrei] = useState<FreistellerStatus>(AUS);
     const freiRef = useRef(frei);
     freiRef.current = frei;
-    const versuche = useRef<Record<string, number>>({});
     const probe = useRef<HTMLAudioElement | null>(null);
+    const fotoRef = useRef(foto);
+    fotoRef.current = foto;
+    const [ablauf] = useState(
+        () =>
+            new BildAblauf({
+                zustand: {
+                    figur: () => figurRef.current,
+                    setFigur,
+                    busy: setBusy,
+                    fehler: setFehler,
+                    vorschau: (pose: string, url: string) => setVorschauen((v) => ({ ...v, [pose]: url })),
+                    gewaehlt: setGewaehlt,
+                    gemalt: setGemalt,
+                    foto: () => fotoRef.current,
+                    freisteller: () => freiRef.current,
+                },
+                bild: seitenWerkzeug,
+                befehl: invoke,
+                warten,
+                englisch: (b: string) => figurePrompt(b),
+            }),
+    );
 
     const zeigeFehler = (e: unknown) => setFehler(fehlerText(e));
 
@@ -146,74 +150,7 @@ export function OwnFigureEditor({ figurId, onFertig, onAbbrechen }: OwnFigureEdi
 
     const studioBereit = !!studio?.installed && !!studio.model;
 
-    const vorbereitet = (pfad: string) => hintergrundEntfernenKi(pfad, freiRef.current, setBusy);
-
-    const poseSpeichern = async (pose: string, canvas: HTMLCanvasElement) => {
-        const base64Png = canvasToPngBase64(canvas);
-        await invoke("figur_pose_speichern", { id, pose, base64Png });
-        setVorschauen((v) => ({ ...v, [pose]: `data:image/png;base64,${base64Png}` }));
-        setFigur((f) => ({ ...f, posen: mitPose(f.posen, pose), stand: Date.now(), ...(pose === "steht" ? { platzhalter: false } : {}) }));
-    };
-
-    const schneiden = async (url: string, anzahl: number) => splitFigures(removeBorderBackground(imageToCanvas(await loadImage(url))), anzahl);
-
-    const alsStehend = async (url: string, pfad: string | null) => {
-        setGewaehlt(pfad);
-        setFehler(null);
-        setBusy("Figur wird freigestellt …");
-        try {
-            const [cut] = await schneiden(url, 1);
-            if (!cut) throw new Error(KEINE_FIGUR);
-            await poseSpeichern("steht", normaliseFigure(cut));
-        } catch (e) {
-            zeigeFehler(e);
-        } finally {
-            setBusy(null);
-        }
-    };
-
-    const vonPfad = async (pfad: string) => {
-        try {
-            await alsStehend(await vorbereitet(pfad), pfad);
-        } catch (e) {
-            zeigeFehler(e);
-            setBusy(null);
-        }
-    };
-
-    const malen = async (poseText: string, nodeId: string, quelle: string | null, staerke: number | null, seed: number | null) => {
-        const englisch = await figurePrompt(figurRef.current.beschreibung);
-        return invoke("studio_generate_cover", {
-            prompt: studioPrompt(poseText, figurRef.current.stil, englisch),
-            nodeId,
-            sourcePath: quelle,
-            staerke,
-            hochformat: true,
-            negativ: NEGATIV,
-            seed,
-        });
-    };
-
-    const startUndWarte = () =>
-        startenUndWartenFigur(
-            { status: () => invoke("studio_status"), starten: () => invoke("studio_start"), warten },
-            (text) => (text === STARTET ? setBusy(text) : setFehler(text)),
-        );
-
-    const hierMalen = async () => {
-        setFehler(null);
-        try {
-            if (!(await startUndWarte())) return;
-            setBusy("Deine Figur wird gemalt …");
-            const pfad = await malen(LOOK_POSE_TEXT, id, foto, foto ? 0.62 : null, null);
-            setGemalt(await invoke("figur_varianten", { id }).catch(() => gemalt));
-            await alsStehend(await vorbereitet(pfad), pfad);
-        } catch (e) {
-            zeigeFehler(e);
-        } finally {
-            setBusy(null);
-        }
-    };
+    const vonPfad = (pfad: string) => ablauf.vonPfad(pfad);
 
     const bildDialog = () => dialog.open({ multiple: false, filters: [BILD_FILTER] });
 
@@ -238,60 +175,12 @@ export function OwnFigureEditor({ figurId, onFertig, onAbbrechen }: OwnFigureEdi
         }
     };
 
-    const vorlage = async () => {
-        const ordner = await invoke("figur_ordner", { id });
-        const bild = await loadImage(await readImageAsDataUrl(`${ordner}/steht.png`));
-        const canvas = document.createElement("canvas");
-        canvas.width = bild.naturalWidth;
-        canvas.height = bild.naturalHeight;
-        const ctx = canvas.getContext("2d", { willReadFrequently: true })!;
-        ctx.fillStyle = "#ffffff";
-        ctx.fillRect(0, 0, canvas.width, canvas.height);
-        ctx.drawImage(bild, 0, 0);
-        return invoke("figur_vorlage_speichern", { id, base64Png: canvasToPngBase64(canvas) });
-    };
-
-    const posenMalen = async (nur?: EditorPose) => {
-        setFehler(null);
-        const f = figurRef.current;
-        if (!f.posen.includes("steht") || f.platzhalter) {
-            setFehler(ERST_STEHEND);
-            return;
-        }
-        try {
-            if (!(await startUndWarte())) return;
-            const vorlagePfad = await vorlage();
-            const liste = nur ? [nur] : EDITOR_POSEN;
-            for (const [i, p] of liste.entries()) {
-                let versuch = 0;
-                if (nur) versuch = versuche.current[p.pose] = (versuche.current[p.pose] ?? 0) + 1;
-                setBusy(nur ? `${p.label} wird neu gemalt …` : `Pose ${i + 1} von ${liste.length}: ${p.label} …`);
-                const pfad = await malen(p.englisch, `${id}-pose-${p.pose}`, vorlagePfad, 0.84, poseSeed(id, versuch));
-                const [cut] = await schneiden(await vorbereitet(pfad), 1);
-                if (cut) await poseSpeichern(p.pose, normaliseFigure(cut));
-            }
-        } catch (e) {
-            zeigeFehler(e);
-        } finally {
-            setBusy(null);
-        }
-    };
-
     const sheetWaehlen = async (sheet: Sheet) => {
         try {
             const pfad = await bildDialog();
-            if (!pfad) return;
-            setFehler(null);
-            setBusy("Posen werden ausgeschnitten …");
-            const cuts = await schneiden(await vorbereitet(pfad), sheet.posen.length);
-            if (cuts.length === 0) throw new Error(KEINE_FIGUREN);
-            for (const [k, cut] of cuts.entries()) await poseSpeichern(sheet.posen[k]!.pose, normaliseFigure(cut));
-            if (cuts.length < sheet.posen.length)
-                setFehler(`Nur ${cuts.length} von ${sheet.posen.length} Posen erkannt — die übrigen zeigen die stehende Figur.`);
+            if (pfad) await ablauf.sheet(sheet, pfad);
         } catch (e) {
             zeigeFehler(e);
-        } finally {
-            setBusy(null);
         }
     };
 
@@ -440,7 +329,7 @@ export function OwnFigureEditor({ figurId, onFertig, onAbbrechen }: OwnFigureEdi
                                 className="ef-pose"
                                 title={studioBereit ? `${p.label} — klicken: neuer Versuch` : p.label}
                                 disabled={!!busy || !studioBereit}
-                                onClick={() => void posenMalen(p)}
+                                onClick={() => void ablauf.posenMalen(p)}
                             >
                                 <img src={bild} alt={p.label} draggable={false} />
                             </button>
@@ -492,7 +381,7 @@ export function OwnFigureEditor({ figurId, onFertig, onAbbrechen }: OwnFigureEdi
                     <div className="knopf-reihe">
                         {studioBereit ? (
                             <>
-                                <button className="haupt" disabled={!!busy} onClick={() => void hierMalen()}>
+                                <button className="haupt" disabled={!!busy} onClick={() => void ablauf.lookMalen()}>
                                     <Icon name="zauberstab" size={16} /> Hier malen lassen
                                 </button>
                                 {chatGptKnopf(false)}
@@ -560,7 +449,7 @@ export function OwnFigureEditor({ figurId, onFertig, onAbbrechen }: OwnFigureEdi
                     {studioBereit && (
                         <>
                             <div className="knopf-reihe">
-                                <button title="Das Bildstudio nimmt deine Figur als Vorlage" disabled={!posenMalbar} onClick={() => void posenMalen()}>
+                                <button title="Das Bildstudio nimmt deine Figur als Vorlage" disabled={!posenMalbar} onClick={() => void ablauf.posenMalen()}>
                                     <Icon name="zauberstab" size={16} /> Posen hier malen (Versuch)
                                 </button>
                             </div>

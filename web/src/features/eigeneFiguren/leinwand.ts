@@ -81,3 +81,19 @@ export function canvasToPngBase64(canvas: HTMLCanvasElement): string {
     const url = canvas.toDataURL("image/png");
     return url.slice(url.indexOf(",") + 1);
 }
+
+/** The picture operations of the editor's steps, on canvases. */
+export const seitenWerkzeug = {
+    schneiden: async (url: string, anzahl: number) => splitFigures(removeBorderBackground(imageToCanvas(await loadImage(url))), anzahl),
+    normalisieren: normaliseFigure,
+    png: canvasToPngBase64,
+    vorlagePng: async (pfad: string) => {
+        const bild = await loadImage(await readImageAsDataUrl(pfad));
+        const { canvas, ctx } = neueLeinwand(bild.naturalWidth, bild.naturalHeight);
+        ctx.fillStyle = "#ffffff";
+        ctx.fillRect(0, 0, canvas.width, canvas.height);
+        ctx.drawImage(bild, 0, 0);
+        return canvasToPngBase64(canvas);
+    },
+    lesen: readImageAsDataUrl,
+};
