@@ -165,7 +165,7 @@ describe("own figures", () => {
         assert.equal(readdirSync(ordner).filter((f) => f.endsWith(".png")).length, 9);
 
         await laden();
-        assert.equal(await page.evaluate(() => document.getElementById("eigene-auren")?.textContent?.includes("data-figur")), true);
+        await page.waitForFunction((id) => document.getElementById("eigene-auren")?.textContent?.includes(`[data-figur='${id}']`), luna.id);
         await figurGruppe();
         const knopf = persona().locator(".figuren-wahl").getByRole("button", { name: "Luna" });
         assert.equal(await knopf.getAttribute("aria-pressed"), "true");
@@ -194,7 +194,6 @@ describe("own figures", () => {
         const [erste, zweite] = await liste();
         assert.notEqual(zweite.id, erste.id);
         assert.equal(zweite.name, "Luna");
-        await page.waitForFunction(async (id) => (await window.__QUONDA_HOST__.invoke("figur_ordner", { id })) !== null, zweite.id);
         assert.equal(zweite.posen.length, 9);
     });
 
