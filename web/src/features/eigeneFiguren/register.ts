@@ -143,5 +143,6 @@ export function posePicture(id: string, pose: string): string {
     if (!f) return `/assets/poses/${id}/${pose}.png`;
     const p = f.posen.includes(pose) ? pose : "steht";
     const url = convertFileSrc(`${f.ordner ?? ""}/${p}.png`);
-    return f.stand !== undefined ? `${url}?v=${f.stand}` : url;
+    // The browser host's file addresses carry a query of their own already.
+    return f.stand !== undefined ? `${url}${url.includes("?") ? "&" : "?"}v=${f.stand}` : url;
 }
