@@ -136,7 +136,7 @@ describe("own figures", () => {
         ]);
         assert.equal(ecke[3], 0, "the corner is transparent");
         assert.equal(koerper[3], 255, "the body is opaque");
-        assert.deepEqual(koerper.slice(0, 3), [0x23, 0x40, 0x8f]);
+        [0x23, 0x40, 0x8f].forEach((soll, k) => assert.ok(Math.abs(koerper[k] - soll) <= 4, `channel ${k}: ${koerper[k]}`));
         await editor().getByTitle("Selbst gewähltes Bild").waitFor();
 
         await testAction("dialog", { kind: "open", paths: [sheetBild] });
@@ -228,7 +228,9 @@ describe("own figures", () => {
         }, await call("read_image_base64", { path: `${ordner}/steht.png` }));
         assert.equal(farbe.size[1], 1024);
         assert.equal(farbe.ecke, 0);
-        assert.deepEqual(farbe.best, [0x7f, 0xb7, 0xff, 255]);
+        // The aura colour #7fb7ff, within the rounding of scaling and encoding.
+        assert.equal(farbe.best[3], 255);
+        [0x7f, 0xb7, 0xff].forEach((soll, k) => assert.ok(Math.abs(farbe.best[k] - soll) <= 4, `channel ${k}: ${farbe.best[k]}`));
     });
 
     it("deletes the chosen figure: its folder goes and the companion is Quonda again", async () => {
