@@ -169,7 +169,7 @@ describe("own figures", () => {
         await figurGruppe();
         const knopf = persona().locator(".figuren-wahl").getByRole("button", { name: "Luna" });
         assert.equal(await knopf.getAttribute("aria-pressed"), "true");
-        await persona().getByRole("button", { name: "Diese Figur bearbeiten" }).waitFor();
+        await persona().getByRole("button", { name: "Diese Figur bearbeiten" }).scrollIntoViewIfNeeded();
         await bild("eigene-figur-5-persona.png");
         assert.deepEqual(pageErrors, []);
     });
