@@ -150,7 +150,7 @@ describe("own figures", () => {
         await bild("eigene-figur-2-bild-und-posen.png");
         await editor().locator("section", { hasText: "3 · Weitere Posen" }).scrollIntoViewIfNeeded();
         await bild("eigene-figur-3-posen.png");
-        await editor().locator("section", { hasText: "5 · Stimme" }).scrollIntoViewIfNeeded();
+        await editor().locator("section", { hasText: "6 · Leuchten" }).scrollIntoViewIfNeeded();
         await bild("eigene-figur-4-name-stimme-leuchten.png");
 
         await editor().getByRole("button", { name: "Speichern und wählen" }).click();
