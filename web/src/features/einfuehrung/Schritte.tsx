@@ -15,11 +15,11 @@ import { BildModelle } from "../studio/BildModelle";
 import { MAL_STILE } from "../../shared/malStile";
 import { NAME_MAX, OPTIONEN, probeFigur, umschalten, type Antworten, type ListenFeld } from "./antworten";
 import { OnboardingWebChoice } from "../websuche/OnboardingWebChoice";
-import { FigurKarte } from "./FigurKarte";
+import { EigeneFigurKarte, FigurKarte } from "./FigurKarte";
 
 type Setzen = (a: Antworten) => void;
 
-export function SchrittWecken({ wecken }: { wecken: (id: string) => void }) {
+export function SchrittWecken({ wecken, gewaehlt, eigene }: { wecken: (id: string) => void; gewaehlt: string; eigene: (figurId?: string) => void }) {
     const t = useTranslate();
     return (
         <section className="ob-schritt wecken">
@@ -33,6 +33,7 @@ export function SchrittWecken({ wecken }: { wecken: (id: string) => void }) {
                 {["quonda", "nova", "lui", "pico"].map((id) => (
                     <FigurKarte key={id} figur={id} wecken={() => wecken(id)} />
                 ))}
+                <EigeneFigurKarte gewaehlt={gewaehlt} oeffnen={eigene} wecken={wecken} />
             </div>
             <h2>{t("ob.world3d")}</h2>
             <p className="ob-unter">{t("ob.world3dSub")}</p>
