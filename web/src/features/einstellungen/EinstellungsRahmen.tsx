@@ -19,6 +19,7 @@ import { UpdateZeilen } from "../update/UpdateZeilen";
 import { LegalPanel } from "../rechtliches/LegalPanel";
 import { LichtHinweis } from "../rechtliches/LichtHinweis";
 import { UeberDich } from "../einfuehrung/UeberDich";
+import { BildQuellePanel } from "../galerie/BildQuellePanel";
 import {
     AhnungZeile,
     AnsichtsgroesseZeile,
@@ -124,6 +125,8 @@ export function EinstellungsRahmen({ panel }: { panel: Panel }) {
                     <SyncPanel />
                 ) : panel.kind === "legal" ? (
                     <LegalPanel />
+                ) : panel.kind === "imagesource" ? (
+                    <BildQuellePanel />
                 ) : (
                     <GruppenInhalt nr={gruppe} />
                 )}

@@ -1,6 +1,6 @@
 // The gallery's entries: the world picture as a pseudo entry, merging pictures and videos, the filter and
 // the word search, and the grouping by days.
-import type { AreaImage, OrbitNode } from "../../store/types";
+import type { AreaImage } from "../../store/types";
 import { dbZeit, tagLabel } from "../../shared/zeit";
 
 export const WELT_PRAEFIX = "welt:";
@@ -8,7 +8,7 @@ export const WELT_PRAEFIX = "welt:";
 export const weltPfad = (world: string): string => `/assets/worlds/${world}.png`;
 
 /** The area's world picture as an entry, or null for an area without a world. */
-export function weltEintrag(node: Pick<OrbitNode, "id" | "world"> | null | undefined): AreaImage | null {
+export function weltEintrag(node: { id: string; world?: unknown } | null | undefined): AreaImage | null {
     const world = node && typeof node.world === "string" && node.world ? node.world : null;
     if (!node || !world) return null;
     return { id: `${WELT_PRAEFIX}${world}`, nodeId: node.id, path: weltPfad(world), prompt: null, source: "imported", sourcePath: null, createdAt: "1970-01-01T00:00:00.000Z", description: null };
@@ -17,7 +17,7 @@ export function weltEintrag(node: Pick<OrbitNode, "id" | "world"> | null | undef
 export const istWeltbild = (e: Pick<AreaImage, "id">): boolean => e.id.startsWith(WELT_PRAEFIX);
 
 /** The area's pictures followed by its world picture, when it has one. */
-export function mitWeltbild(bilder: AreaImage[], node: Pick<OrbitNode, "id" | "world"> | null | undefined): AreaImage[] {
+export function mitWeltbild(bilder: AreaImage[], node: { id: string; world?: unknown } | null | undefined): AreaImage[] {
     const welt = weltEintrag(node);
     return welt ? [...bilder, welt] : bilder;
 }

@@ -73,7 +73,7 @@ export const seitenBilder = (): BildUmgebung => ({
     einstellung: getSetting,
     pool: loadPool,
     nachrichten: (id) => loadMessages(id, 8),
-    promptAusGespraech: (node) => conversationPicturePrompt(node),
+    promptAusGespraech: (node) => conversationPicturePrompt({ conversationId: node.conversationId }),
     bildEintragen: addAreaImage,
     coverSetzen: updateNodeCover,
     chronik: noteEvent,

@@ -21,7 +21,7 @@ const INHALTE: readonly [string, string, string][] = [
     ["galerie.boardOeffnen", "Whiteboard öffnen", "Open the whiteboard"],
     ["galerie.beschreibeAn", "Bilder beschreiben lassen", "Have pictures described"],
     ["galerie.beschreibeHinweis", "Ein Modell, das sehen kann, beschreibt neue Bilder, damit Du sie findest.", "A model that can see describes new pictures so that you can find them."],
-    ["galerie.beschreibe", "Beschreiben", "Describe"],
+    ["galerie.beschreibe", "Beschreibe Bilder … {fertig}/{gesamt}", "Describing pictures … {fertig}/{gesamt}"],
     ["galerie.beschreibeWartet", "Wartet auf die Beschreibung …", "Waiting for the description …"],
     ["galerie.keinModell", "Dafür fehlt ein Modell, das sehen kann.", "A model that can see is missing for that."],
     ["galerie.ansicht.liste", "Liste", "List"],
