@@ -7,6 +7,7 @@ import { bildMaler } from "../chat/auftraege";
 import { jetztIso } from "../chat/chatEngine";
 import { chatHaken } from "../chat/haken";
 import { saveMessage } from "../daten/db";
+import { inselBilderHaken } from "../einfuehrung/abschluss";
 import { offenerBereich } from "../studio/chatErzeugung";
 import { aktuellerBereich, bereichsBilderNeuLaden, growAreaImage } from "./wachsen";
 
@@ -52,6 +53,12 @@ export function bilderStarten(store: Store = useAppStore): () => void {
     bildMaler.maler = async (nodeId, prompt) => {
         const node = knoten(store, nodeId);
         return node ? growAreaImage(node, prompt) : null;
+    };
+    inselBilderHaken.malen = async (inseln) => {
+        for (const insel of inseln) {
+            const antwort = await growAreaImage(insel);
+            if (antwort) console.info("Inselbild:", antwort);
+        }
     };
     let bisher: string | null = null;
     const folgen = () => {
