@@ -9,6 +9,7 @@ import { deleteAreaImage } from "../daten/db";
 import { BildDatei } from "./BildDatei";
 import { istWeltbild } from "./eintraege";
 import { bildSpeichern } from "./speichern";
+import { antwortZeigen } from "./starter";
 import { aktuellerBereich, bereichsBilderNeuLaden, growAreaImage, setAreaBackground } from "./wachsen";
 import "./galerie.css";
 
@@ -71,7 +72,7 @@ export function PictureViewer() {
 
     const nochmalOhne = () => {
         schliessen();
-        if (node) void growAreaImage(node, bild.prompt ?? undefined, true).then((antwort) => antwort && console.info(antwort));
+        if (node) void growAreaImage(node, bild.prompt ?? undefined, true).then((antwort) => antwort && antwortZeigen(antwort));
     };
 
     return (

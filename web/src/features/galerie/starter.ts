@@ -20,6 +20,11 @@ function posten(store: Store, conversationId: string | null, m: Omit<ChatMessage
     if (conversationId) void saveMessage(conversationId, voll).catch((e: unknown) => console.error("Nachricht konnte nicht gespeichert werden:", e));
 }
 
+/** A picture answer for the user: an assistant message in the active conversation. */
+export function antwortZeigen(text: string, store: Store = useAppStore): void {
+    posten(store, store.getState().activeConversation?.id ?? null, { role: "assistant", content: text, speaker: store.getState().companion });
+}
+
 const knoten = (store: Store, id: string): OrbitNode | null => store.getState().orbitNodes.find((n) => n.id === id) ?? null;
 
 /** The chat's brush: with a wish it paints that, without one it grows the picture from the conversation. */
