@@ -36,23 +36,31 @@ export const galerieOffenSchreiben = (offen: boolean): void => lokalSchreiben(LO
 function useBeschreibungen(eintraege: AreaImage[], an: boolean, gesetzt: (id: string, text: string) => void) {
     const [stand, setStand] = useState<BeschreibFortschritt | null>(null);
     const offen = useMemo(() => zuBeschreiben(eintraege), [eintraege]);
-    const schluessel = offen.map((e) => e.id).join(",");
+    const offenJetzt = useRef(offen);
+    offenJetzt.current = offen;
     const aktuell = useRef(gesetzt);
     aktuell.current = gesetzt;
+    // NB: a description stored by the run leaves the open list; only pictures not seen before start a new run.
+    const bekannt = useRef(new Set<string>());
+    const [lauf, setLauf] = useState(0);
     useEffect(() => {
-        if (!an || offen.length === 0) {
+        if (!offen.some((e) => !bekannt.current.has(e.id))) return;
+        for (const e of offen) bekannt.current.add(e.id);
+        setLauf((n) => n + 1);
+    }, [offen]);
+    useEffect(() => {
+        const liste = offenJetzt.current;
+        if (!an || liste.length === 0) {
             setStand(null);
             return;
         }
         try {
-            return describePictures(offen, (b, text) => aktuell.current(b.id, text), setStand);
+            return describePictures(liste, (b, text) => aktuell.current(b.id, text), setStand);
         } catch (error) {
             console.error("Beschreiber:", error);
-            setStand({ fertig: 0, gesamt: offen.length, zustand: "gestoppt" });
+            setStand({ fertig: 0, gesamt: liste.length, zustand: "gestoppt" });
         }
-        // NB: only a new set of undescribed pictures starts a new run, not every description stored.
-        // eslint-disable-next-line react-hooks/exhaustive-deps
-    }, [an, schluessel]);
+    }, [an, lauf]);
     return stand;
 }
 
