@@ -93,16 +93,22 @@ describe("area pictures and the gallery", () => {
         assert.equal(bild.source, "generated");
         assert.equal(bild.source_path, null);
         assert.ok(existsSync(bild.path), bild.path);
+        // The row comes first, then the cover and the chronicle.
+        const chronik = await warteBis(async () => {
+            const c = await select("SELECT kind, detail FROM chronicle WHERE node_id = $1 AND kind = 'image'", [nodeId]);
+            return c.length > 0 && c;
+        }, "the chronicle event");
         const [{ cover_path }] = await select("SELECT cover_path FROM orbit_nodes WHERE id = $1", [nodeId]);
         assert.equal(cover_path, bild.path);
-        const chronik = await select("SELECT kind, detail FROM chronicle WHERE node_id = $1 AND kind = 'image'", [nodeId]);
         assert.deepEqual(chronik, [{ kind: "image", detail: "Bild gemalt" }]);
 
         await zeile(BEREICH).click();
         await page.locator(".chat-titel", { hasText: BEREICH }).waitFor();
         await page.locator(".app").hover();
         await page.locator(".chat-blase textarea").click();
-        await page.locator(".bilder-spalte img").first().waitFor();
+        // The fake Studio writes no real image: the column shows the area's icon tile in its place.
+        await page.locator(".bilder-spalte .bilder-spalte-bild").first().waitFor();
+        await page.locator(".chat-nachricht.assistant", { hasText: "Das erste Bild ist fertig." }).waitFor();
         const nachrichten = await select("SELECT m.content FROM messages m JOIN orbit_nodes n ON n.conversation_id = m.conversation_id WHERE n.id = $1", [nodeId]);
         assert.ok(nachrichten.some((m) => m.content === "Das erste Bild ist fertig."), JSON.stringify(nachrichten));
         await page.screenshot({ path: join(out, "galerie-bilderspalte.png") });
