@@ -78,7 +78,7 @@ export function FotoPool() {
                 <div className="foto-pool-raster">
                     {pool.map((p) => (
                         <figure key={p.id} title={p.caption ?? ""}>
-                            <BildDatei eintrag={p} icon="📷" lazy />
+                            <BildDatei eintrag={p} icon="📷" />
                             <button className="foto-weg" title={t("ui.removeFromPool")} aria-label={t("ui.removeFromPool")} onClick={() => void entfernen(p.id)}>
                                 ✕
                             </button>
