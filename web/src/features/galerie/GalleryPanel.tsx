@@ -70,6 +70,10 @@ export function GalleryPanel({ onClose }: { onClose: () => void }) {
     const areaImages = useAppStore((s) => s.areaImages);
     const videoZahl = useAppStore((s) => s.boardMedia.length + s.messages.filter((m) => m.videoPath).length);
     const oeffneBild = useAppStore((s) => s.oeffneBild);
+    // NB: the whiteboard's miniature sits in the bottom right corner while the board is closed; leave it free.
+    const miniatur = useAppStore(
+        (s) => s.activeConversation !== null && !s.whiteboardOpen && s.notes.length + s.boardImages.length + s.boardMedia.length + s.strokes.length > 0,
+    );
     useAppStore((s) => s.activeConversation?.id);
     const aktuell = aktuellerBereich(useAppStore);
     const [eintraege, setEintraege] = useState<AreaImage[] | null>(null);
@@ -146,7 +150,7 @@ export function GalleryPanel({ onClose }: { onClose: () => void }) {
     };
 
     return (
-        <section className="galerie-panel" aria-label={t("board.gallery")}>
+        <section className={`galerie-panel${miniatur ? " mit-miniatur" : ""}`} aria-label={t("board.gallery")}>
             <header className="galerie-kopf">
                 <h3>🖼️ {t("board.gallery")}</h3>
                 <button className="galerie-zu" aria-label={t("galerie.zu")} title={t("galerie.zu")} onClick={onClose}>
