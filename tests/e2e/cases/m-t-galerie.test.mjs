@@ -182,7 +182,7 @@ describe("area pictures and the gallery", () => {
         await page.screenshot({ path: join(out, "galerie-tage.png") });
 
         // The imported photo gets its background description from the model that can see.
-        const beschrieben = await warteBis(async () => (await bilder()).find((b) => b.source === "imported" && b.description), "the description");
+        const beschrieben = await warteBis(async () => (await bilder()).find((b) => b.source === "imported" && b.description), "the description", 90_000);
         assert.equal(beschrieben.description, ANTWORT.join("").trim());
 
         await galerie.getByRole("button", { name: "Auswählen" }).click();

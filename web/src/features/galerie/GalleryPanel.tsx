@@ -43,6 +43,8 @@ function useBeschreibungen(eintraege: AreaImage[], an: boolean, gesetzt: (id: st
     // NB: a description stored by the run leaves the open list; only pictures not seen before start a new run.
     const bekannt = useRef(new Set<string>());
     const [lauf, setLauf] = useState(0);
+    // A model that answers only later (the page just started) is asked again then.
+    const modellDa = useAppStore((s) => s.providerStatus === "available");
     useEffect(() => {
         if (!offen.some((e) => !bekannt.current.has(e.id))) return;
         for (const e of offen) bekannt.current.add(e.id);
@@ -60,7 +62,7 @@ function useBeschreibungen(eintraege: AreaImage[], an: boolean, gesetzt: (id: st
             console.error("Beschreiber:", error);
             setStand({ fertig: 0, gesamt: liste.length, zustand: "gestoppt" });
         }
-    }, [an, lauf]);
+    }, [an, lauf, modellDa]);
     return stand;
 }
 
