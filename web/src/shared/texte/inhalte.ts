@@ -22,7 +22,7 @@ const INHALTE: readonly [string, string, string][] = [
     ["galerie.beschreibeAn", "Bilder beschreiben lassen", "Have pictures described"],
     ["galerie.beschreibeHinweis", "Ein Modell, das sehen kann, beschreibt neue Bilder, damit Du sie findest.", "A model that can see describes new pictures so that you can find them."],
     ["galerie.beschreibe", "Beschreibe Bilder … {fertig}/{gesamt}", "Describing pictures … {fertig}/{gesamt}"],
-    ["galerie.beschreibeWartet", "Wartet auf die Beschreibung …", "Waiting for the description …"],
+    ["galerie.beschreibeWartet", "Wartet, bis der Chat frei ist …", "Waiting until the chat is free …"],
     ["galerie.keinModell", "Dafür fehlt ein Modell, das sehen kann.", "A model that can see is missing for that."],
     ["galerie.ansicht.liste", "Liste", "List"],
     ["galerie.ansicht.bilder", "Bilder", "Pictures"],
