@@ -13,6 +13,7 @@ import { useAppStore } from "../../store/appStore";
 import { frageZeile, gezeigteGroesse, GRIFFE, versatzKlemmen, ziehen, type Fenster, type Griff, type Rechteck } from "./blase";
 import { ChatFinder } from "./ChatFinder";
 import { ChatFigur } from "../figur/ChatFigur";
+import { BilderSpalte } from "../galerie/BilderSpalte";
 import { Eingabe, type EingabeProps } from "./Eingabe";
 import { WebVorschlagLeiste } from "../websuche/WebVorschlag";
 import { Nachricht } from "./Nachricht";
@@ -87,7 +88,6 @@ export function ChatPanel(props: ChatPanelProps) {
             toggleWhiteboard: x.toggleWhiteboard,
             setChatFinder: x.setChatFinder,
             companion: x.companion,
-            areaImages: x.areaImages,
             activity: x.activity,
             view: x.view,
         })),
@@ -278,7 +278,7 @@ export function ChatPanel(props: ChatPanelProps) {
                     {s.showTimeline && (
                         <aside className="chat-spalte bilder">
                             <h4>{t("chat.images")}</h4>
-                            {s.areaImages.length === 0 && <p className="leer">{t("ui.noImagesWand")}</p>}
+                            <BilderSpalte />
                             {s.chatFull && !eingebettet && <ChatFigur pose={s.activity === "thinking" || s.activity === "speaking" ? "denkt" : "steht"} />}
                         </aside>
                     )}

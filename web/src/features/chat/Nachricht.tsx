@@ -9,6 +9,8 @@ import { gekuerzt } from "./blase";
 import { displayName } from "./persona";
 import { vorlesenUmschalten } from "./vorlesen";
 import { VerstandenKnopf } from "../zuhoeren/Zuhoeren";
+import { BildDatei } from "../galerie/BildDatei";
+import { bildSpeichern } from "../galerie/speichern";
 
 // NB: whole words in any script; the Unicode flag is what makes \p{L} work here.
 const EINSTELLUNGEN = /(?<!\p{L})(einstellungen)(?!\p{L})/giu;
@@ -75,7 +77,14 @@ export function Nachricht({ m, letzte, onOpenSource }: { m: ChatMessage; letzte:
                 )}
             </div>
             {bild && <img className="chat-bild" alt="" src={`data:image/png;base64,${bild}`} />}
-            {!bild && m.imagePath && <img className="chat-bild" alt="" src={convertFileSrc(m.imagePath)} />}
+            {!bild && m.imagePath && (
+                <div className="chat-bild-rahmen">
+                    <BildDatei eintrag={{ id: m.id, path: m.imagePath }} icon="🖼️" className="chat-bild" />
+                    <button className="chat-bild-speichern" onClick={() => void bildSpeichern(m.imagePath!)}>
+                        {t("ui.saveImage")}
+                    </button>
+                </div>
+            )}
             <Text text={kurz && !offen ? kurz : m.content} assistent={assistent} />
             {(m.audioPath || m.videoPath) && (
                 <div className="chat-medien">

@@ -16,6 +16,7 @@ import { MAL_STILE } from "../../shared/malStile";
 import { NAME_MAX, OPTIONEN, probeFigur, umschalten, type Antworten, type ListenFeld } from "./antworten";
 import { OnboardingWebChoice } from "../websuche/OnboardingWebChoice";
 import { EigeneFigurKarte, FigurKarte } from "./FigurKarte";
+import { BildQuelleWahl } from "../galerie/BildQuellePanel";
 
 type Setzen = (a: Antworten) => void;
 
@@ -235,6 +236,10 @@ export function SchrittSinne({ a, setzen, zurueck, weiter }: { a: Antworten; set
             <div className="ob-abschnitt">
                 <h2>Stimme</h2>
                 <VoicePicker figur={a.companion} name={name} />
+            </div>
+            <div className="ob-abschnitt">
+                <h2>{t("ob.images")}</h2>
+                <BildQuelleWahl />
             </div>
             {(quelle === "model" || quelle === "both") && (
                 <div className="ob-abschnitt">

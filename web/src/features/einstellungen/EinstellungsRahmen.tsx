@@ -21,6 +21,7 @@ import { LegalPanel } from "../rechtliches/LegalPanel";
 import { LichtHinweis } from "../rechtliches/LichtHinweis";
 import { UeberDich } from "../einfuehrung/UeberDich";
 import { WebSearchSettings } from "../websuche/WebSearchSettings";
+import { BildQuellePanel } from "../galerie/BildQuellePanel";
 import {
     AhnungZeile,
     AnsichtsgroesseZeile,
@@ -128,6 +129,8 @@ export function EinstellungsRahmen({ panel }: { panel: Panel }) {
                     <SyncPanel />
                 ) : panel.kind === "legal" ? (
                     <LegalPanel />
+                ) : panel.kind === "imagesource" ? (
+                    <BildQuellePanel />
                 ) : (
                     <GruppenInhalt nr={gruppe} />
                 )}

@@ -46,6 +46,10 @@ import { webHakenEinsetzen } from "../websuche/chatHaken";
 import { loadWebSettings, webStand } from "../websuche/einstellungen";
 import { WebAskDialog } from "../websuche/WebAskDialog";
 import { webStandQuelle } from "../chat/festeAntworten";
+import { dioramenHoeren } from "../galerie/dioramen";
+import { GalleryPanel, galerieOffenLesen, galerieOffenSchreiben } from "../galerie/GalleryPanel";
+import { PictureViewer } from "../galerie/PictureViewer";
+import { bilderStarten, chatPinsel } from "../galerie/starter";
 
 let timerLaufen = false;
 
@@ -74,7 +78,11 @@ function useSeitenEffekte() {
         const c = fensterEreignisse();
         const d = installiereEbenen();
         const e = overlayEreignisse();
+        const f = bilderStarten();
+        const g = dioramenHoeren();
         return () => {
+            f();
+            g();
             a();
             b();
             c();
@@ -139,14 +147,24 @@ function useSeitenEffekte() {
 function Welt() {
     const t = useTranslate();
     const navHidden = useAppStore((s) => s.navHidden);
+    const [galerie, setGalerie] = useState(galerieOffenLesen);
+    const galerieSetzen = (offen: boolean) => {
+        galerieOffenSchreiben(offen);
+        setGalerie(offen);
+    };
     return (
         <main className="welt">
             {!navHidden && <Navigation ort="welt" />}
             <button onClick={() => void weltUmschalten(false)}>{t("board.exit")}</button>
+            <button className={`welt-galerie-knopf${galerie ? " an" : ""}`} aria-pressed={galerie} onClick={() => galerieSetzen(!galerie)}>
+                🖼️ {t("board.gallery")}
+            </button>
+            {galerie && <GalleryPanel onClose={() => galerieSetzen(false)} />}
             <WeltWhiteboard />
             <PanelHost />
             <SearchSpotlight />
             <GenFortschritt />
+            <PictureViewer />
             <TresorWache />
             <Zustimmung />
         </main>
@@ -172,6 +190,7 @@ const blickVerwerfen = () => void discardLook();
 knotenAktionen.bildschirmBlick = () => blickSchauen();
 knotenAktionen.pdfHilfe = () => void readPdfIntoChat();
 chatHaken.bildAnfrage = (text) => bildAnfrageHaken(text);
+const chatPinselKnopf = (wunsch?: string) => void chatPinsel(wunsch);
 
 function Taenzer() {
     const t = useTranslate();
@@ -229,6 +248,7 @@ function Taenzer() {
                     onSend={chatSenden}
                     onNavigate={chatNavigieren}
                     onOpenSource={quelleOeffnen}
+                    onBrush={chatPinselKnopf}
                     onSound={chatTon}
                     onVideo={chatVideo}
                     onScreenshot={blickSchauen}
@@ -242,6 +262,7 @@ function Taenzer() {
             <PanelHost />
             <SearchSpotlight />
             <GenFortschritt />
+            <PictureViewer />
             <TresorWache />
             <Zustimmung />
             <WebAskDialog />
