@@ -10,24 +10,30 @@ import { aendern, aktuellerBereich, alleItems, listen, schreiben, schrittBeginne
 const st = () => umgebung.store.getState();
 const db = () => umgebung.ablage;
 
+// NB: a job that ends after the user went to another area still puts its result onto its own area's board,
+// in the database only: that board is not loaded.
+const offen = (nodeId: string) => aktuellerBereich()?.id === nodeId;
+
 /** A picture file onto the board of the area `nodeId` (the open area by default), cascading by picture count. */
 export function bildAblegen(path: string, nodeId: string | null = aktuellerBereich()?.id ?? null): BoardImage | null {
-    if (!nodeId || aktuellerBereich()?.id !== nodeId) return null;
+    if (!nodeId) return null;
     const bild: BoardImage = {
         id: umgebung.neueId(),
         placementId: umgebung.neueId(),
         nodeId,
-        ...bildOrt(listen().boardImages.length),
+        ...bildOrt(offen(nodeId) ? listen().boardImages.length : 0),
         ...GROESSE.image,
         rotation: 0,
-        z: obersteZ(alleItems()),
+        z: offen(nodeId) ? obersteZ(alleItems()) : Date.now(),
         groupId: null,
         createdAt: "",
         path,
     };
-    const schritt = schrittBeginnen({ boardImages: [bild.id] });
-    st().addBoardImage(bild as unknown as MitId);
-    schritt.ende(tx("wbs.imageInserted"));
+    if (offen(nodeId)) {
+        const schritt = schrittBeginnen({ boardImages: [bild.id] });
+        st().addBoardImage(bild as unknown as MitId);
+        schritt.ende(tx("wbs.imageInserted"));
+    }
     void schreiben("Bild anlegen:", () => db().insertBoardImage(bild));
     return bild;
 }
@@ -41,15 +47,15 @@ export interface NeuesMedium {
 
 /** A video or sound onto the open area's board, cascading by media count. */
 export function medienAblegen(m: NeuesMedium, nodeId: string | null = aktuellerBereich()?.id ?? null): BoardMedia | null {
-    if (!nodeId || aktuellerBereich()?.id !== nodeId) return null;
+    if (!nodeId) return null;
     const medium: BoardMedia = {
         id: umgebung.neueId(),
         placementId: umgebung.neueId(),
         nodeId,
-        ...bildOrt(listen().boardMedia.length),
+        ...bildOrt(offen(nodeId) ? listen().boardMedia.length : 0),
         ...GROESSE[m.mediaType],
         rotation: 0,
-        z: obersteZ(alleItems()),
+        z: offen(nodeId) ? obersteZ(alleItems()) : Date.now(),
         groupId: null,
         createdAt: "",
         mediaType: m.mediaType,
@@ -57,9 +63,11 @@ export function medienAblegen(m: NeuesMedium, nodeId: string | null = aktuellerB
         title: m.title,
         coverPath: m.coverPath ?? null,
     };
-    const schritt = schrittBeginnen({ boardMedia: [medium.id] });
-    st().addBoardMedia(medium as unknown as MitId);
-    schritt.ende(tx(m.mediaType === "audio" ? "wbs.audioInserted" : "wbs.videoInserted"));
+    if (offen(nodeId)) {
+        const schritt = schrittBeginnen({ boardMedia: [medium.id] });
+        st().addBoardMedia(medium as unknown as MitId);
+        schritt.ende(tx(m.mediaType === "audio" ? "wbs.audioInserted" : "wbs.videoInserted"));
+    }
     void schreiben("Medium anlegen:", () => db().insertBoardMedia(medium));
     return medium;
 }
@@ -119,4 +127,28 @@ export function quondaUebernehmen(e: Ergebnis): void {
         for (const l of linien) await db().deleteConnection(l.id);
         for (const n of vorher.filter((x) => weg.has(x.id))) await db().removeFromView(n.placementId);
     });
+}
+
+/** A chat message's sound or video onto the open area's board, at the next media place, above everything by
+ * the clock; no undo step (the board may be closed). */
+export async function ausDemChat(m: { path: string; mediaType: "audio" | "video"; title: string | null }): Promise<void> {
+    const b = aktuellerBereich();
+    if (!b) throw "kein Bereich";
+    const medium: BoardMedia = {
+        id: umgebung.neueId(),
+        placementId: umgebung.neueId(),
+        nodeId: b.id,
+        ...bildOrt(listen().boardMedia.length),
+        ...GROESSE[m.mediaType],
+        rotation: 0,
+        z: Date.now(),
+        groupId: null,
+        createdAt: "",
+        mediaType: m.mediaType,
+        path: m.path,
+        title: m.title || tx("wb.generateAudio"),
+        coverPath: null,
+    };
+    st().addBoardMedia(medium as unknown as MitId);
+    await db().insertBoardMedia(medium);
 }
