@@ -12,13 +12,14 @@ export function standbildLesen(path: string): Promise<string> {
     return new Promise((gut, schlecht) => {
         const v = document.createElement("video");
         let fertig = false;
+        // The frame is read first: emptying the element forgets its picture.
         const ende = (f: () => void) => {
             if (fertig) return;
             fertig = true;
             clearTimeout(uhr);
+            f();
             v.removeAttribute("src");
             v.load();
-            f();
         };
         const uhr = setTimeout(() => ende(() => schlecht("Zeitüberschreitung beim Laden des Videos")), LADE_LIMIT_MS);
         v.muted = true;
