@@ -446,6 +446,17 @@ describe("the whiteboard's media, tools and Quonda", () => {
         await werkzeug("Video erzeugen").click();
         await page.mouse.move(5, 5);
         await bild("wb-video-fertig.png");
+
+        // The chat's video goes onto the board once more, from its message.
+        const nachricht = page.locator(".chat-nachricht.assistant", { hasText: "Hier ist das Video." }).last();
+        await nachricht.getByRole("button", { name: "📌 Aufs Whiteboard" }).click();
+        await nachricht.getByRole("button", { name: "✓ Liegt auf dem Whiteboard" }).waitFor();
+        assert.equal(await nachricht.getByRole("button", { name: "✓ Liegt auf dem Whiteboard" }).isDisabled(), true);
+        const videos = await warteAuf("SELECT o.path, o.meta, p.x, p.y, p.w, p.h FROM placements p JOIN objects o ON o.id = p.object_id WHERE p.view_id = $1 AND o.kind = 'video' ORDER BY p.z", [A], (r) => r.length === 3);
+        assert.deepEqual(
+            [videos[2].path, JSON.parse(videos[2].meta), videos[2].x, videos[2].y, videos[2].w, videos[2].h],
+            [video.path, { title: "Funken über der Werkbank", coverPath: null }, 162, 162, 320, 220],
+        );
         assert.deepEqual(pageErrors, []);
     });
 });
