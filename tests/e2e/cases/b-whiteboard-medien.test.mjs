@@ -399,6 +399,13 @@ describe("the whiteboard's media, tools and Quonda", () => {
         const gesendet = () => existsSync(process.env.QUONDA_E2E_COMFY_LOG) && readFileSync(process.env.QUONDA_E2E_COMFY_LOG, "utf8").includes("POST /prompt");
         for (let i = 0; i < 400 && !gesendet(); i++) await page.waitForTimeout(100);
         assert.ok(gesendet(), "the job reached the fake Studio");
+        // The job's description is announced before the reports below, which a new job would clear.
+        let auftrag = null;
+        for (let i = 0; i < 200 && auftrag?.prompt_id !== JOB; i++) {
+            auftrag = await call("studio_auftrag").catch(() => null);
+            if (auftrag?.prompt_id !== JOB) await page.waitForTimeout(100);
+        }
+        assert.equal(auftrag?.prompt_id, JOB);
 
         const lauf = (p) => testAction("emit", { event: "studio-lauf", payload: { prompt_id: JOB, schritt: 0, von: 0, sek_pro_schritt: 0, fertig: false, ...p } });
         await lauf({ stufe: "Modelle laden" });
