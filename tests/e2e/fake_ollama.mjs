@@ -5,6 +5,8 @@
 // mid-answer, one that asks for "Geduld" is held until the case calls `freigeben()`. The installed models are
 // the case's own (`models`, changeable while the server runs); those named in `vision` can see. A direct
 // (non-streamed) chat whose user text is a key of `korrekturen` is answered with that key's value in one piece.
+// `antwortFuer(frage)` may give a case's own answer to a streamed chat (a text, streamed as one line), or
+// nothing for the usual one.
 import { createServer } from "node:http";
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -24,7 +26,7 @@ const PULL = [
     { status: "success" },
 ];
 
-export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pullPauseMs = 400, korrekturen = {} } = {}) {
+export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pullPauseMs = 400, korrekturen = {}, antwortFuer = () => undefined } = {}) {
     const anfragen = [];
     const installed = [...models];
     // Held answers wait for the case's word (at most 30 s, so that a case that fails early leaves no hang).
@@ -78,6 +80,8 @@ export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pul
         // A question asking for patience is answered once the case says so, e.g. after putting the chat away.
         if (frage.includes("Geduld")) await Promise.race([warten(), pause(30_000)]);
         res.writeHead(200, { "content-type": "application/x-ndjson" });
+        const eigene = antwortFuer(frage);
+        if (typeof eigene === "string") return res.end(zeile(eigene) + zeile("", true));
         const bricht = frage.includes("abbrechen");
         // Every line goes out in two pieces, split in the middle of its bytes (a multi-byte character too).
         const text = (bricht ? TEIL : ANTWORT).map((c) => zeile(c)).join("") + (bricht ? "" : zeile("", true));

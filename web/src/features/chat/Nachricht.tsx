@@ -11,6 +11,7 @@ import { vorlesenUmschalten } from "./vorlesen";
 import { VerstandenKnopf } from "../zuhoeren/Zuhoeren";
 import { BildDatei } from "../galerie/BildDatei";
 import { bildSpeichern } from "../galerie/speichern";
+import { ausDemChat } from "../whiteboard/ablegen";
 
 // NB: whole words in any script; the Unicode flag is what makes \p{L} work here.
 const EINSTELLUNGEN = /(?<!\p{L})(einstellungen)(?!\p{L})/giu;
@@ -61,6 +62,16 @@ export function Nachricht({ m, letzte, onOpenSource }: { m: ChatMessage; letzte:
     const bild = m.images?.[0];
     const liestGerade = useAppStore((x) => x.vorlesenId === m.id);
     const letzteFrage = useAppStore((x) => !assistent && letzteNutzerId(x.messages) === m.id);
+    const bereich = useAppStore((x) => !!x.activeConversation && x.orbitNodes.some((n) => n.conversationId === x.activeConversation?.id));
+    const [abgelegt, setAbgelegt] = useState(false);
+    const aufsBoard = () => {
+        const medium = m.audioPath ? { path: m.audioPath, mediaType: "audio" as const, title: m.audioTitle ?? null } : { path: m.videoPath as string, mediaType: "video" as const, title: m.videoTitle ?? null };
+        setAbgelegt(true);
+        ausDemChat(medium).catch((e: unknown) => {
+            console.error("Aufs Whiteboard legen:", e);
+            setAbgelegt(false);
+        });
+    };
     return (
         <div className={`chat-nachricht ${m.role}`} data-id={m.id}>
             <div className="chat-autor">
@@ -90,6 +101,9 @@ export function Nachricht({ m, letzte, onOpenSource }: { m: ChatMessage; letzte:
                 <div className="chat-medien">
                     {m.audioPath && <audio controls preload="metadata" src={convertFileSrc(m.audioPath)} title={m.audioTitle ?? undefined} />}
                     {m.videoPath && <video controls preload="metadata" src={convertFileSrc(m.videoPath)} title={m.videoTitle ?? undefined} />}
+                    <button className="chat-aufs-board" disabled={!bereich || abgelegt} onClick={aufsBoard}>
+                        {abgelegt ? `✓ ${t("chat.onWhiteboard")}` : `📌 ${t("chat.toWhiteboard")}`}
+                    </button>
                 </div>
             )}
             {letzteFrage && <VerstandenKnopf text={m.content} />}

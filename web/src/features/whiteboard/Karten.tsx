@@ -1,6 +1,6 @@
 // What the board draws: notes, picture and media cards, drawings and the lines between things. The canvas
 // handles every press; the cards only say what was hit through their data attributes.
-import { memo } from "react";
+import { memo, useState } from "react";
 import { convertFileSrc } from "../../bridge";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import type { BoardImage, BoardMedia, Drawing, Note } from "../daten/inhalte";
@@ -85,20 +85,38 @@ export const BildKarte = memo(function BildKarte({ bild, gewaehlt, lesend, onLoe
     );
 });
 
-export const MedienKarte = memo(function MedienKarte({ medium, gewaehlt, lesend, onLoeschen }: KartenProps & { medium: BoardMedia; onLoeschen: (id: string) => void }) {
+export const MedienKarte = memo(function MedienKarte({
+    medium,
+    gewaehlt,
+    lesend,
+    onLoeschen,
+    onCover,
+}: KartenProps & { medium: BoardMedia; onLoeschen: (id: string) => void; onCover?: (m: BoardMedia) => Promise<void> }) {
     const t = useTranslate();
     const ton = medium.mediaType === "audio";
+    const [malt, setMalt] = useState(false);
+    const malen = async () => {
+        if (!onCover || malt) return;
+        setMalt(true);
+        await onCover(medium);
+        setMalt(false);
+    };
     return (
         <div className={`wb-karte wb-medium${ton ? " ton" : " video"}${gewaehlt ? " gewaehlt" : ""}`} data-wb-id={medium.id} style={lage(medium)}>
             <div className="wb-medium-kopf">
                 {medium.coverPath ? <img alt="" draggable={false} src={convertFileSrc(medium.coverPath)} /> : <span aria-hidden="true">{ton ? "🎵" : "🎬"}</span>}
                 <span className="wb-medium-titel">{medium.title}</span>
+                {!lesend && ton && !medium.coverPath && onCover && (
+                    <button data-wb-knopf="" className="wb-cover-knopf" disabled={malt} title={t("wb.paintCover")} onClick={() => void malen()}>
+                        {malt ? t("wb.coverBusy") : `🎨 ${t("wb.paintCover")}`}
+                    </button>
+                )}
             </div>
             {!lesend &&
                 (ton ? (
                     <audio data-wb-knopf="" controls preload="none" src={convertFileSrc(medium.path)} />
                 ) : (
-                    <video data-wb-knopf="" controls preload="metadata" src={convertFileSrc(medium.path)} />
+                    <video data-wb-knopf="" controls preload="metadata" poster={medium.coverPath ? convertFileSrc(medium.coverPath) : undefined} src={convertFileSrc(medium.path)} />
                 ))}
             {!lesend && (
                 <>

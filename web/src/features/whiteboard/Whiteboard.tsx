@@ -38,6 +38,7 @@ import { Minikarte } from "./Minikarte";
 import { mitTasten } from "./tasten";
 import * as tafel from "./tafel";
 import { Werkzeuge, type Werkzeug } from "./Werkzeuge";
+import { bildEinfuegen, coverMalen } from "./einlesen";
 import "./whiteboard.css";
 
 export type WhiteboardMode = "focus" | "ambient";
@@ -109,6 +110,7 @@ export function Whiteboard({ mode }: { mode: WhiteboardMode }) {
     const [strich, setStrich] = useState<[number, number][] | null>(null);
     const [hilfe, setHilfe] = useState(false);
     const [dialog, setDialog] = useState<{ item: Item; eintrag: ObjectEntry } | null>(null);
+    const [toast, setToast] = useState<string | null>(null);
     const leertaste = useRef(false);
     const hatFokus = useRef(fokus);
 
@@ -244,6 +246,33 @@ export function Whiteboard({ mode }: { mode: WhiteboardMode }) {
             window.removeEventListener("keyup", hoch);
         };
     }, [fokus, taste]);
+
+    // A picture pasted outside text fields goes onto the board.
+    useEffect(() => {
+        if (!fokus) return;
+        const einfuegen = (e: ClipboardEvent) => {
+            if (!hatFokus.current || istTextFeld(document.activeElement) || (e.target as HTMLElement | null)?.isContentEditable) return;
+            const datei = [...(e.clipboardData?.items ?? [])].find((i) => i.kind === "file" && i.type.startsWith("image/"))?.getAsFile();
+            if (!datei) return;
+            e.preventDefault();
+            const leser = new FileReader();
+            leser.onload = () => {
+                const b64 = String(leser.result).split(",")[1];
+                if (b64) void bildEinfuegen(b64);
+            };
+            leser.readAsDataURL(datei);
+        };
+        window.addEventListener("paste", einfuegen);
+        return () => window.removeEventListener("paste", einfuegen);
+    }, [fokus]);
+
+    const coverKlick = useCallback(async (m: BoardMedia) => {
+        try {
+            await coverMalen(m);
+        } catch (e) {
+            setToast(String(e));
+        }
+    }, []);
 
     // The wheel needs a listener that may prevent the page from scrolling.
     useEffect(() => {
@@ -471,6 +500,7 @@ export function Whiteboard({ mode }: { mode: WhiteboardMode }) {
                     onSchliessen={schliessen}
                     onNotiz={neueNotiz}
                     onHilfe={() => setHilfe(true)}
+                    breite={groesse.w}
                 />
             )}
             <div
@@ -502,7 +532,7 @@ export function Whiteboard({ mode }: { mode: WhiteboardMode }) {
                         <BildKarte key={b.id} bild={b} gewaehlt={auswahl.has(b.id)} lesend={!fokus} onLoeschen={(id) => sofort(id)} />
                     ))}
                     {s.boardMedia.map((m) => (
-                        <MedienKarte key={m.id} medium={m} gewaehlt={auswahl.has(m.id)} lesend={!fokus} onLoeschen={(id) => sofort(id)} />
+                        <MedienKarte key={m.id} medium={m} gewaehlt={auswahl.has(m.id)} lesend={!fokus} onLoeschen={(id) => sofort(id)} onCover={coverKlick} />
                     ))}
                     {s.notes.map((n) => (
                         <NotizKarte
@@ -617,6 +647,14 @@ export function Whiteboard({ mode }: { mode: WhiteboardMode }) {
                     />
                 )}
             </div>
+            {toast && (
+                <div className="wb-toast" role="alert">
+                    <span>{toast}</span>
+                    <button aria-label={t("ui.close")} onClick={() => setToast(null)}>
+                        ✕
+                    </button>
+                </div>
+            )}
             {hilfe && <Hilfe schliessen={() => setHilfe(false)} />}
             {dialog && (
                 <RemoveDialog

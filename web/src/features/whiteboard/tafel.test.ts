@@ -49,6 +49,7 @@ class Speicher implements Ablage {
         const o = this.objects.get(id);
         if (o) o.text = text;
     };
+    updateBoardMediaMeta = async () => {};
     removeFromView = async (id: string) => void this.placements.delete(id);
     deleteObjectEverywhere = async (id: string) => {
         for (const [k, p] of this.placements) if (p.objectId === id) this.placements.delete(k);

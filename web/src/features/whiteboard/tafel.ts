@@ -19,6 +19,7 @@ import {
     objectContent,
     placeInView,
     removeFromView,
+    updateBoardMediaMeta,
     updateObjectText,
     updatePlacement,
     type BoardImage,
@@ -45,6 +46,7 @@ export interface Ablage {
     deleteConnection(id: string): Promise<void>;
     updatePlacement(placementId: string, patch: PlacementPatch): Promise<void>;
     updateObjectText(id: string, text: string): Promise<void>;
+    updateBoardMediaMeta(id: string, meta: { title: string; coverPath: string | null }): Promise<void>;
     removeFromView(placementId: string): Promise<void>;
     deleteObjectEverywhere(id: string): Promise<void>;
     clearDrawings(nodeId: string): Promise<void>;
@@ -62,6 +64,7 @@ export const datenbankAblage: Ablage = {
     deleteConnection,
     updatePlacement,
     updateObjectText,
+    updateBoardMediaMeta,
     removeFromView,
     deleteObjectEverywhere,
     clearDrawings,
@@ -86,7 +89,7 @@ export const tx = (key: string, vars?: Record<string, string | number>): string 
 const db = () => umgebung.ablage;
 
 /** Runs a write in the background; a failure is logged with the prefix. */
-function schreiben(prefix: string, arbeit: () => Promise<unknown>): Promise<void> {
+export function schreiben(prefix: string, arbeit: () => Promise<unknown>): Promise<void> {
     return arbeit().then(
         () => undefined,
         (e: unknown) => umgebung.log(prefix, e),
@@ -104,7 +107,7 @@ export function listen(): Listen {
     };
 }
 
-function setzen(sorte: Sorte, liste: readonly unknown[]): void {
+export function setzen(sorte: Sorte, liste: readonly unknown[]): void {
     const s = st();
     const l = liste as MitId[];
     switch (sorte) {
@@ -121,7 +124,7 @@ function setzen(sorte: Sorte, liste: readonly unknown[]): void {
     }
 }
 
-function aendern(sorte: Sorte, id: string, felder: Record<string, unknown>): void {
+export function aendern(sorte: Sorte, id: string, felder: Record<string, unknown>): void {
     setzen(
         sorte,
         (listen()[sorte] as unknown as MitId[]).map((r) => (r.id === id ? { ...r, ...felder } : r)),

@@ -224,6 +224,22 @@ const WHITEBOARD: readonly [string, string, string][] = [
     ["wbs.drawn", "gezeichnet", "drawn"],
     ["wbs.strokeRemoved", "Strich weggenommen", "stroke taken away"],
     ["wbs.strokesCleared", "alle Striche entfernt", "all strokes removed"],
+    ["wbs.quonda", "Quonda am Board", "Quonda at the board"],
+
+    ["wb.importImageFile", "＋ Bild vom Rechner importieren", "＋ Import a picture from the computer"],
+    ["wb.importMediaFile", "＋ Video/Ton vom Rechner importieren", "＋ Import a video/sound from the computer"],
+    ["wb.badgeGenerated", "KI-generiert", "AI-generated"],
+    ["wb.badgeImported", "Importiert", "Imported"],
+    ["wb.quondaGo", "Los ✨", "Go ✨"],
+    ["wb.quondaWorking", "… Quonda arbeitet", "… Quonda is working"],
+    ["wb.quondaThinking", "Quonda denkt nach …", "Quonda is thinking …"],
+    ["wb.noPicture", "Kein Bild", "No picture"],
+    ["wb.audioSeconds", "Länge: {n} s", "Length: {n} s"],
+    ["wb.startFromFile", "Aus einer Datei …", "From a file …"],
+    ["wb.startSearch", "Bilder durchsuchen …", "Search pictures …"],
+    ["wb.noStartImages", "Keine passenden Bilder.", "No matching pictures."],
+    ["wb.optionalPrompt", "Was soll passieren? (optional)", "What should happen? (optional)"],
+    ["wb.coverBusy", "Malt das Titelbild …", "Painting the cover …"],
 ];
 
 const tabelle = (spalte: 1 | 2): Record<string, string> => Object.fromEntries(WHITEBOARD.map((z) => [z[0], z[spalte]]));
