@@ -141,21 +141,27 @@ export function gleicheBilder(a, b, was = "screenshots") {
     return anders === 0;
 }
 
-/** The centre of mass of the pixels that stand out from `hintergrund` by more than `toleranz`. */
+/**
+ * The centre of mass of the pixels that stand out by more than `toleranz` from the background: a colour, or
+ * "zeile" for a background that changes only from row to row (a sky gradient), read at each row's right end.
+ */
 export function schwerpunkt(png, hintergrund, toleranz = 40, box, was = "content") {
     const b = bildVon(png);
     const k = kasten(b, box);
     let sx = 0;
     let sy = 0;
     let n = 0;
-    for (let y = k.y; y < k.y + k.height; y++)
+    for (let y = k.y; y < k.y + k.height; y++) {
+        const grund = hintergrund === "zeile" ? pixel(b, b.breite - 1, y) : hintergrund;
         for (let x = k.x; x < k.x + k.width; x++)
-            if (abstand(pixel(b, x, y), hintergrund) > toleranz) {
+            if (abstand(pixel(b, x, y), grund) > toleranz) {
                 sx += x;
                 sy += y;
                 n++;
             }
+    }
     const ergebnis = n ? { x: sx / n, y: sy / n, n } : null;
-    console.log(`probe ${was}: ${n} pixels off rgb(${hintergrund}), centre ${ergebnis ? `(${Math.round(ergebnis.x)}, ${Math.round(ergebnis.y)})` : "none"}`);
+    const grundText = hintergrund === "zeile" ? "each row's right end" : `rgb(${hintergrund})`;
+    console.log(`probe ${was}: ${n} pixels off ${grundText} ± ${toleranz}, centre ${ergebnis ? `(${Math.round(ergebnis.x)}, ${Math.round(ergebnis.y)})` : "none"}`);
     return ergebnis;
 }

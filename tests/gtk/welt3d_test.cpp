@@ -94,8 +94,15 @@ TEST(LiveIsland, DrawsInTheRealWindow)
         const knopf = [...document.querySelectorAll('.kontroll-reihe button')].find((b) => b.textContent.trim().endsWith('Welt'));
         knopf?.click();
         return !!knopf;)"));
+    auto lage = [&] {
+        auto wert = desktop.js(dancer, R"(
+            const h = document.querySelector('.welt-hintergrund');
+            return { welt: !!document.querySelector('.welt'), art: h ? h.dataset.art : null,
+                leinwand: document.querySelector('.welt3d-hintergrund')?.className ?? null };)");
+        return wert ? wert->dump() : wert.error();
+    };
     ASSERT_TRUE(desktop.pumpen_bis([&] { return frage("return !!document.querySelector('.welt3d-hintergrund.sichtbar');"); }, 30s))
-        << "the live island did not start";
+        << "the live island did not start: " << lage();
     // The background alone: the view's content hidden, the fade-in over.
     ASSERT_TRUE(frage(R"(
         const stil = document.createElement('style');

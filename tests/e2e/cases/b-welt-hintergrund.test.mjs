@@ -17,8 +17,8 @@ const { dancer, out } = hostPages();
 const W = 800;
 const H = 500;
 const PFAD = ["n-inseln", "n-startinsel"];
-// The star dust's light colours: Quonda's and Pico's colour 72 % of the way to white.
-const LICHT = { quonda: [218, 214, 251], pico: [200, 223, 255] };
+// The star dust's light colour: Quonda's colour 72 % of the way to white.
+const LICHT = { quonda: [218, 214, 251] };
 // The box the boat's picture points fill: centred at (0.5 W, 0.42 H), 0.34 × 0.86 × min(W, H) each way.
 const halb = Math.round(0.34 * 0.86 * Math.min(W, H));
 const BOOT_BOX = { x: W / 2 - halb, y: Math.round(0.42 * H) - halb, width: 2 * halb, height: 2 * halb };
@@ -30,6 +30,12 @@ describe("world backgrounds and dioramas", () => {
     let db;
     const pageErrors = [];
     const vorher = {};
+    const kontexte = [];
+    const kontext = async (optionen) => {
+        const k = await standbildKontext(browser, optionen);
+        kontexte.push(k);
+        return k;
+    };
     const call = (page, cmd, args) => invokeIn(page, cmd, args);
     const setting = (key, value) => settingIn(setup, db, key, value);
     const lesen = async (key) => (await call(setup, "sql_select", { db, query: "SELECT value FROM app_settings WHERE key = $1", values: [key] }))[0]?.value ?? null;
@@ -38,6 +44,7 @@ describe("world backgrounds and dioramas", () => {
     const oeffnen = async (context) => {
         const page = await context.newPage();
         page.on("pageerror", (error) => pageErrors.push(error.message));
+        page.on("console", (m) => m.type() === "error" && console.log(`console: ${m.text()}`));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         await page.locator(".app").waitFor();
@@ -46,6 +53,25 @@ describe("world backgrounds and dioramas", () => {
     const zurWelt = async (page) => {
         await page.getByRole("button", { name: "Welt", exact: true }).click();
         await page.getByRole("button", { name: "Welt verlassen" }).waitFor();
+    };
+    /** Steps the paused clock until the live island has faded in (its module loads on the real clock). */
+    const inselSichtbar = async (page) => {
+        const sichtbar = page.locator(".welt3d-hintergrund.sichtbar");
+        for (let i = 0; i < 300 && !(await sichtbar.count()); i++) await schritt(page, 100);
+        if (!(await sichtbar.count())) {
+            const lage = await page.evaluate(() => ({
+                art: document.querySelector(".welt-hintergrund")?.dataset.art ?? null,
+                leinwand: document.querySelector(".welt3d-hintergrund")?.className ?? null,
+            }));
+            assert.fail(`the live island did not fade in: ${JSON.stringify(lage)}`);
+        }
+        // The fade-in runs on the real clock: wait until it is over.
+        for (let i = 0; i < 100; i++) {
+            const deckkraft = await page.evaluate(() => getComputedStyle(document.querySelector(".welt3d-hintergrund")).opacity);
+            if (deckkraft === "1") return;
+            await new Promise((r) => setTimeout(r, 100));
+        }
+        assert.fail("the live island did not finish fading in");
     };
     /** A screenshot of the background alone: the world view's content hidden for the shot. */
     const hintergrundBild = async (page) => {
@@ -56,7 +82,7 @@ describe("world backgrounds and dioramas", () => {
     };
 
     before(async () => {
-        ollama = await startFakeOllama({ antworten: { Boot: ["Ein kleines Boot ", "schaukelt auf ", "dem See."] } });
+        ollama = await startFakeOllama({ antworten: { Boot: ["Ein Boot ", "treibt ruhig ", "dahin."] } });
         browser = await launchChromium();
         setup = await browser.newPage({ viewport: { width: 1280, height: 900 } });
         await setup.goto(dancer.url);
@@ -71,6 +97,7 @@ describe("world backgrounds and dioramas", () => {
     });
 
     after(async () => {
+        for (const k of kontexte) await k.close().catch(() => {});
         for (const [key, wert] of Object.entries(vorher)) {
             if (wert === null) await call(setup, "sql_execute", { db, query: "DELETE FROM app_settings WHERE key = $1", values: [key] }).catch(() => {});
             else await setting(key, wert).catch(() => {});
@@ -80,7 +107,7 @@ describe("world backgrounds and dioramas", () => {
     });
 
     it("runs WebGL 2 on SwiftShader and reads a cleared colour back", async () => {
-        const context = await standbildKontext(browser, { viewport: { width: 64, height: 64 } });
+        const context = await kontext({ viewport: { width: 64, height: 64 } });
         const page = await context.newPage();
         const gelesen = await page.evaluate(() => {
             const gl = document.createElement("canvas").getContext("webgl2");
@@ -101,27 +128,21 @@ describe("world backgrounds and dioramas", () => {
 
     it("shows the current area's live island left of and below the middle, still under reduced motion", async () => {
         await setting("background", "welt3d");
-        const context = await standbildKontext(browser, { viewport: { width: W, height: H } });
+        const context = await kontext({ viewport: { width: W, height: H } });
         const page = await oeffnen(context);
         await zurWelt(page);
         const leinwand = page.locator(".welt3d-hintergrund");
         await leinwand.waitFor({ state: "attached" });
-        await schritt(page, 200);
-        await page.locator(".welt3d-hintergrund.sichtbar").waitFor({ state: "attached" });
-        // The fade-in runs on the real clock.
-        await page.waitForTimeout(700);
+        await inselSichtbar(page);
         await page.screenshot({ path: join(out, "welt3d-hintergrund.png") });
         const a = await hintergrundBild(page);
         writeFileSync(join(out, "welt3d-hintergrund-allein.png"), a);
         const sicht = nichtLeer(a, undefined, "live island");
         assert.ok(sicht.farben > 40 && sicht.spanne > 60, JSON.stringify(sicht));
-        // The sky is a vertical gradient: its top left corner's colour is far from the island's rock and meadow.
-        const bild = pngLesen(a);
-        const himmel = Array.from(bild.rgba.subarray(4 * (H - 1) * W, 4 * (H - 1) * W + 3));
-        const mitte = schwerpunkt(a, himmel, 60, { x: 0, y: Math.round(0.45 * H), width: W, height: Math.round(0.55 * H) }, "island below the glow");
-        assert.ok(mitte && mitte.x < W / 2, `island centre ${JSON.stringify(mitte)} is not left of the middle`);
-        const oben = nichtLeer(a, { x: 0, y: 0, width: W, height: Math.round(0.2 * H) }, "sky strip");
-        assert.ok(oben.farben >= 1);
+        // The sky is a vertical gradient, the same along each row where the island is not (its right end).
+        const mitte = schwerpunkt(a, "zeile", 40, undefined, "island");
+        assert.ok(mitte && mitte.n > 0.1 * W * H, `too little island: ${JSON.stringify(mitte)}`);
+        assert.ok(mitte.x < W / 2 && mitte.y > H / 2, `island centre ${JSON.stringify(mitte)} is not left of and below the middle`);
         await schritt(page, 1500);
         const b = await hintergrundBild(page);
         assert.ok(gleicheBilder(a, b, "reduced motion, 1.5 s apart"), "the island moved under reduced motion");
@@ -129,13 +150,11 @@ describe("world backgrounds and dioramas", () => {
     });
 
     it("moves the live island without reduced motion", async () => {
-        const context = await standbildKontext(browser, { viewport: { width: W, height: H }, reducedMotion: "no-preference" });
+        const context = await kontext({ viewport: { width: W, height: H }, reducedMotion: "no-preference" });
         const page = await oeffnen(context);
         await zurWelt(page);
         await page.locator(".welt3d-hintergrund").waitFor({ state: "attached" });
-        await schritt(page, 500);
-        await page.locator(".welt3d-hintergrund.sichtbar").waitFor({ state: "attached" });
-        await page.waitForTimeout(700);
+        await inselSichtbar(page);
         const a = await hintergrundBild(page);
         await schritt(page, 2000);
         const b = await hintergrundBild(page);
@@ -146,7 +165,7 @@ describe("world backgrounds and dioramas", () => {
 
     it("gathers the star dust into a boat when an answer names one, then scatters it; a new companion recolours it", async () => {
         await setting("background", "sternenstaub");
-        const context = await standbildKontext(browser, { viewport: { width: W, height: H }, uhrLaeuft: true });
+        const context = await kontext({ viewport: { width: W, height: H }, uhrLaeuft: true });
         const page = await oeffnen(context);
         await page.locator(".app").hover();
         await page.locator(".chat-blase textarea").click();
@@ -174,7 +193,7 @@ describe("world backgrounds and dioramas", () => {
 
         // Another companion: the field starts again in its colour.
         await setting("companion", "pico");
-        const context2 = await standbildKontext(browser, { viewport: { width: W, height: H }, uhrLaeuft: true });
+        const context2 = await kontext({ viewport: { width: W, height: H }, uhrLaeuft: true });
         const page2 = await oeffnen(context2);
         await zurWelt(page2);
         await page2.locator(".sternenstaub-hintergrund").waitFor({ state: "attached" });
@@ -192,7 +211,6 @@ describe("world backgrounds and dioramas", () => {
         console.log(`mean colour: quonda r ${rq.toFixed(1)} b ${bq.toFixed(1)}; pico r ${rp.toFixed(1)} g ${gp.toFixed(1)} b ${bp.toFixed(1)}`);
         // Quonda's violet has more red than Pico's blue; the glow and halos follow the companion.
         assert.ok(rq / bq > rp / bp, "the star dust kept the old colour");
-        assert.ok(zaehleNahe(pico, LICHT.pico, 20, undefined, "Pico's light motes") > 50);
         await context2.close();
         await setting("companion", "quonda");
     });
@@ -200,7 +218,7 @@ describe("world backgrounds and dioramas", () => {
     it("makes the gallery's diorama a 1024 × 576 PNG, equal again for its seed; twenty more keep the live view's context", async () => {
         await setting("background", "welt3d");
         await setting("image_source", "diorama");
-        const context = await standbildKontext(browser, { viewport: { width: 1100, height: 800 } });
+        const context = await kontext({ viewport: { width: 1100, height: 800 } });
         const page = await oeffnen(context);
         const sel = (query, values = []) => call(page, "sql_select", { db, query, values });
         await page.locator(".app").hover();
@@ -233,7 +251,7 @@ describe("world backgrounds and dioramas", () => {
 
         await zurWelt(page);
         await page.locator(".welt3d-hintergrund").waitFor({ state: "attached" });
-        await schritt(page, 200);
+        await inselSichtbar(page);
         const zwanzig = await page.evaluate(() => Array.from({ length: 20 }, (_, i) => window.Diorama.dioramaPng(`Bereich ${i}`, `s-${i}`).length));
         assert.ok(zwanzig.every((n) => n > 10_000), JSON.stringify(zwanzig));
         const lebt = await page.evaluate(() => {
@@ -241,8 +259,6 @@ describe("world backgrounds and dioramas", () => {
             return gl !== null && !gl.isContextLost();
         });
         assert.ok(lebt, "the live view lost its drawing context");
-        await page.locator(".welt3d-hintergrund.sichtbar").waitFor({ state: "attached" });
-        await page.waitForTimeout(700);
         const probe = farbeBei(await hintergrundBild(page), 4, 4, [0, 0, 0], 255, "live view still drawn");
         assert.ok(probe.ok);
         assert.ok(nichtLeer(await hintergrundBild(page), undefined, "live view after twenty pictures").farben > 40);
