@@ -6,7 +6,7 @@ import { css, figurFarbe } from "../../shared/figurFarben";
 import { symbolPunkte } from "../../shared/symbole/raster";
 import { useAppStore } from "../../store/appStore";
 import { BildFolge, ChatLeser } from "../kugel/bilder";
-import { BILD_MOTEN, MOTEN, Staub, staubLicht } from "./staub";
+import { BILD_MOTEN, Staub, staubLicht } from "./staub";
 
 const MAX_VERHAELTNIS = 2;
 
@@ -40,10 +40,11 @@ export function SternenstaubHintergrund() {
             staub ??= new Staub(W, H);
         };
 
-        const quadrate = (i0: number, bedingung: (i: number) => boolean, seite: (i: number) => number) => {
+        /** One batched fill: a square of the given side around every mote that passes. */
+        const quadrate = (bedingung: (i: number) => boolean, seite: (i: number) => number) => {
             const s = staub!;
             ctx.beginPath();
-            for (let i = i0; i < s.anzahl; i++) {
+            for (let i = 0; i < s.anzahl; i++) {
                 if (!bedingung(i)) continue;
                 const a = seite(i);
                 ctx.rect(s.x[i]! - a / 2, s.y[i]! - a / 2, a, a);
@@ -92,18 +93,17 @@ export function SternenstaubHintergrund() {
 
             s.schritt(dt, T, W, H);
             ctx.fillStyle = css(farbe, 0.22);
-            quadrate(0, () => true, (i) => s.groesse[i]! * (s.ziel[i] ? 3.4 : 2.6));
+            quadrate(() => true, (i) => s.groesse[i]! * (s.ziel[i] ? 3.4 : 2.6));
             ctx.fillStyle = css(licht, 0.55);
-            quadrate(0, (i) => !s.ziel[i], (i) => s.groesse[i]! * 1.05 * (0.7 + 0.3 * (0.55 + 0.45 * Math.sin(T * s.tempo[i]! + s.phase[i]!))));
+            quadrate((i) => !s.ziel[i], (i) => s.groesse[i]! * 1.05 * (0.7 + 0.3 * (0.55 + 0.45 * Math.sin(T * s.tempo[i]! + s.phase[i]!))));
             ctx.fillStyle = css(licht, 1);
-            quadrate(0, (i) => s.ziel[i] === 1, (i) => s.groesse[i]! * 1.7);
+            quadrate((i) => s.ziel[i] === 1, (i) => s.groesse[i]! * 1.7);
         };
         const groesse = () => {
             neuMessen = true;
         };
         window.addEventListener("resize", groesse);
         raf = requestAnimationFrame(bild);
-        c.dataset.moten = String(MOTEN);
         return () => {
             cancelAnimationFrame(raf);
             window.removeEventListener("resize", groesse);
