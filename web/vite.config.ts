@@ -6,7 +6,8 @@
 //   shared-<hash>.js       React, the store, the bridge, texts and everything under src/shared/, and the
 //                          module preload loader; preloaded by both pages
 //   three-<hash>.js        three.js and the program's own 3D code under src/features/figuren3d/ (except its
-//                          on-demand view in figuren3d/ansicht/); preloaded by the main page only
+//                          on-demand view in figuren3d/ansicht/) and src/features/diorama/; preloaded by the
+//                          main page only
 //   the 3D figure view     a chunk of its own, loaded on demand
 import { defineConfig } from "vitest/config";
 
@@ -26,7 +27,7 @@ const sharedModules = [
 
 function chunkOf(id: string): string | undefined {
     if (id.includes("/src/features/figuren3d/ansicht/")) return undefined;
-    if (id.includes("/node_modules/three/") || id.includes("/src/features/figuren3d/")) return "three";
+    if (["/node_modules/three/", "/src/features/figuren3d/", "/src/features/diorama/"].some((part) => id.includes(part))) return "three";
     if (sharedModules.some((part) => id.includes(part))) return "shared";
     return undefined;
 }

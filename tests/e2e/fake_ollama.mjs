@@ -4,7 +4,8 @@
 // The chat answer is chosen by the last user message: one that contains "abbrechen" breaks the connection
 // mid-answer, one that asks for "Geduld" is held until the case calls `freigeben()`. The installed models are
 // the case's own (`models`, changeable while the server runs); those named in `vision` can see. A direct
-// (non-streamed) chat whose user text is a key of `korrekturen` is answered with that key's value in one piece.
+// (non-streamed) chat whose user text is a key of `korrekturen` is answered with that key's value in one piece;
+// a streamed one whose user text contains a key of `antworten` is answered with that key's pieces.
 // `antwortFuer(frage)` may give a case's own answer to a streamed chat (a text, streamed as one line), or
 // nothing for the usual one.
 import { createServer } from "node:http";
@@ -26,7 +27,14 @@ const PULL = [
     { status: "success" },
 ];
 
-export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pullPauseMs = 400, korrekturen = {}, antwortFuer = () => undefined } = {}) {
+export async function startFakeOllama({
+    models = ["gemma3:4b"],
+    vision = [],
+    pullPauseMs = 400,
+    korrekturen = {},
+    antworten = {},
+    antwortFuer = () => undefined,
+} = {}) {
     const anfragen = [];
     const installed = [...models];
     // Held answers wait for the case's word (at most 30 s, so that a case that fails early leaves no hang).
@@ -84,7 +92,9 @@ export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pul
         if (typeof eigene === "string") return res.end(zeile(eigene) + zeile("", true));
         const bricht = frage.includes("abbrechen");
         // Every line goes out in two pieces, split in the middle of its bytes (a multi-byte character too).
-        const text = (bricht ? TEIL : ANTWORT).map((c) => zeile(c)).join("") + (bricht ? "" : zeile("", true));
+        const stichwort = Object.keys(antworten).find((k) => frage.includes(k));
+        const teile = bricht ? TEIL : stichwort ? antworten[stichwort] : ANTWORT;
+        const text = teile.map((c) => zeile(c)).join("") + (bricht ? "" : zeile("", true));
         const bytes = Buffer.from(text);
         const stuecke = [];
         for (let i = 0; i < bytes.length; i += 37) stuecke.push(bytes.subarray(i, i + 37));

@@ -1,5 +1,6 @@
-// The slot through which the diorama renderer hands its still picture to the gallery. Until a renderer
-// fills it, asking for a picture fails, and the diorama way answers its failure text.
+// The slot through which the diorama renderer hands its still picture to the gallery. The renderer lives in
+// the 3D chunk and is loaded the first time a picture is asked for; a failure there makes the diorama way
+// answer its failure text.
 
 export interface DioramaMaler {
     /** A still picture of the area's island as Base64 PNG, the same for the same label and seed. */
@@ -7,5 +8,5 @@ export interface DioramaMaler {
 }
 
 export const dioramaMaler: DioramaMaler = {
-    png: () => Promise.reject(new Error("Kein Diorama-Zeichner vorhanden")),
+    png: async (label, seed) => (await import("../diorama/standbild")).dioramaPng(label, seed),
 };

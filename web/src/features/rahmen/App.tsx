@@ -50,6 +50,7 @@ import { dioramenHoeren } from "../galerie/dioramen";
 import { GalleryPanel, galerieOffenLesen, galerieOffenSchreiben } from "../galerie/GalleryPanel";
 import { PictureViewer } from "../galerie/PictureViewer";
 import { bilderStarten, chatPinsel } from "../galerie/starter";
+import { WeltHintergrund } from "../hintergrund/WeltHintergrund";
 
 let timerLaufen = false;
 
@@ -154,6 +155,7 @@ function Welt() {
     };
     return (
         <main className="welt">
+            <WeltHintergrund />
             {!navHidden && <Navigation ort="welt" />}
             <button onClick={() => void weltUmschalten(false)}>{t("board.exit")}</button>
             <button className={`welt-galerie-knopf${galerie ? " an" : ""}`} aria-pressed={galerie} onClick={() => galerieSetzen(!galerie)}>
