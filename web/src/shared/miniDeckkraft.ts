@@ -15,3 +15,18 @@ export function setzeMiniDeckkraft(prozent: number): number {
     lokalSchreiben(LOKAL.miniDeckkraft, String(wert));
     return wert;
 }
+
+/** Sets "--mini-deckkraft" on the element now and on every change from another window; returns the removal. */
+export function deckkraftAnwenden(
+    el: Pick<HTMLElement, "style"> = document.documentElement,
+    fenster: EventTarget = window,
+): () => void {
+    const setzen = () => el.style.setProperty("--mini-deckkraft", String(miniDeckkraft() / 100));
+    setzen();
+    const aenderung = (e: Event) => {
+        const key = (e as StorageEvent).key;
+        if (key === null || key === undefined || key === LOKAL.miniDeckkraft) setzen();
+    };
+    fenster.addEventListener("storage", aenderung);
+    return () => fenster.removeEventListener("storage", aenderung);
+}

@@ -8,13 +8,13 @@ import type { ChatMessage } from "../../store/types";
 import {
     aktionsBericht,
     BILDSCHIRM_FRAGE,
-    deckkraftAnwenden,
     ladeMiniEinstellungen,
     miniFrageBeantworten,
     speichereMiniEinstellungen,
     type FrageUmgebung,
     type MiniUmgebung,
 } from "./miniEinstellungen";
+import { deckkraftAnwenden } from "../../shared/miniDeckkraft";
 
 function umgebung(start: Record<string, string> = {}): MiniUmgebung & { werte: Record<string, string>; gesetzt: unknown[] } {
     const werte = { ...start };

@@ -2,8 +2,7 @@
 // opacity in every window, switching it on at start, and serving the companion page's events: questions
 // answered through the chat, counters, changed settings and the activity report.
 import { emit, emitTo, invoke, listen, type UnlistenFn } from "../../bridge";
-import { EINSTELLUNG, LOKAL } from "../../shared/keys";
-import { miniDeckkraft } from "../../shared/miniDeckkraft";
+import { EINSTELLUNG } from "../../shared/keys";
 import { translate } from "../../shared/texte/sprachen";
 import { useAppStore } from "../../store/appStore";
 import { weiterleiten } from "../chat/chatEngine";
@@ -126,23 +125,6 @@ export function miniBeistand(an: boolean): Promise<void> {
         () => undefined,
         (e: unknown) => console.error("Mini-Beistand:", e),
     );
-}
-
-// ---- opacity ----
-
-/** Sets "--mini-deckkraft" on the element now and on every change from another window; returns the removal. */
-export function deckkraftAnwenden(
-    el: Pick<HTMLElement, "style"> = document.documentElement,
-    fenster: EventTarget = window,
-): () => void {
-    const setzen = () => el.style.setProperty("--mini-deckkraft", String(miniDeckkraft() / 100));
-    setzen();
-    const aenderung = (e: Event) => {
-        const key = (e as StorageEvent).key;
-        if (key === null || key === undefined || key === LOKAL.miniDeckkraft) setzen();
-    };
-    fenster.addEventListener("storage", aenderung);
-    return () => fenster.removeEventListener("storage", aenderung);
 }
 
 // ---- switching on at start ----
