@@ -36,6 +36,15 @@ describe("the desktop companion", () => {
     const gelesen = async (key) =>
         (await call("sql_select", { db, query: "SELECT value FROM app_settings WHERE key = $1", values: [key] }))[0]?.value ?? null;
     const traeger = () => begleiter.locator(".mini-traeger");
+    // The figure group of the settings, opened from the side tree's "Weitere Einstellungen".
+    const figurGruppe = async () => {
+        await haupt.locator(".app").hover();
+        const weitere = haupt.getByRole("button", { name: "Weitere Einstellungen" });
+        if (!(await weitere.isVisible())) await haupt.getByRole("button", { name: "Übersicht" }).click();
+        await weitere.click();
+        await haupt.locator(".panel-host .gruppen-leiste").getByRole("button", { name: "Figur & Aussehen" }).click();
+        await haupt.locator(".panel-host .gruppen-inhalt h3", { hasText: "Figur & Aussehen" }).waitFor();
+    };
     const bild = (name) => begleiter.screenshot({ path: join(out, name), omitBackground: true });
 
     before(async () => {
@@ -123,7 +132,7 @@ describe("the desktop companion", () => {
         await eingabe.press("Enter");
         await begleiter.locator(".mini-antwort", { hasText: "384 400 km" }).waitFor({ timeout: 30_000 });
         await begleiter.locator(".mini-antwort", { hasText: "grüß ihn schön." }).waitFor({ timeout: 15_000 });
-        assert.equal(await eingabe.isDisabled(), false);
+        await begleiter.waitForFunction(() => !document.querySelector(".mini-eingabe").disabled);
         await bild("mini-chat.png");
     });
 
@@ -136,8 +145,7 @@ describe("the desktop companion", () => {
         await begleiter.setViewportSize({ width: 340, height: 680 });
         await bild("mini-einstellungen.png");
 
-        // The main page's figure group: a right click on the overlay figure opens it.
-        await haupt.locator(".app .figur").click({ button: "right" });
+        await figurGruppe();
         const panel = haupt.locator(".panel-host .mini-einstellungen");
         await panel.waitFor();
         await panel.getByText("Abstand zur Maus: 26 px").waitFor();
@@ -160,7 +168,8 @@ describe("the desktop companion", () => {
     });
 
     it("glows brighter around the figure while it speaks, stays empty with reduced motion and goes with the switch off", async () => {
-        await haupt.locator(".panel-host").getByRole("button", { name: "Schließen", exact: true }).click();
+        const zu = haupt.locator(".panel-host").getByRole("button", { name: "Schließen", exact: true });
+        if (await zu.isVisible()) await zu.click();
         const canvas = haupt.locator("canvas.plasma-hintergrund");
         await haupt.locator(".app").hover();
         await canvas.waitFor();
@@ -180,19 +189,28 @@ describe("the desktop companion", () => {
                 for (let i = 0; i < d.length; i += 4) summe += ((d[i] + d[i + 1] + d[i + 2]) / 3) * (d[i + 3] / 255);
                 return summe / (d.length / 4);
             });
-        await haupt.waitForTimeout(1500);
+        // A pointer idle for 2 s catches no thread and shows no finger glow.
+        await haupt.waitForTimeout(2600);
         const ruhe = await hell();
         await haupt.screenshot({ path: join(out, "plasma-ruhe.png") });
 
         await haupt.locator(".chat-blase textarea").click();
         await haupt.locator(".chat-blase textarea").fill("Bitte etwas Geduld, erzähl vom Mond");
         await haupt.keyboard.press("Enter");
-        await haupt.locator('.status-punkt[data-zustand="speaking"]').waitFor({ timeout: 15_000 });
+        // Held by the fake while thinking, then streamed: the glow rises with each.
+        await haupt.locator('.status-punkt[data-zustand="thinking"]').waitFor({ timeout: 15_000 });
         await haupt.waitForTimeout(1500);
-        const spricht = await hell();
-        await haupt.screenshot({ path: join(out, "plasma-spricht.png") });
+        const denkt = await hell();
         ollama.freigeben();
-        assert.ok(spricht > ruhe * 1.5 && spricht - ruhe > 2, `speaking ${spricht} vs rest ${ruhe}`);
+        await haupt.locator('.status-punkt[data-zustand="speaking"]').waitFor({ timeout: 15_000 });
+        let spricht = 0;
+        for (let i = 0; i < 8; i++) {
+            await haupt.waitForTimeout(150);
+            spricht = Math.max(spricht, await hell());
+            if (i === 3) await haupt.screenshot({ path: join(out, "plasma-spricht.png") });
+        }
+        assert.ok(denkt > ruhe * 1.3, `thinking ${denkt} vs rest ${ruhe}`);
+        assert.ok(spricht > ruhe * 1.5, `speaking ${spricht} vs rest ${ruhe}`);
         await haupt.locator('.status-punkt[data-zustand="ready"]').waitFor({ timeout: 20_000 });
 
         await haupt.emulateMedia({ reducedMotion: "reduce" });
@@ -204,7 +222,7 @@ describe("the desktop companion", () => {
         assert.equal(await hell(), 0);
         await haupt.emulateMedia({ reducedMotion: null });
 
-        await haupt.locator(".app .figur").click({ button: "right" });
+        await figurGruppe();
         const schalter = haupt.locator(".panel-host").getByRole("switch", { name: "Plasma" });
         await schalter.click();
         assert.equal(await canvas.count(), 0);

@@ -87,7 +87,6 @@ export function MiniEinstellungsZeilen({ kompakt = false, onChange, ohneAusprobi
             weg = true;
         };
         // Loaded once per display; the callback may change identity on every render.
-        // eslint-disable-next-line react-hooks/exhaustive-deps
     }, [kompakt]);
 
     const aendern = <K extends keyof MiniEinstellungen>(feld: K, wert: MiniEinstellungen[K]) => {
