@@ -153,7 +153,8 @@ describe("the desktop companion", () => {
         await panel.getByText("Größe: 96 px").waitFor();
         assert.equal(await panel.getByRole("button", { name: "mittel" }).getAttribute("aria-pressed"), "true");
         assert.equal(await panel.getByRole("button", { name: "normal" }).getAttribute("aria-pressed"), "true");
-        await haupt.locator(".panel-host").screenshot({ path: join(out, "mini-einstellungen-haupt.png") });
+        await panel.scrollIntoViewIfNeeded();
+        await panel.screenshot({ path: join(out, "mini-einstellungen-haupt.png") });
 
         const deckkraft = panel.getByRole("slider", { name: "Deckkraft" });
         await deckkraft.focus();
