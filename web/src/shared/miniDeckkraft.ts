@@ -13,6 +13,8 @@ export function miniDeckkraft(): number {
 export function setzeMiniDeckkraft(prozent: number): number {
     const wert = Math.min(DECKKRAFT_MAX, Math.max(DECKKRAFT_MIN, Math.round(prozent)));
     lokalSchreiben(LOKAL.miniDeckkraft, String(wert));
+    // Other windows hear the storage event; this one applies the value itself.
+    if (typeof document !== "undefined") document.documentElement.style.setProperty("--mini-deckkraft", String(wert / 100));
     return wert;
 }
 
