@@ -5,6 +5,8 @@ import { installHostHook } from "./bridge/hostHook";
 import { App } from "./features/rahmen/App";
 import { ErrorBoundary } from "./features/rahmen/ErrorBoundary";
 import { installLinkHandler } from "./features/rahmen/linkHandler";
+import { miniEreignisse } from "./features/rahmen/miniEinstellungen";
+import { deckkraftAnwenden } from "./shared/miniDeckkraft";
 import { installWindowLog } from "./features/rahmen/windowLog";
 import { LogWindow } from "./features/protokoll/LogWindow";
 import { installiereFehlerHoerer } from "./shared/protokoll/protokoll";
@@ -15,6 +17,8 @@ installiereFehlerHoerer();
 installHostHook();
 installWindowLog();
 installLinkHandler();
+deckkraftAnwenden();
+miniEreignisse();
 
 const root = document.getElementById("root");
 if (root) {

@@ -4,14 +4,13 @@ import { createRoot } from "react-dom/client";
 import { listen } from "./bridge";
 import { installHostHook } from "./bridge/hostHook";
 import { registerOwnFigures } from "./features/eigeneFiguren/register";
+import { MiniSeite } from "./features/mini/MiniSeite";
+import { deckkraftAnwenden } from "./shared/miniDeckkraft";
 import "./shared/tokens.css";
 import "./mini.css";
 
-function MiniSeite() {
-    return <div className="mini">Quonda.ai</div>;
-}
-
 installHostHook();
+deckkraftAnwenden();
 // The main window sends the own figures on every change and whenever this page says it is ready.
 void listen<unknown[]>("mini-figuren", (e) => registerOwnFigures(Array.isArray(e.payload) ? e.payload : [])).catch((e: unknown) =>
     console.error("Eigene Figuren:", e),

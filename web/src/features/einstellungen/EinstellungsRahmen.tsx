@@ -22,6 +22,7 @@ import { LichtHinweis } from "../rechtliches/LichtHinweis";
 import { UeberDich } from "../einfuehrung/UeberDich";
 import { WebSearchSettings } from "../websuche/WebSearchSettings";
 import { BildQuellePanel } from "../galerie/BildQuellePanel";
+import { MiniEinstellungsZeilen } from "../rahmen/MiniEinstellungsZeilen";
 import {
     AhnungZeile,
     AnsichtsgroesseZeile,
@@ -58,6 +59,7 @@ function GruppenInhalt({ nr }: { nr: number }) {
                     <HintergrundZeile />
                     <AnsichtsgroesseZeile />
                     <EffektZeilen />
+                    <MiniEinstellungsZeilen />
                     <LichtHinweis />
                 </>
             );

@@ -14,6 +14,7 @@ import { discardLook, keepLook, lookAtScreen, readPdfIntoChat } from "../chat/ko
 import { StrahlCard } from "../strahl/StrahlCard";
 import { gestenAusNachricht } from "../figur/gesten";
 import { OverlayFigur } from "../figur/OverlayFigur";
+import { PlasmaHintergrund } from "../plasma/PlasmaHintergrund";
 import { AktionenListe } from "../figur/AktionenListe";
 import { PanelHost } from "../einstellungen/PanelHost";
 import { TresorWache } from "../einstellungen/TresorWache";
@@ -243,6 +244,7 @@ function Taenzer() {
             onPointerEnter={() => s.mode === "idle" && !figurZustand.hoverGesperrt && s.setMode("hover")}
             onPointerLeave={() => s.mode === "hover" && s.setMode("idle")}
         >
+            {s.mode !== "idle" && <PlasmaHintergrund />}
             {s.mode !== "idle" && !s.navHidden && !s.dashboardOffen && <Navigation ort="overlay" />}
             <OverlayFigur />
             {s.mode !== "idle" && (

@@ -90,6 +90,7 @@ describe("start-up", () => {
         hub.handle("sql_laden", () => {
             throw "TRESOR_SCHLUESSEL_FEHLT";
         });
+        hub.handle("mini_setzen", () => null);
         const fehler = vi.spyOn(console, "error").mockImplementation(() => {});
         const store = erzeugeAppStore();
         await appStart(store, "de");

@@ -16,6 +16,7 @@ import { navigateTo } from "../orbit/navigation";
 import { syncEinrichten } from "../sync/sync";
 import { loadOwnFigures, miniBereitBeantworten } from "../eigeneFiguren/liste";
 import { invoke } from "../../bridge";
+import { miniBeimStart } from "./miniEinstellungen";
 import { EINSTELLUNG } from "../../shared/keys";
 import { browserSprache } from "../../shared/texte/sprachen";
 import { useAppStore } from "../../store/appStore";
@@ -115,9 +116,11 @@ export async function appStart(store: Store = useAppStore, browser: string = bro
     }
     // The phone sync answers only once the first start is complete.
     if (store.getState().view !== "onboarding") await syncEinrichten();
-    if (store.getState().view === "dancer")
+    if (store.getState().view === "dancer") {
         // Without readable settings there is no toast; the failure is already reported above.
-        await taeglicherProst(store).catch(() => false);
+        const prost = await taeglicherProst(store).catch(() => false);
+        void miniBeimStart(prost, store);
+    }
     await chatStart(store).catch((error: unknown) => console.error("Sprachmodell: Start fehlgeschlagen:", error));
 }
 
