@@ -7,6 +7,7 @@ import { ErrorBoundary } from "./features/rahmen/ErrorBoundary";
 import { installLinkHandler } from "./features/rahmen/linkHandler";
 import { installWindowLog } from "./features/rahmen/windowLog";
 import { LogWindow } from "./features/protokoll/LogWindow";
+import { SpielwieseHost } from "./features/spielwiese";
 import { installiereFehlerHoerer } from "./shared/protokoll/protokoll";
 import "./shared/tokens.css";
 import "./main.css";
@@ -22,6 +23,7 @@ if (root) {
         <StrictMode>
             <ErrorBoundary>
                 <App />
+                <SpielwieseHost />
                 <LogWindow />
             </ErrorBoundary>
         </StrictMode>,

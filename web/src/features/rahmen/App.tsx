@@ -50,6 +50,7 @@ import { dioramenHoeren } from "../galerie/dioramen";
 import { GalleryPanel, galerieOffenLesen, galerieOffenSchreiben } from "../galerie/GalleryPanel";
 import { PictureViewer } from "../galerie/PictureViewer";
 import { bilderStarten, chatPinsel } from "../galerie/starter";
+import { spielwieseUmschalten } from "../spielwiese/insel";
 
 let timerLaufen = false;
 
@@ -277,6 +278,13 @@ function Taenzer() {
                 </button>
                 <button title={t("ui.worldTree")} onClick={s.toggleSidebar}>
                     {t("board.structure")}
+                </button>
+                <button
+                    data-kachel="spielwiese"
+                    title="Radeveze-Rezu, Dud apportiert, Derezedarode-Rudovov, Ziru-Hof (3D), Deine Ordner als Inseln"
+                    onClick={() => spielwieseUmschalten()}
+                >
+                    🎮 Spielwiese
                 </button>
                 <button title={t("ui.goMini")} aria-label={t("ui.goMini")} onClick={() => zumBegleiter(setWirdKlein)}>
                     <Icon name="minimieren" />

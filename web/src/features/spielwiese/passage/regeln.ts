@@ -161,6 +161,7 @@ export class Passage {
         this.neuerRekord = false;
         this.endeZeit = 0;
         this.hinweis = HINWEIS_START;
+        this.t = 0;
         this.y = this.zielY = 0.56 * this.H;
         this.phase = "laeuft";
         this.neuesTor(1.05 * this.W);
@@ -208,6 +209,16 @@ export class Passage {
     zeiger(y: number): void {
         this.zielY = klemme(y, 0.2 * this.H, 0.9 * this.H);
     }
+
+    zeigerRunter(_x: number, y: number): void {
+        if (this.phase === "laeuft") this.zeiger(y);
+    }
+
+    zeigerBewegt(_x: number, y: number): void {
+        if (this.phase === "laeuft") this.zeiger(y);
+    }
+
+    zeigerHoch(): void {}
 
     schritt(dt: number): void {
         this.t += dt;
