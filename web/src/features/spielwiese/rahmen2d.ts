@@ -13,7 +13,7 @@ const STERNE = (() => {
     return Array.from({ length: 160 }, () => ({ x: z(), y: z(), r: 0.4 + z() * 1.3, p: z() * 6.3 }));
 })();
 
-export function weltraum(ctx: Ctx, W: number, H: number, t: number, ruhig: boolean): void {
+function hintergrundMalen(ctx: Ctx, W: number, H: number, boden: { fern: number; nah: number } | null): void {
     const g = ctx.createLinearGradient(0, 0, 0, H);
     g.addColorStop(0, "#070b1f");
     g.addColorStop(0.55, "#121a42");
@@ -25,12 +25,47 @@ export function weltraum(ctx: Ctx, W: number, H: number, t: number, ruhig: boole
     nebel.addColorStop(1, "rgba(120, 80, 220, 0)");
     ctx.fillStyle = nebel;
     ctx.fillRect(0, 0, W, H);
+    ctx.fillStyle = "#fff";
     for (const s of STERNE) {
-        const funkeln = ruhig ? 0.75 : 0.55 + 0.45 * Math.sin(t * 2 + s.p);
-        ctx.globalAlpha = funkeln;
-        ctx.fillStyle = "#fff";
+        ctx.globalAlpha = 0.75;
         ctx.beginPath();
         ctx.arc(s.x * W, s.y * H, s.r, 0, Math.PI * 2);
+        ctx.fill();
+    }
+    ctx.globalAlpha = 1;
+    if (boden) tiefenBoden(ctx, W, boden.fern, boden.nah);
+}
+
+// NB: the still background is painted once per size into its own canvas; redrawing its gradients on every
+// frame at twice the device pixel ratio costs more than the rest of a frame together.
+let ablage: { schluessel: string; bild: HTMLCanvasElement | OffscreenCanvas } | null = null;
+
+function hintergrundBild(W: number, H: number, k: number, boden: { fern: number; nah: number } | null) {
+    const schluessel = `${W}x${H}@${k}:${boden ? `${boden.fern},${boden.nah}` : "-"}`;
+    if (ablage?.schluessel === schluessel) return ablage.bild;
+    const bw = Math.max(1, Math.round(W * k));
+    const bh = Math.max(1, Math.round(H * k));
+    const bild = typeof OffscreenCanvas !== "undefined" ? new OffscreenCanvas(bw, bh) : Object.assign(document.createElement("canvas"), { width: bw, height: bh });
+    const c = bild.getContext("2d") as Ctx | null;
+    if (!c) return null;
+    c.scale(k, k);
+    hintergrundMalen(c, W, H, boden);
+    ablage = { schluessel, bild };
+    return bild;
+}
+
+/** Space: deep blue with a nebula and stars (twinkling unless calm), and the depth floor when given. */
+export function weltraum(ctx: Ctx, W: number, H: number, t: number, ruhig: boolean, boden: { fern: number; nah: number } | null = null): void {
+    const bild = hintergrundBild(W, H, ctx.getTransform().a || 1, boden);
+    if (bild) ctx.drawImage(bild, 0, 0, W, H);
+    else hintergrundMalen(ctx, W, H, boden);
+    if (ruhig) return;
+    ctx.fillStyle = "#fff";
+    for (let i = 0; i < STERNE.length; i += 3) {
+        const s = STERNE[i]!;
+        ctx.globalAlpha = 0.5 + 0.5 * Math.sin(t * 2 + s.p);
+        ctx.beginPath();
+        ctx.arc(s.x * W, s.y * H, s.r * 1.2, 0, Math.PI * 2);
         ctx.fill();
     }
     ctx.globalAlpha = 1;

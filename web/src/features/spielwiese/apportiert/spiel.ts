@@ -3,7 +3,7 @@
 import { LOKAL } from "../../../shared/keys";
 import { leinwandEngine, type Umgebung2D } from "../engine2d";
 import { figurBild, vorladen } from "../bilder";
-import { ball, endSchirm, figurZeichnen, hinweisLeiste, punktKaesten, schatten, schleuder, schwebenZeichnen, tiefenBoden, weltraum } from "../rahmen2d";
+import { ball, endSchirm, figurZeichnen, hinweisLeiste, punktKaesten, schatten, schleuder, schwebenZeichnen, weltraum } from "../rahmen2d";
 import type { Erzeuger } from "../vertrag";
 import { Apportiert } from "./regeln";
 
@@ -64,8 +64,7 @@ function brett(ctx: Ctx, x: number, y: number, h: number, ruhig: boolean): void 
 
 function zeichne(ctx: Ctx, a: Apportiert, u: Umgebung2D): void {
     const { W, H } = a;
-    weltraum(ctx, W, H, a.t, u.ruhig);
-    tiefenBoden(ctx, W, a.fern, a.nah);
+    weltraum(ctx, W, H, a.t, u.ruhig, { fern: a.fern, nah: a.nah });
     for (const l of a.loecher) schwarzesLoch(ctx, a, l.x, l.y, u.ruhig);
 
     const d = a.dud;

@@ -2,7 +2,7 @@
 import { LOKAL } from "../../../shared/keys";
 import { leinwandEngine, type Umgebung2D } from "../engine2d";
 import { figurBild, vorladen } from "../bilder";
-import { ball, endSchirm, figurZeichnen, hinweisLeiste, punktKaesten, schatten, schleuder, schwebenZeichnen, symbolZeichnen, tiefenBoden, weltraum } from "../rahmen2d";
+import { ball, endSchirm, figurZeichnen, hinweisLeiste, punktKaesten, schatten, schleuder, schwebenZeichnen, symbolZeichnen, weltraum } from "../rahmen2d";
 import type { Erzeuger } from "../vertrag";
 import { Wurmloch, type DudBild } from "./regeln";
 
@@ -50,8 +50,7 @@ function loch(ctx: Ctx, w: Wurmloch, x: number, y: number, symbol: string, ruhig
 
 function zeichne(ctx: Ctx, w: Wurmloch, u: Umgebung2D): void {
     const { W, H } = w;
-    weltraum(ctx, W, H, w.t, u.ruhig);
-    tiefenBoden(ctx, W, w.fern, w.nah);
+    weltraum(ctx, W, H, w.t, u.ruhig, { fern: w.fern, nah: w.nah });
     const zeigt = w.phase === "laeuft" && w.zugphase !== "laufen";
     for (const l of [...w.loecher].sort((a, b) => a.by - b.by)) {
         const m = w.lochMitte(l);
