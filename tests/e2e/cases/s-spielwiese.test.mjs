@@ -90,8 +90,12 @@ describe("the Spielwiese", () => {
     /** Runs the page's clock in steps until the game shows its end card. */
     async function bisZumEnde(id, maxMs) {
         const ende = page.locator(`.spiel-rahmen[data-spiel="${id}"][data-abschnitt="vorbei"]`);
+        // NB: a smaller window while the clock runs the round out: every frame is drawn, and fewer pixels
+        // keep the case short. The game follows the canvas's size.
+        await page.setViewportSize({ width: 640, height: 480 });
         for (let ms = 0; ms < maxMs && (await ende.count()) === 0; ms += 5000) await page.clock.runFor(5000);
         await ende.waitFor({ timeout: 1000 });
+        await page.setViewportSize({ width: 1100, height: 820 });
         // Let the score count up on the end screen.
         await page.clock.runFor(1500);
     }
