@@ -179,6 +179,8 @@ describe("the Spielwiese", () => {
         await page.clock.runFor(500);
         const box = await leinwand().boundingBox();
         await ziehen(leinwand(), 0.5, 0.88, -0.06 * box.height, 0.18 * box.height, { loslassen: false });
+        // Frames come with the page's clock: one step draws the pulled ball, its bands and the ring.
+        await page.clock.runFor(50);
         await page.screenshot({ path: join(out, "spielwiese-apportiert-zielen.png") });
         await page.mouse.up();
         await page.clock.runFor(350);
@@ -201,6 +203,8 @@ describe("the Spielwiese", () => {
         await page.clock.runFor(4000);
         const box = await leinwand().boundingBox();
         await ziehen(leinwand(), 0.5, 0.86, 0.05 * box.width, 0.15 * box.height, { loslassen: false });
+        // Frames come with the page's clock: one step draws the pulled ball, its bands and the ring.
+        await page.clock.runFor(50);
         await page.screenshot({ path: join(out, "spielwiese-wurmloch-zielen.png") });
         await page.mouse.up();
         await page.clock.runFor(600);
