@@ -9,6 +9,7 @@ import { miniEreignisse } from "./features/rahmen/miniEinstellungen";
 import { deckkraftAnwenden } from "./shared/miniDeckkraft";
 import { installWindowLog } from "./features/rahmen/windowLog";
 import { LogWindow } from "./features/protokoll/LogWindow";
+import { SpielwieseHost } from "./features/spielwiese";
 import { installiereFehlerHoerer } from "./shared/protokoll/protokoll";
 import "./shared/tokens.css";
 import "./main.css";
@@ -26,6 +27,7 @@ if (root) {
         <StrictMode>
             <ErrorBoundary>
                 <App />
+                <SpielwieseHost />
                 <LogWindow />
             </ErrorBoundary>
         </StrictMode>,

@@ -52,6 +52,7 @@ import { GalleryPanel, galerieOffenLesen, galerieOffenSchreiben } from "../galer
 import { PictureViewer } from "../galerie/PictureViewer";
 import { bilderStarten, chatPinsel } from "../galerie/starter";
 import { WeltHintergrund } from "../hintergrund/WeltHintergrund";
+import { spielwieseUmschalten } from "../spielwiese/insel";
 
 let timerLaufen = false;
 
@@ -281,6 +282,13 @@ function Taenzer() {
                 </button>
                 <button title={t("ui.worldTree")} onClick={s.toggleSidebar}>
                     {t("board.structure")}
+                </button>
+                <button
+                    data-kachel="spielwiese"
+                    title="Radeveze-Rezu, Dud apportiert, Derezedarode-Rudovov, Ziru-Hof (3D), Deine Ordner als Inseln"
+                    onClick={() => spielwieseUmschalten()}
+                >
+                    🎮 Spielwiese
                 </button>
                 <button title={t("ui.goMini")} aria-label={t("ui.goMini")} onClick={() => zumBegleiter(setWirdKlein)}>
                     <Icon name="minimieren" />
