@@ -62,6 +62,8 @@ function DashboardFenster() {
             window.removeEventListener("focus", fokus);
             document.body.classList.remove("dashboard-offen");
             miniBeistand(false);
+            // Leaving the view while open closes the dashboard too.
+            useAppStore.getState().setDashboardOffen(false);
         };
     }, []);
 
