@@ -62,8 +62,6 @@ function DashboardFenster() {
             window.removeEventListener("focus", fokus);
             document.body.classList.remove("dashboard-offen");
             miniBeistand(false);
-            // Leaving the view while open closes the dashboard too.
-            useAppStore.getState().setDashboardOffen(false);
         };
     }, []);
 

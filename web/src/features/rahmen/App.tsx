@@ -149,6 +149,8 @@ function Welt() {
     const navHidden = useAppStore((s) => s.navHidden);
     const setDashboardOffen = useAppStore((s) => s.setDashboardOffen);
     const [galerie, setGalerie] = useState(galerieOffenLesen);
+    // Leaving the world view closes the dashboard opened from it.
+    useEffect(() => () => useAppStore.getState().setDashboardOffen(false), []);
     const galerieSetzen = (offen: boolean) => {
         galerieOffenSchreiben(offen);
         setGalerie(offen);

@@ -32,8 +32,6 @@ export function FigurenDock({ onPick, mitAktionen = false, mitFangspiel = false 
     const t = useTranslate();
     const [offen, setOffen] = useState(false);
     const wurzel = useRef<HTMLDivElement>(null);
-    const s = useAppStore(useShallow((x) => ({ companion: x.companion, eigene: x.eigeneFiguren, setPanel: x.setPanel })));
-    const figuren = dockFiguren(s.eigene);
     const druck = useMemo(
         () =>
             new DockDruck((id) => {
@@ -65,67 +63,82 @@ export function FigurenDock({ onPick, mitAktionen = false, mitFangspiel = false 
                 onClick={() => setOffen((o) => !o)}
                 kinder={
                     offen && (
-                        <div className="kachel-panel chardock" role="dialog" aria-label={t("ui.figures")}>
-                            <div className="chardock-kopf">
-                                <h3>{t("ui.figures")}</h3>
-                                <button
-                                    className="chardock-stift"
-                                    title={t("ui.editFigure")}
-                                    aria-label={t("ui.editFigure")}
-                                    onClick={() => {
-                                        s.setPanel({ kind: "figur" });
-                                        setOffen(false);
-                                    }}
-                                >
-                                    <Icon name="stift" size={15} />
-                                </button>
-                            </div>
-                            <div className="chardock-reihe">
-                                {figuren.map((f) => {
-                                    const name = isOwnFigure(f.id) ? f.name : displayName(f.id) || f.name;
-                                    return (
-                                        <button
-                                            key={f.id}
-                                            className={`char-thumb${s.companion === f.id ? " active" : ""}`}
-                                            data-figur={f.id}
-                                            aria-pressed={s.companion === f.id}
-                                            title={`${name} — ${t("ui.longPressProps")}`}
-                                            onPointerDown={(e) => e.button === 0 && druck.runter(f.id)}
-                                            onPointerUp={() => druck.abbrechen()}
-                                            onPointerLeave={() => druck.abbrechen()}
-                                            onPointerCancel={() => druck.abbrechen()}
-                                            onContextMenu={(e) => e.preventDefault()}
-                                            onClick={() => {
-                                                if (!druck.klick()) return;
-                                                onPick(f.id);
-                                                setOffen(false);
-                                            }}
-                                        >
-                                            <StehBild id={f.id} />
-                                            <span>{name}</span>
-                                        </button>
-                                    );
-                                })}
-                                <button className="char-thumb licht" disabled title={t("ui.lightSoon")} aria-label={t("ui.lightSoon")}>
-                                    <span className="char-zeichen">✧</span>
-                                </button>
-                                <button
-                                    className="char-thumb neu"
-                                    title={t("ui.newFigure")}
-                                    aria-label={t("ui.newFigure")}
-                                    onClick={() => {
-                                        s.setPanel({ kind: "avatar" });
-                                        setOffen(false);
-                                    }}
-                                >
-                                    <span className="char-zeichen">＋</span>
-                                </button>
-                            </div>
-                            {mitAktionen && <AktionenListe fangspiel={mitFangspiel} schliessen={() => setOffen(false)} />}
-                        </div>
+                        <DockPanel onPick={onPick} druck={druck} zu={() => setOffen(false)} mitAktionen={mitAktionen} mitFangspiel={mitFangspiel} />
                     )
                 }
             />
+        </div>
+    );
+}
+
+export interface DockPanelProps {
+    onPick: (id: string) => void;
+    druck: DockDruck;
+    zu: () => void;
+    mitAktionen: boolean;
+    mitFangspiel: boolean;
+}
+
+/** The "＋" tile: the figure creator without a figure id. */
+export function neueFigur(zu: () => void, store: typeof useAppStore = useAppStore): void {
+    store.getState().setPanel({ kind: "avatar" });
+    zu();
+}
+
+export function DockPanel({ onPick, druck, zu, mitAktionen, mitFangspiel }: DockPanelProps) {
+    const t = useTranslate();
+    const s = useAppStore(useShallow((x) => ({ companion: x.companion, eigene: x.eigeneFiguren, setPanel: x.setPanel })));
+    const figuren = dockFiguren(s.eigene);
+    return (
+        <div className="kachel-panel chardock" role="dialog" aria-label={t("ui.figures")}>
+            <div className="chardock-kopf">
+                <h3>{t("ui.figures")}</h3>
+                <button
+                    className="chardock-stift"
+                    title={t("ui.editFigure")}
+                    aria-label={t("ui.editFigure")}
+                    onClick={() => {
+                        s.setPanel({ kind: "figur" });
+                        zu();
+                    }}
+                >
+                    <Icon name="stift" size={15} />
+                </button>
+            </div>
+            <div className="chardock-reihe">
+                {figuren.map((f) => {
+                    const name = isOwnFigure(f.id) ? f.name : displayName(f.id) || f.name;
+                    return (
+                        <button
+                            key={f.id}
+                            className={`char-thumb${s.companion === f.id ? " active" : ""}`}
+                            data-figur={f.id}
+                            aria-pressed={s.companion === f.id}
+                            title={`${name} — ${t("ui.longPressProps")}`}
+                            onPointerDown={(e) => e.button === 0 && druck.runter(f.id)}
+                            onPointerUp={() => druck.abbrechen()}
+                            onPointerLeave={() => druck.abbrechen()}
+                            onPointerCancel={() => druck.abbrechen()}
+                            onContextMenu={(e) => e.preventDefault()}
+                            onClick={() => {
+                                if (!druck.klick()) return;
+                                onPick(f.id);
+                                zu();
+                            }}
+                        >
+                            <StehBild id={f.id} />
+                            <span>{name}</span>
+                        </button>
+                    );
+                })}
+                <button className="char-thumb licht" disabled title={t("ui.lightSoon")} aria-label={t("ui.lightSoon")}>
+                    <span className="char-zeichen">✧</span>
+                </button>
+                <button className="char-thumb neu" title={t("ui.newFigure")} aria-label={t("ui.newFigure")} onClick={() => neueFigur(zu)}>
+                    <span className="char-zeichen">＋</span>
+                </button>
+            </div>
+            {mitAktionen && <AktionenListe fangspiel={mitFangspiel} schliessen={zu} />}
         </div>
     );
 }
