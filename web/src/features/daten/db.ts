@@ -394,7 +394,8 @@ export async function loadDashboardBereiche(): Promise<Map<string, DashboardBere
     const aus = new Map<string, DashboardBereich>();
     for (const z of rows) {
         const zuletzt = text(z.zuletzt);
-        const ms = zuletzt ? Date.parse(zuletzt) : 0;
+        // Rows written with the database's own datetime('now') carry UTC without a zone.
+        const ms = zuletzt ? Date.parse(/^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/.test(zuletzt) ? `${zuletzt.replace(" ", "T")}Z` : zuletzt) : 0;
         aus.set(String(z.id), {
             n: zahl(z.n),
             zuletzt: Number.isNaN(ms) ? 0 : ms,
