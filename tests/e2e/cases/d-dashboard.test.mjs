@@ -42,10 +42,14 @@ describe("dashboard and control row", () => {
     const setting = (key, value) => settingIn(page, db, key, value);
     const zahl = async (query) => (await sql(query))[0].n;
     const dashboard = () => page.locator(".dashboard");
+    // The pointer enters the overlay (a page that was just rebuilt under a resting pointer has not seen it).
+    const aufwecken = async () => {
+        if ((await page.locator(".app.idle").count()) === 1) await page.locator(".app .figur").click({ force: true });
+    };
 
     const oeffneDashboard = async () => {
         if ((await page.locator(".welt").count()) === 0) {
-            await page.locator(".app").hover();
+            await aufwecken();
             await page.locator(".kontroll-reihe").getByRole("button", { name: "Vollbildwelt", exact: true }).click();
             await page.locator(".welt").waitFor();
         }
@@ -195,9 +199,16 @@ describe("dashboard and control row", () => {
     it("chooses Vude in the overlay's dock, opens the properties on a long press and steps the window", async () => {
         await page.getByRole("button", { name: "Welt verlassen" }).click();
         await page.locator(".app").waitFor();
-        await page.locator(".app").hover();
+        // Leaving the world puts the interface to rest once the window has its overlay geometry.
         const reihe = page.locator(".kontroll-reihe");
-        await reihe.waitFor();
+        for (let i = 0, ruhig = 0; i < 40 && ruhig < 3; i++) {
+            await aufwecken();
+            await page.waitForTimeout(200);
+            ruhig = (await reihe.isVisible()) ? ruhig + 1 : 0;
+        }
+        // Home first: the figure's name labels the home conversation only.
+        await page.locator(".chat-pfad > button").first().click();
+        await page.waitForFunction(() => document.querySelectorAll(".chat-pfad > span").length === 0);
         await page.screenshot({ path: join(out, "steuerung-reihe.png") });
         await reihe.getByRole("button", { name: "Figuren", exact: true }).click();
         const dock = page.locator(".chardock");
@@ -233,7 +244,7 @@ describe("dashboard and control row", () => {
 
         // Back to the default figure through the dock.
         await page.keyboard.press("Escape");
-        await page.locator(".app").hover();
+        await aufwecken();
         await reihe.getByRole("button", { name: "Figuren", exact: true }).click();
         await dock.locator('.char-thumb[data-figur="quonda"]').click();
         await page.locator(".chat-titel", { hasText: "Quonda" }).waitFor();
