@@ -78,12 +78,13 @@ describe("dashboard and control row", () => {
                 b.cover ?? null,
             ]);
             for (const [j, [tage, rolle]] of b.nachrichten.entries())
-                await exec("INSERT INTO messages (id, conversation_id, role, content, created_at) VALUES ($1, $2, $3, $4, $5)", [
+                await exec("INSERT INTO messages (id, conversation_id, role, content, created_at, speaker) VALUES ($1, $2, $3, $4, $5, $6)", [
                     `${b.id}-m${j}`,
                     `${b.id}-c`,
                     rolle,
                     `${b.label}: Nachricht ${j} über Karpfen`,
                     vor(tage, j),
+                    rolle === "assistant" && b.id === "e2e-db-teich" ? "nova" : null,
                 ]);
             for (let k = 0; k < (b.bilder ?? 0); k++)
                 await exec("INSERT INTO area_images (id, node_id, path, prompt, created_at) VALUES ($1, $2, $3, $4, $5)", [
@@ -124,6 +125,9 @@ describe("dashboard and control row", () => {
         assert.equal(await kachel("kNotizen"), await zahl("SELECT COUNT(*) AS n FROM objects WHERE kind = 'note'"));
         const woche = await zahl("SELECT COUNT(*) AS n FROM messages WHERE role IN ('user','assistant') AND created_at >= date('now','-6 day')");
         assert.equal(Number(await page.locator('[data-zahl="woche"]').textContent()), woche);
+        // One legend line per speaker (up to six), however many messages each one wrote.
+        const sprecher = await zahl("SELECT COUNT(DISTINCT COALESCE(NULLIF(speaker,''),'quonda')) AS n FROM messages WHERE role = 'assistant'");
+        assert.equal(await page.locator(".db-legende li").count(), Math.min(6, sprecher));
         // The recently active list starts with the newest area; the sleeping one is the 90-day-old attic.
         assert.match(await page.locator(".db-zuletzt .db-zeile").first().textContent(), /Teichufer/);
         assert.match(await page.locator(".db-schlaeft").textContent(), /Dachboden.*vor 3 Monaten/);

@@ -443,7 +443,8 @@ export async function loadDashboardUeberblick(): Promise<DashboardUeberblick> {
         "SELECT substr(created_at,1,10) AS tag, COUNT(*) AS n FROM messages WHERE role IN ('user','assistant') AND created_at >= date('now','-29 day') GROUP BY tag",
     );
     const sprecher = await db.select(
-        "SELECT COALESCE(NULLIF(speaker,''),'quonda') AS id, COUNT(*) AS n FROM messages WHERE role = 'assistant' GROUP BY id ORDER BY n DESC",
+        // NB: grouped by the expression, not by the alias "id", which names the messages' own column first.
+        "SELECT COALESCE(NULLIF(speaker,''),'quonda') AS id, COUNT(*) AS n FROM messages WHERE role = 'assistant' GROUP BY COALESCE(NULLIF(speaker,''),'quonda') ORDER BY n DESC",
     );
     const neueste = await db.select("SELECT node_id, path, description, prompt FROM area_images ORDER BY created_at DESC LIMIT 12");
     const [woche] = await db.select(
