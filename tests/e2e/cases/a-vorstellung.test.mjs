@@ -228,10 +228,12 @@ describe("the figure on the overlay", () => {
     });
 
     it("plays an entry of the actions menu", async () => {
-        await page.getByRole("button", { name: "Aktionen", exact: true }).click();
+        await page.locator(".app").hover();
+        await page.getByRole("button", { name: "Figuren", exact: true }).click();
         const menue = page.getByRole("menu", { name: "Avatar-Aktionen" });
         await menue.waitFor();
-        assert.equal(await menue.getByRole("menuitem").count(), 22);
+        // The overlay's dock offers the catch game as well.
+        assert.equal(await menue.getByRole("menuitem").count(), 23);
         await page.waitForFunction(() => [...document.querySelectorAll(".aktionen-liste img")].every((i) => i.complete && i.naturalWidth > 0));
         await page.screenshot({ path: join(out, "figur-aktionen.png") });
         await menue.getByRole("menuitem", { name: "Idee" }).click();
@@ -273,7 +275,7 @@ describe("the figure on the overlay", () => {
 
     // No screen chooses the companion yet: the figure is switched through its stored setting, as a start
     // with a chosen companion does.
-    for (const [figur, eintraege] of [["nova", 21], ["lui", 21], ["pico", 21], ["dera", 21]]) {
+    for (const [figur, eintraege] of [["nova", 22], ["lui", 22], ["pico", 22], ["dera", 22]]) {
         it(`${figur} loads its frames, sits while idle and plays its motions from the actions menu`, async () => {
             await setting("companion", figur);
             await neuLaden();
@@ -299,7 +301,8 @@ describe("the figure on the overlay", () => {
             await page.locator('.figur[data-pose="sitzt"] .daumenkino[data-bewegung="sitzen"] img').waitFor({ timeout: 15_000 });
             assert.match(await page.locator(".figur .daumenkino img").last().getAttribute("src"), new RegExp(`/anim/${figur}/aufstehen/01.webp$`));
 
-            await page.getByRole("button", { name: "Aktionen", exact: true }).click();
+            await page.locator(".app").hover();
+            await page.getByRole("button", { name: "Figuren", exact: true }).click();
             const menue = page.getByRole("menu", { name: "Avatar-Aktionen" });
             assert.equal(await menue.getByRole("menuitem").count(), eintraege);
             assert.equal(await menue.getByRole("menuitem", { name: "Trinken" }).count(), 0);
@@ -307,7 +310,8 @@ describe("the figure on the overlay", () => {
             // The loop moves on from frame to frame.
             await page.locator(`.figur[data-pose="zappeln"] .daumenkino img[src$="/anim/${figur}/zappeln/01.webp"]`).waitFor();
             await page.locator(`.figur .daumenkino img[src*="/anim/${figur}/zappeln/0"]:not([src$="01.webp"])`).waitFor();
-            await page.getByRole("button", { name: "Aktionen", exact: true }).click();
+            await page.locator(".app").hover();
+            await page.getByRole("button", { name: "Figuren", exact: true }).click();
             await menue.getByRole("menuitem", { name: "Atmen" }).click();
             await page.locator(`.figur[data-pose="atmen"] .daumenkino img[src$="/anim/${figur}/atmen/02.webp"]`).waitFor({ timeout: 5000 });
         });

@@ -84,7 +84,8 @@ describe("the 3D figures", () => {
     const gezeichnet = () => page.waitForFunction(() => (document.querySelector(".app .figur canvas.figur3d")?.width ?? 0) > 0, null, { timeout: 20_000 }).then(() =>
         page.waitForFunction(`(${leinwandBild})()?.n > 500`, null, { timeout: 20_000 }));
     const aktion = async (name) => {
-        await page.getByRole("button", { name: "Aktionen", exact: true }).click();
+        await page.locator(".app").hover();
+        await page.getByRole("button", { name: "Figuren", exact: true }).click();
         await page.getByRole("menu", { name: "Avatar-Aktionen" }).getByRole("menuitem", { name, exact: true }).click();
     };
     const offen = async () => {
@@ -231,7 +232,8 @@ describe("the 3D figures", () => {
             for (let i = 0; i < 50 && !warnungen.includes("Figur3D: Modell nicht verfügbar"); i++) await warte(200);
             assert.ok(warnungen.includes("Figur3D: Modell nicht verfügbar"), warnungen.join(" | "));
             await offen();
-            await page.getByRole("button", { name: "Aktionen", exact: true }).click();
+            await page.locator(".app").hover();
+            await page.getByRole("button", { name: "Figuren", exact: true }).click();
             await page.getByRole("menu", { name: "Avatar-Aktionen" }).waitFor();
             await page.keyboard.press("Escape");
         } finally {

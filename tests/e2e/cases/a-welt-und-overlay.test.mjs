@@ -80,7 +80,8 @@ describe("the overlay window", () => {
         await erststartErledigt(setting);
         await neuLaden();
         await page.locator(".app").waitFor();
-        await page.getByRole("button", { name: "Welt", exact: true }).click();
+        await page.locator(".app").hover();
+        await page.getByRole("button", { name: "Vollbildwelt", exact: true }).click();
         await page.getByRole("button", { name: "Welt verlassen" }).waitFor();
         const welt = await fensterBis((f) => f.width === 1651 && f.height === 907, "world geometry");
         assert.deepEqual([welt.x, welt.y, welt.alwaysOnTop, welt.allWorkspaces, welt.focused], [135, 87, false, false, true]);

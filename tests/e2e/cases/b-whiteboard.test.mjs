@@ -346,7 +346,8 @@ describe("the whiteboard", () => {
     it("shows the miniature in the world view while the board is closed", async () => {
         await page.locator(".side-tree").getByRole("button", { name: "Seitenleiste schließen" }).click();
         await bereichOeffnen("Bibliothek");
-        await page.locator(".kontroll-reihe").getByRole("button", { name: /Welt/ }).click();
+        await page.locator(".app").hover();
+        await page.locator(".kontroll-reihe").getByRole("button", { name: "Vollbildwelt", exact: true }).click();
         await page.locator(".wb-umgebung .wb-notiz").waitFor();
         await bild("wb-welt-miniatur.png");
         await page.locator(".wb-umgebung .wb-notiz").click();

@@ -164,7 +164,7 @@ describe("area pictures and the gallery", () => {
         await page.locator(".chat-titel", { hasText: BEREICH }).waitFor();
 
         await page.locator(".app").hover();
-        await page.getByRole("button", { name: "Welt", exact: true }).click();
+        await page.getByRole("button", { name: "Vollbildwelt", exact: true }).click();
         const galerie = page.locator(".galerie-panel");
         await galerie.waitFor();
         const kacheln = () => galerie.locator(".bild-zelle");

@@ -368,3 +368,110 @@ export async function loadPool(): Promise<PoolImage[]> {
 export async function deletePoolImage(id: string): Promise<void> {
     await (await getDb()).execute("DELETE FROM image_pool WHERE id = $1", [id]);
 }
+
+// The dashboard's reading
+
+export interface DashboardBereich {
+    n: number;
+    zuletzt: number;
+    auszug: string;
+    bilderZahl: number;
+    bilder: { path: string; text: string }[];
+}
+
+const zahl = (v: Json | undefined): number => (typeof v === "number" ? v : Number(v ?? 0) || 0);
+const bildText = (z: Zeile): string => ((text(z.description)?.trim() || text(z.prompt)?.trim()) ?? "");
+
+/** Per area: its messages, the newest one's time and text (white space collapsed), and its pictures, up to 4 of
+ * them newest first. */
+export async function loadDashboardBereiche(): Promise<Map<string, DashboardBereich>> {
+    const db = await getDb();
+    const rows = await db.select(
+        "SELECT o.id AS id, COUNT(m.id) AS n, MAX(m.created_at) AS zuletzt, " +
+            "(SELECT m2.content FROM messages m2 WHERE m2.conversation_id = o.conversation_id AND m2.role IN ('user','assistant') AND m2.content <> '' ORDER BY m2.created_at DESC LIMIT 1) AS auszug " +
+            "FROM orbit_nodes o LEFT JOIN messages m ON m.conversation_id = o.conversation_id GROUP BY o.id",
+    );
+    const aus = new Map<string, DashboardBereich>();
+    for (const z of rows) {
+        const zuletzt = text(z.zuletzt);
+        // Rows written with the database's own datetime('now') carry UTC without a zone.
+        const ms = zuletzt ? Date.parse(/^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/.test(zuletzt) ? `${zuletzt.replace(" ", "T")}Z` : zuletzt) : 0;
+        aus.set(String(z.id), {
+            n: zahl(z.n),
+            zuletzt: Number.isNaN(ms) ? 0 : ms,
+            auszug: (text(z.auszug) ?? "").replace(/\s+/g, " ").trim(),
+            bilderZahl: 0,
+            bilder: [],
+        });
+    }
+    const bilder = await db.select("SELECT node_id, path, description, prompt FROM area_images ORDER BY created_at DESC");
+    for (const z of bilder) {
+        const e = aus.get(text(z.node_id) ?? "");
+        if (!e) continue;
+        e.bilderZahl++;
+        if (e.bilder.length < 4) e.bilder.push({ path: text(z.path) ?? "", text: bildText(z) });
+    }
+    return aus;
+}
+
+export interface DashboardUeberblick {
+    nachrichten: number;
+    aktiveTage: number;
+    ersterTag: string | null;
+    bereiche: number;
+    bilder: number;
+    proTag: Map<string, number>;
+    sprecher: { id: string; n: number }[];
+    neuesteBilder: { nodeId: string; path: string; text: string }[];
+    diese: number;
+    vorher: number;
+    /** User messages per local hour. */
+    stunden: number[];
+    externAn: boolean;
+    syncAn: boolean;
+}
+
+/** The overview's figures, one statement after the other. The notes are counted by the content model. */
+export async function loadDashboardUeberblick(): Promise<DashboardUeberblick> {
+    const db = await getDb();
+    const [gesamt] = await db.select(
+        "SELECT COUNT(*) AS n, COUNT(DISTINCT substr(created_at,1,10)) AS tage, MIN(substr(created_at,1,10)) AS erster FROM messages WHERE role IN ('user','assistant')",
+    );
+    const [knoten] = await db.select("SELECT COUNT(*) AS n FROM orbit_nodes");
+    const [bilder] = await db.select("SELECT COUNT(*) AS n FROM area_images");
+    const tage = await db.select(
+        "SELECT substr(created_at,1,10) AS tag, COUNT(*) AS n FROM messages WHERE role IN ('user','assistant') AND created_at >= date('now','-29 day') GROUP BY tag",
+    );
+    const sprecher = await db.select(
+        // NB: grouped by the expression, not by the alias "id", which names the messages' own column first.
+        "SELECT COALESCE(NULLIF(speaker,''),'quonda') AS id, COUNT(*) AS n FROM messages WHERE role = 'assistant' GROUP BY COALESCE(NULLIF(speaker,''),'quonda') ORDER BY n DESC",
+    );
+    const neueste = await db.select("SELECT node_id, path, description, prompt FROM area_images ORDER BY created_at DESC LIMIT 12");
+    const [woche] = await db.select(
+        "SELECT SUM(CASE WHEN created_at >= date('now','-6 day') THEN 1 ELSE 0 END) AS diese, " +
+            "SUM(CASE WHEN created_at < date('now','-6 day') AND created_at >= date('now','-13 day') THEN 1 ELSE 0 END) AS vorher " +
+            "FROM messages WHERE role IN ('user','assistant')",
+    );
+    const stundenZeilen = await db.select("SELECT strftime('%H', created_at, 'localtime') AS h, COUNT(*) AS n FROM messages WHERE role = 'user' GROUP BY h");
+    const stunden = new Array<number>(24).fill(0);
+    for (const z of stundenZeilen) {
+        const h = Number(z.h);
+        if (Number.isInteger(h) && h >= 0 && h < 24) stunden[h] = zahl(z.n);
+    }
+    const [externAn, syncAn] = await Promise.all([getSetting("extern_an"), getSetting("sync_an")]);
+    return {
+        nachrichten: zahl(gesamt?.n),
+        aktiveTage: zahl(gesamt?.tage),
+        ersterTag: text(gesamt?.erster),
+        bereiche: zahl(knoten?.n),
+        bilder: zahl(bilder?.n),
+        proTag: new Map(tage.map((z) => [text(z.tag) ?? "", zahl(z.n)])),
+        sprecher: sprecher.map((z) => ({ id: text(z.id) ?? "quonda", n: zahl(z.n) })),
+        neuesteBilder: neueste.map((z) => ({ nodeId: text(z.node_id) ?? "", path: text(z.path) ?? "", text: bildText(z) })),
+        diese: zahl(woche?.diese),
+        vorher: zahl(woche?.vorher),
+        stunden,
+        externAn: externAn === "1",
+        syncAn: syncAn === "1",
+    };
+}

@@ -71,7 +71,15 @@ export function Einfuehrung({ onFinish }: { onFinish: (a: Antworten) => Promise<
                 {!editor && schritt === 1 && <SchrittTon a={a} setzen={setA} zurueck={zurueck(0)} weiter={zurueck(2)} />}
                 {!editor && schritt === 2 && <SchrittKennen a={a} setzen={setA} zurueck={zurueck(1)} weiter={zurueck(3)} />}
                 {!editor && schritt === 3 && <SchrittSinne a={a} setzen={setA} zurueck={zurueck(2)} weiter={zurueck(4)} />}
-                {!editor && schritt === 4 && <SchrittInsel a={a} zurueck={zurueck(3)} fertig={abschliessen} />}
+                {!editor && schritt === 4 && <SchrittInsel
+                        a={a}
+                        zurueck={zurueck(3)}
+                        fertig={abschliessen}
+                        waehlen={(id) => {
+                            setA((alt) => figurWaehlen(alt, id));
+                            useAppStore.getState().setCompanion(id);
+                        }}
+                    />}
             </div>
             <Zustimmung zugestimmt={gehirnStarten} />
         </main>

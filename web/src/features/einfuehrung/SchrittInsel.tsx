@@ -1,6 +1,8 @@
 // The last step: the companion on the start island with the picks made so far, to be dragged about and
 // talked to. The trial chat speaks with the persona built from the answers and keeps nothing.
-import { useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
+import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
+import { invoke } from "../../bridge";
+import { Kontrollreihe } from "../steuerung/Kontrollreihe";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { buildPersonaPrompt, displayName } from "../chat/persona";
@@ -70,11 +72,31 @@ function ProbeChat({ a }: { a: Antworten }) {
     );
 }
 
-export function SchrittInsel({ a, zurueck, fertig }: { a: Antworten; zurueck: () => void; fertig: () => void }) {
+export const PAD_SCHRITT_INSEL = 40;
+export const WINKEN_MS = 3000;
+
+export function SchrittInsel({ a, zurueck, fertig, waehlen }: { a: Antworten; zurueck: () => void; fertig: () => void; waehlen?: (id: string) => void }) {
     const t = useTranslate();
     const language = useAppStore((s) => s.language);
     const name = displayName(a.companion);
     const [lage, setLage] = useState({ x: 0, y: 0 });
+    const [winkt, setWinkt] = useState(false);
+    const [probiert, setProbiert] = useState(false);
+    const winkUhr = useRef<ReturnType<typeof setTimeout> | null>(null);
+    useEffect(() => () => void (winkUhr.current && clearTimeout(winkUhr.current)), []);
+    // A pick on the island's dock also waves for three seconds.
+    const figurNehmen = (id: string) => {
+        waehlen?.(id);
+        setWinkt(true);
+        if (winkUhr.current) clearTimeout(winkUhr.current);
+        winkUhr.current = setTimeout(() => setWinkt(false), WINKEN_MS);
+    };
+    const schieben = (dx: number, dy: number) =>
+        setLage((l) => ({ x: klemmen(l.x + dx * PAD_SCHRITT_INSEL, ZIEH_X), y: klemmen(l.y + dy * PAD_SCHRITT_INSEL, ZIEH_Y) }));
+    const begleiterProbieren = () => {
+        setProbiert(true);
+        invoke("mini_setzen", { an: true, figur: a.companion }).catch((e: unknown) => console.error("Begleiter:", e));
+    };
     const start = useRef<{ x: number; y: number; lx: number; ly: number } | null>(null);
     const chips = auswahlChips(a);
     const druecken = (e: ReactPointerEvent<HTMLDivElement>) => {
@@ -102,8 +124,16 @@ export function SchrittInsel({ a, zurueck, fertig }: { a: Antworten; zurueck: ()
                     onPointerUp={() => (start.current = null)}
                     onPointerCancel={() => (start.current = null)}
                 >
-                    <FigurBild figur={a.companion} pose="steht" />
+                    <FigurBild figur={a.companion} pose={winkt ? "winkt" : "steht"} />
                 </div>
+                <Kontrollreihe
+                    ort="onboarding"
+                    onPick={figurNehmen}
+                    onMove={schieben}
+                    onCenter={begleiterProbieren}
+                    centerTitel={t("ob.miniTry", { name })}
+                    {...(probiert ? {} : { hinweis: t("ob.miniHinweis", { name }) })}
+                />
             </div>
             <div className="ob-insel-seite">
                 <p className="ob-fuer">{t("ob.forYou", { name: a.name.trim() || "…" })}</p>

@@ -2,7 +2,6 @@
 import { useEffect, useState, type CSSProperties } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { getCurrentWebview } from "../../bridge";
-import { Icon } from "../../shared/icons/Icon";
 import { dokumentSprache } from "../../shared/texte/sprachen";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
@@ -15,7 +14,6 @@ import { StrahlCard } from "../strahl/StrahlCard";
 import { gestenAusNachricht } from "../figur/gesten";
 import { OverlayFigur } from "../figur/OverlayFigur";
 import { PlasmaHintergrund } from "../plasma/PlasmaHintergrund";
-import { AktionenListe } from "../figur/AktionenListe";
 import { PanelHost } from "../einstellungen/PanelHost";
 import { TresorWache } from "../einstellungen/TresorWache";
 import { abschliessen } from "../einfuehrung/abschluss";
@@ -27,7 +25,6 @@ import { klickDurchStarten, overlayEreignisse } from "../fenster/steuerung";
 import "../fenster/overlay.css";
 import { fensterEreignisse, knotenAktionen, navigateTo } from "../orbit/navigation";
 import { Navigation, navRahmen } from "../orbit/NavigationFlaeche";
-import { NavigationMenu } from "../orbit/NavigationMenu";
 import { SideTree } from "../orbit/SideTree";
 import { chatTon, chatVideo } from "../studio/chatErzeugung";
 import { gedaechtnisHaken } from "../suche/gedaechtnis";
@@ -50,9 +47,11 @@ import { webStandQuelle } from "../chat/festeAntworten";
 import { dioramenHoeren } from "../galerie/dioramen";
 import { GalleryPanel, galerieOffenLesen, galerieOffenSchreiben } from "../galerie/GalleryPanel";
 import { PictureViewer } from "../galerie/PictureViewer";
+import { Dashboard } from "../dashboard/Dashboard";
+import { Kontrollreihe } from "../steuerung/Kontrollreihe";
+import { aktionsHandler } from "../figur/aktionen";
 import { bilderStarten, chatPinsel } from "../galerie/starter";
 import { WeltHintergrund } from "../hintergrund/WeltHintergrund";
-import { spielwieseUmschalten } from "../spielwiese/insel";
 
 let timerLaufen = false;
 
@@ -150,7 +149,10 @@ function useSeitenEffekte() {
 function Welt() {
     const t = useTranslate();
     const navHidden = useAppStore((s) => s.navHidden);
+    const setDashboardOffen = useAppStore((s) => s.setDashboardOffen);
     const [galerie, setGalerie] = useState(galerieOffenLesen);
+    // Leaving the world view closes the dashboard opened from it.
+    useEffect(() => () => useAppStore.getState().setDashboardOffen(false), []);
     const galerieSetzen = (offen: boolean) => {
         galerieOffenSchreiben(offen);
         setGalerie(offen);
@@ -163,6 +165,9 @@ function Welt() {
             <button className={`welt-galerie-knopf${galerie ? " an" : ""}`} aria-pressed={galerie} onClick={() => galerieSetzen(!galerie)}>
                 🖼️ {t("board.gallery")}
             </button>
+            <button className="welt-dashboard-knopf" onClick={() => setDashboardOffen(true)}>
+                📊 {t("board.dashboard")}
+            </button>
             {galerie && <GalleryPanel onClose={() => galerieSetzen(false)} />}
             <WeltWhiteboard />
             <PanelHost />
@@ -171,6 +176,7 @@ function Welt() {
             <PictureViewer />
             <TresorWache />
             <Zustimmung />
+            <Dashboard />
         </main>
     );
 }
@@ -199,7 +205,14 @@ const chatPinselKnopf = (wunsch?: string) => void chatPinsel(wunsch);
 function Taenzer() {
     const t = useTranslate();
     const [wirdKlein, setWirdKlein] = useState(false);
-    const [aktionenOffen, setAktionenOffen] = useState(false);
+    // The catch game's entry turns the figure into the desktop companion, as the pad's centre does.
+    useEffect(() => {
+        const fangen = () => zumBegleiter(setWirdKlein);
+        aktionsHandler.fangspiel = fangen;
+        return () => {
+            if (aktionsHandler.fangspiel === fangen) delete aktionsHandler.fangspiel;
+        };
+    }, []);
     const s = useAppStore(
         useShallow((x) => ({
             mode: x.mode,
@@ -271,29 +284,19 @@ function Taenzer() {
             <TresorWache />
             <Zustimmung />
             <WebAskDialog />
-            {aktionenOffen && <AktionenListe schliessen={() => setAktionenOffen(false)} />}
-            <div className="kontroll-reihe">
-                <button title={t("kachel.welt.d")} onClick={() => void weltUmschalten(true)}>
-                    <Icon name="welt" /> {t("kachel.welt")}
-                </button>
-                <NavigationMenu />
-                <button title={t("kachel.aktionen.d")} aria-expanded={aktionenOffen} onClick={() => setAktionenOffen((o) => !o)}>
-                    {t("kachel.aktionen")}
-                </button>
-                <button title={t("ui.worldTree")} onClick={s.toggleSidebar}>
-                    {t("board.structure")}
-                </button>
-                <button
-                    data-kachel="spielwiese"
-                    title="Radeveze-Rezu, Dud apportiert, Derezedarode-Rudovov, Ziru-Hof (3D), Deine Ordner als Inseln"
-                    onClick={() => spielwieseUmschalten()}
-                >
-                    🎮 Spielwiese
-                </button>
-                <button title={t("ui.goMini")} aria-label={t("ui.goMini")} onClick={() => zumBegleiter(setWirdKlein)}>
-                    <Icon name="minimieren" />
-                </button>
-            </div>
+            {s.mode !== "idle" && !s.dashboardOffen && (
+                <Kontrollreihe
+                    ort="dancer"
+                    umschalten={() => void weltUmschalten(true)}
+                    onCenter={() => zumBegleiter(setWirdKlein)}
+                    centerTitel={t("ui.goMini")}
+                    rechts={
+                        <button className="reihe-knopf" title={t("ui.worldTree")} onClick={s.toggleSidebar}>
+                            {t("board.structure")}
+                        </button>
+                    }
+                />
+            )}
         </div>
     );
 }

@@ -7,6 +7,7 @@ import { inhalteDe } from "./inhalte";
 import { whiteboardDe } from "./whiteboard";
 import { uiDe } from "./ui";
 import { strahlDe } from "./strahl";
+import { dashboardDe } from "./dashboard";
 
 export const de: Record<string, string> = {
     "common.save": "Speichern",
@@ -49,7 +50,7 @@ export const de: Record<string, string> = {
     "dancer.speaking": "Spricht …",
     "dancer.dragMe": "Zieh mich, wohin du willst",
 
-    "kachel.welt": "Welt",
+    "kachel.welt": "Vollbildwelt",
     "kachel.welt.d": "Zur Vollbild-Welt wechseln",
     "kachel.desktop": "Desktop",
     "kachel.desktop.d": "Zurück auf den Desktop",
@@ -58,7 +59,7 @@ export const de: Record<string, string> = {
     "kachel.navOn.d": "Navigation einblenden",
     "kachel.navOff.d": "Navigation ausblenden",
     "kachel.figuren": "Figuren",
-    "kachel.figuren.d": "Begleiter wählen",
+    "kachel.figuren.d": "Deine Charaktere und Begleiter",
     "kachel.aktionen": "Aktionen",
     "kachel.aktionen.d": "Was die Figur tun soll",
 
@@ -146,6 +147,7 @@ export const de: Record<string, string> = {
     ...inhalteDe,
     ...whiteboardDe,
     ...strahlDe,
+    ...dashboardDe,
 
     "msg.gallery": "sie liegen jetzt in der Galerie dieses Bereichs.",
     "msg.onBoard": "sie liegen jetzt auf dem Whiteboard.",

@@ -7,6 +7,7 @@ import { inhalteEn } from "./inhalte";
 import { whiteboardEn } from "./whiteboard";
 import { uiEn } from "./ui";
 import { strahlEn } from "./strahl";
+import { dashboardEn } from "./dashboard";
 
 export const en: Record<string, string> = {
     "common.save": "Save",
@@ -49,7 +50,7 @@ export const en: Record<string, string> = {
     "dancer.speaking": "Speaking …",
     "dancer.dragMe": "Drag me wherever you like",
 
-    "kachel.welt": "World",
+    "kachel.welt": "Full-screen world",
     "kachel.welt.d": "Switch to the full-screen world",
     "kachel.desktop": "Desktop",
     "kachel.desktop.d": "Back to the desktop",
@@ -58,7 +59,7 @@ export const en: Record<string, string> = {
     "kachel.navOn.d": "Show the navigation",
     "kachel.navOff.d": "Hide the navigation",
     "kachel.figuren": "Figures",
-    "kachel.figuren.d": "Choose a companion",
+    "kachel.figuren.d": "Your characters and companions",
     "kachel.aktionen": "Actions",
     "kachel.aktionen.d": "What the figure should do",
 
@@ -146,6 +147,7 @@ export const en: Record<string, string> = {
     ...inhalteEn,
     ...whiteboardEn,
     ...strahlEn,
+    ...dashboardEn,
 
     "msg.gallery": "they are now in this area's gallery.",
     "msg.onBoard": "they are now on the whiteboard.",
