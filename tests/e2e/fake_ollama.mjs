@@ -23,7 +23,7 @@ const PULL = [
     { status: "success" },
 ];
 
-export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pullPauseMs = 400 } = {}) {
+export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pullPauseMs = 400, port = 0 } = {}) {
     const anfragen = [];
     const installed = [...models];
     // Held answers wait for the case's word (at most 30 s, so that a case that fails early leaves no hang).
@@ -87,7 +87,7 @@ export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pul
         }
         res.end();
     });
-    await new Promise((r) => server.listen(0, "127.0.0.1", r));
+    await new Promise((r) => server.listen(port, "127.0.0.1", r));
     return {
         url: `http://127.0.0.1:${server.address().port}`,
         port: server.address().port,

@@ -33,7 +33,7 @@ export function SprachAuswahl({ waehlen }: { waehlen: (code: string) => void }) 
                         title={s.name}
                         onClick={() => waehlen(s.code)}
                     >
-                        <span aria-hidden="true">{FLAGGEN[s.code]}</span> {s.name}
+                        <span aria-hidden="true">{FLAGGEN[s.code]}</span> <bdi>{s.name}</bdi>
                         {prozent < 90 && <small> {prozent} %</small>}
                     </button>
                 );
