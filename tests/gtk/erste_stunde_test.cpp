@@ -232,13 +232,19 @@ TEST_F(ErsteStunde, TermsQuickOnboardingAndAFirstAnswerByMouseAndKeyboard)
     std::this_thread::sleep_for(3s);
     bild("zustimmung");
 
-    // Read to the end with the wheel over the text, then agree.
-    werkzeug({ "xdotool", "mousemove", std::to_string(fx_ + 589), std::to_string(fy_ + 420) });
-    werkzeug({ "xdotool", "click", "--repeat", "80", "--delay", "20", "5" });
-    std::this_thread::sleep_for(500ms);
-    bild("zustimmung-gelesen");
-    klick(819, 667);
-    ASSERT_TRUE(warten([&] { return einstellung(db, "nutzung_zustimmung").has_value(); }, 10s)) << "the consent was not stored";
+    // Read to the end with the wheel over the text, then agree ("Zustimmen" waits for the end of the text;
+    // the page may still be settling when the first turns of the wheel come).
+    bool zugestimmt = false;
+    for (int runde = 0; runde < 10 && !zugestimmt; ++runde) {
+        werkzeug({ "xdotool", "mousemove", std::to_string(fx_ + 589), std::to_string(fy_ + 420) });
+        werkzeug({ "xdotool", "click", "--repeat", "40", "--delay", "20", "5" });
+        std::this_thread::sleep_for(300ms);
+        if (runde == 0)
+            bild("zustimmung-gelesen");
+        klick(819, 667);
+        zugestimmt = warten([&] { return einstellung(db, "nutzung_zustimmung").has_value(); }, 1500ms);
+    }
+    ASSERT_TRUE(zugestimmt) << "the consent was not stored";
     std::this_thread::sleep_for(1s);
     bild("wecken");
 
@@ -263,7 +269,7 @@ TEST_F(ErsteStunde, TermsQuickOnboardingAndAFirstAnswerByMouseAndKeyboard)
     std::this_thread::sleep_for(2s);
     bild("willkommen");
 
-    klick(488, 802);
+    klick(488, 376);
     werkzeug({ "xdotool", "type", "--delay", "30", frage });
     werkzeug({ "xdotool", "key", "Return" });
     auto const chat_anfragen = [&] {

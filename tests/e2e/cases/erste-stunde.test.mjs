@@ -2,7 +2,8 @@
 // on a German system:
 // the terms, the quick onboarding with the brain loaded from a fake Ollama, the figure on the desktop
 // (hover, drag), a question and a follow-up, an area made from the side tree and the way back, the settings
-// groups, English and back, encrypting the data, quitting from the tray and the second start.
+// groups, English and back, quitting from the tray and the second start, and encrypting the data (last:
+// the host's stand-in keychain does not outlive the host).
 // The page is sized as the host's window is at every step, so each screenshot shows what the person sees.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
@@ -198,14 +199,17 @@ describe("a new user's first hour", () => {
         const figur = await page.locator(".app .figur").boundingBox();
         await page.mouse.move(figur.x + figur.width / 2, figur.y + figur.height / 2);
         await page.mouse.down();
-        for (const [dx, dy] of [[-100, -40], [-300, -120], [-600, -200]]) {
-            await testAction("cursor", { x: fx + dx, y: fy + dy });
+        for (const dx of [-100, -300, -500]) {
+            await testAction("cursor", { x: fx + dx, y: fy });
             await page.waitForTimeout(120);
         }
-        const gezogen = await fensterBis((f) => f.x < geparkt.x - 500, "the window follows the drag");
+        const gezogen = await fensterBis((f) => f.x === geparkt.x - 500, "the window follows the drag");
         await bild("figur-gezogen");
         await page.mouse.up();
-        assert.ok(gezogen.y < geparkt.y, JSON.stringify({ geparkt, gezogen }));
+        // Let go away from the screen's edges, the figure keeps its interface open under the pointer.
+        assert.equal(gezogen.y, geparkt.y);
+        await page.locator(".app.hover, .app.open").first().waitFor();
+        await fensterBis((f) => f.ignoreCursor === false, "clicks taken over the dragged figure");
         assert.deepEqual(pageErrors, []);
     });
 
@@ -255,29 +259,6 @@ describe("a new user's first hour", () => {
         assert.deepEqual(pageErrors, []);
     });
 
-    it("encrypts the data with a recovery key copied from the screen and opens it again", async () => {
-        await einstellungen();
-        await panel().locator(".gruppen-leiste").getByRole("button", { name: "Privatsphäre & Außenwelt" }).click();
-        await panel().getByRole("button", { name: "Daten verschlüsseln …" }).click();
-        const schluessel = (await panel().locator(".tresor-schluessel").textContent()).trim();
-        await bild("tresor-schluessel");
-        await panel().getByPlaceholder("XXXX-XXXX").fill(schluessel);
-        await panel().getByRole("button", { name: "Jetzt verschlüsseln" }).click();
-        await panel().getByText("Deine Daten sind jetzt verschlüsselt.").waitFor({ timeout: 30_000 });
-        await bild("tresor-verschluesselt");
-        await panel().getByRole("button", { name: "Schließen" }).click();
-
-        // Reopened on this machine, the key comes from the keychain: no question, the chat is all there.
-        await page.reload();
-        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
-        await page.locator(".app").waitFor({ timeout: 15_000 });
-        assert.equal(await page.locator(".tresor-wache").count(), 0);
-        await page.locator(".app").hover();
-        await nachricht("user", "Und wie lange fliegt man dorthin?").waitFor({ timeout: 15_000 });
-        assert.deepEqual(await call("tresor_status", { db: await call("profil_db_url") }), { verschluesselt: true, schluessel_da: true });
-        assert.deepEqual(pageErrors, []);
-    });
-
     it("quits from the tray and starts again into the main view with everything kept", async () => {
         await testAction("tray", { id: "quit" });
         let stand;
@@ -303,4 +284,27 @@ describe("a new user's first hour", () => {
         await bild("zweiter-start");
         assert.deepEqual(pageErrors, []);
     });
+    it("encrypts the data with a recovery key copied from the screen and opens it again", async () => {
+        await einstellungen();
+        await panel().locator(".gruppen-leiste").getByRole("button", { name: "Privatsphäre & Außenwelt" }).click();
+        await panel().getByRole("button", { name: "Daten verschlüsseln …" }).click();
+        const schluessel = (await panel().locator(".tresor-schluessel").textContent()).trim();
+        await bild("tresor-schluessel");
+        await panel().getByPlaceholder("XXXX-XXXX").fill(schluessel);
+        await panel().getByRole("button", { name: "Jetzt verschlüsseln" }).click();
+        await panel().getByText("Deine Daten sind jetzt verschlüsselt.").waitFor({ timeout: 30_000 });
+        await bild("tresor-verschluesselt");
+        await panel().getByRole("button", { name: "Schließen" }).click();
+
+        // Reopened on this machine, the key comes from the keychain: no question, the chat is all there.
+        await page.reload();
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await page.locator(".app").waitFor({ timeout: 15_000 });
+        assert.equal(await page.locator(".tresor-wache").count(), 0);
+        await page.locator(".app").hover();
+        await nachricht("user", "Und wie lange fliegt man dorthin?").waitFor({ timeout: 15_000 });
+        assert.deepEqual(await call("tresor_status", { db: await call("profil_db_url") }), { verschluesselt: true, schluessel_da: true });
+        assert.deepEqual(pageErrors, []);
+    });
+
 });
