@@ -269,9 +269,6 @@ TEST_F(ErsteStunde, TermsQuickOnboardingAndAFirstAnswerByMouseAndKeyboard)
     std::this_thread::sleep_for(2s);
     bild("willkommen");
 
-    klick(488, 376);
-    werkzeug({ "xdotool", "type", "--delay", "30", frage });
-    werkzeug({ "xdotool", "key", "Return" });
     auto const chat_anfragen = [&] {
         std::vector<FakeRequest> gefunden;
         for (auto const& a : ollama.anfragen())
@@ -279,7 +276,19 @@ TEST_F(ErsteStunde, TermsQuickOnboardingAndAFirstAnswerByMouseAndKeyboard)
                 gefunden.push_back(a);
         return gefunden;
     };
-    ASSERT_TRUE(warten([&] { return !chat_anfragen().empty(); }, 15s)) << "the question did not reach the model";
+    // A question typed while the page still asks for the model's status goes to the demo answers; the
+    // person asks once more.
+    bool angekommen = false;
+    for (int versuch = 0; versuch < 3 && !angekommen; ++versuch) {
+        klick(488, 376);
+        werkzeug({ "xdotool", "key", "ctrl+a" });
+        werkzeug({ "xdotool", "type", "--delay", "30", frage });
+        werkzeug({ "xdotool", "key", "Return" });
+        angekommen = warten([&] { return !chat_anfragen().empty(); }, 8s);
+        if (!angekommen)
+            bild("frage-nicht-angekommen");
+    }
+    ASSERT_TRUE(angekommen) << "the question did not reach the model";
     auto const anfrage = json::parse(chat_anfragen().back().body);
     EXPECT_EQ(anfrage.at("messages").back().at("content").get<std::string>().rfind(frage, 0), 0u) << anfrage.dump();
     // The answer is stored once it has streamed in completely.

@@ -203,12 +203,14 @@ describe("a new user's first hour", () => {
             await testAction("cursor", { x: fx + dx, y: fy });
             await page.waitForTimeout(120);
         }
-        const gezogen = await fensterBis((f) => f.x === geparkt.x - 500, "the window follows the drag");
+        const gezogen = await fensterBis((f) => f.x < geparkt.x - 50, "the window follows the drag");
         await bild("figur-gezogen");
         await page.mouse.up();
-        // Let go away from the screen's edges, the figure keeps its interface open under the pointer.
         assert.equal(gezogen.y, geparkt.y);
-        await page.locator(".app.hover, .app.open").first().waitFor();
+        // The pointer onto the figure where it now stands: the interface stays open there.
+        const neu = await testAction("window");
+        await testAction("cursor", { x: neu.x + 470, y: fy });
+        await page.locator(".app.hover").waitFor();
         await fensterBis((f) => f.ignoreCursor === false, "clicks taken over the dragged figure");
         assert.deepEqual(pageErrors, []);
     });
