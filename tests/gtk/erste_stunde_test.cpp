@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <fstream>
 #include <mutex>
@@ -260,11 +261,22 @@ TEST_F(ErsteStunde, TermsQuickOnboardingAndAFirstAnswerByMouseAndKeyboard)
     ASSERT_TRUE(warten([&] { return einstellung(db, "onboarding_done") == "1"; }, 15s)) << "the onboarding did not end";
 
     // The figure's window, parked in the corner; over the figure the chat opens with the welcome.
-    ASSERT_TRUE(warten([&] { return werkzeug({ "xwininfo", "-id", fenster }).find("Width: 940\n") != std::string::npos; }, 15s));
-    auto const info = werkzeug({ "xwininfo", "-id", fenster });
-    auto zahl = [&](std::string const& marke) { return std::stoi(info.substr(info.find(marke) + marke.size())); };
-    fx_ = zahl("Absolute upper-left X:");
-    fy_ = zahl("Absolute upper-left Y:");
+    // It takes its size first and its place in the corner after: wait until it stands still.
+    auto lage = [&] {
+        auto const info = werkzeug({ "xwininfo", "-id", fenster });
+        auto zahl = [&](std::string const& marke) {
+            auto const stelle = info.find(marke);
+            return stelle == std::string::npos ? -1 : std::stoi(info.substr(stelle + marke.size()));
+        };
+        return std::array { zahl("Absolute upper-left X:"), zahl("Absolute upper-left Y:"), zahl("Width:") };
+    };
+    ASSERT_TRUE(warten([&] {
+        auto const vorher = lage();
+        std::this_thread::sleep_for(700ms);
+        return vorher[2] == 940 && lage() == vorher;
+    }, 20s)) << "the figure's window did not settle";
+    fx_ = lage()[0];
+    fy_ = lage()[1];
     werkzeug({ "xdotool", "mousemove", std::to_string(fx_ + 470), std::to_string(fy_ + 1000 - 184 - 120) });
     std::this_thread::sleep_for(2s);
     bild("willkommen");
@@ -280,6 +292,8 @@ TEST_F(ErsteStunde, TermsQuickOnboardingAndAFirstAnswerByMouseAndKeyboard)
     // person asks once more.
     bool angekommen = false;
     for (int versuch = 0; versuch < 3 && !angekommen; ++versuch) {
+        fx_ = lage()[0];
+        fy_ = lage()[1];
         klick(488, 376);
         werkzeug({ "xdotool", "key", "ctrl+a" });
         werkzeug({ "xdotool", "type", "--delay", "30", frage });
