@@ -291,10 +291,11 @@ TEST_F(ErsteStunde, TermsQuickOnboardingAndAFirstAnswerByMouseAndKeyboard)
     // A question typed while the page still asks for the model's status goes to the demo answers; the
     // person asks once more.
     bool angekommen = false;
+    // The input's left end: the figure stands in front of the open chat's middle.
     for (int versuch = 0; versuch < 3 && !angekommen; ++versuch) {
         fx_ = lage()[0];
         fy_ = lage()[1];
-        klick(488, 376);
+        klick(290, 805);
         werkzeug({ "xdotool", "key", "ctrl+a" });
         werkzeug({ "xdotool", "type", "--delay", "30", frage });
         werkzeug({ "xdotool", "key", "Return" });

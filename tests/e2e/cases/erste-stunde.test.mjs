@@ -196,6 +196,8 @@ describe("a new user's first hour", () => {
         await fensterBis((f) => f.ignoreCursor === false, "clicks taken over the figure");
         await bild("figur-hover");
 
+        // The open chat stands over the figure: made small, it leaves the figure free to grab.
+        await page.getByRole("button", { name: "Chat verkleinern" }).click();
         const figur = await page.locator(".app .figur").boundingBox();
         await page.mouse.move(figur.x + figur.width / 2, figur.y + figur.height / 2);
         await page.mouse.down();

@@ -28,11 +28,6 @@ export interface ChatPanelProps extends EingabeProps {
 
 const GROESSE_NACHLAUF_MS = 300;
 const NAH_AM_ENDE_PX = 160;
-// The figure's feet stand 184 px above the window's bottom and it is 310 px tall; the ring of areas reaches
-// about 90 px above its head.
-const UEBER_FIGUR_PX = 184 + 310 + 90;
-// Below the row of buttons at the window's top.
-const UNTER_LEISTE_PX = 48;
 
 const fenster = (): Fenster => ({ breite: window.innerWidth, hoehe: window.innerHeight });
 
@@ -41,9 +36,7 @@ function startRechteck(): Rechteck {
     const g = gezeigteGroesse(Number(lokalLesen(LOKAL.chatWidth)), Number(lokalLesen(LOKAL.chatHeight)), f);
     const pos = lokalJson<{ x?: unknown; y?: unknown } | null>(LOKAL.chatPos("desktop"), null);
     const x = typeof pos?.x === "number" ? pos.x : (f.breite - g.breite) / 2;
-    // Unmoved, the bubble stands above the figure and the ring of areas around it, so that both stay in
-    // sight and the figure can still be grabbed; never over the buttons along the top.
-    const y = typeof pos?.y === "number" ? pos.y : Math.max(UNTER_LEISTE_PX, f.hoehe - UEBER_FIGUR_PX - g.hoehe);
+    const y = typeof pos?.y === "number" ? pos.y : Math.max(12, f.hoehe - g.hoehe - 160);
     return { ...versatzKlemmen(x, y, g.breite, f), breite: g.breite, hoehe: g.hoehe };
 }
 
