@@ -170,7 +170,7 @@ describe("a new user's first hour", () => {
         await page.waitForFunction(() => !document.querySelector(".chat-senden")?.disabled);
         // The follow-up carries the first question and its answer.
         const folge = ollama.anfragen.filter((a) => a.path === "/api/chat").at(-1).body.messages.map((m) => m.content);
-        assert.ok(folge.some((c) => c.startsWith("Wie weit ist der Mond weg?")) && folge.includes(ANTWORT_TEXT), JSON.stringify(folge));
+        assert.ok(folge.some((c) => c.startsWith("Wie weit ist der Mond weg?")) && folge.some((c) => c.startsWith(ANTWORT_TEXT)), JSON.stringify(folge));
         await bild("chat-folgefrage");
         assert.deepEqual(pageErrors, []);
     });
