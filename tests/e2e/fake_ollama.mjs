@@ -3,7 +3,8 @@
 // a streamed "/api/pull" that installs the model at its end, "/api/delete" and "/api/generate".
 // The chat answer is chosen by the last user message: one that contains "abbrechen" breaks the connection
 // mid-answer, one that asks for "Geduld" is held until the case calls `freigeben()`. The installed models are
-// the case's own (`models`, changeable while the server runs); those named in `vision` can see.
+// the case's own (`models`, changeable while the server runs); those named in `vision` can see. A direct
+// (non-streamed) chat whose user text is a key of `korrekturen` is answered with that key's value in one piece.
 import { createServer } from "node:http";
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -23,16 +24,20 @@ const PULL = [
     { status: "success" },
 ];
 
-export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pullPauseMs = 400, port = 0 } = {}) {
+export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pullPauseMs = 400, korrekturen = {}, port = 0 } = {}) {
     const anfragen = [];
     const installed = [...models];
     // Held answers wait for the case's word (at most 30 s, so that a case that fails early leaves no hang).
-    const neueFreigabe = () => {
-        let resolve;
-        const promise = new Promise((r) => (resolve = r));
-        return { promise, resolve };
+    // Each word frees one held answer in the order they are asked, also one whose request is still on its way:
+    // the chat may look things up before it asks, so the word can come first.
+    let gehalten = 0;
+    let freigegeben = 0;
+    const wartende = [];
+    const warten = () => {
+        const nummer = ++gehalten;
+        if (nummer <= freigegeben) return Promise.resolve();
+        return new Promise((r) => wartende.push({ nummer, r }));
     };
-    let freigabe = neueFreigabe();
     const server = createServer(async (req, res) => {
         let body = "";
         for await (const chunk of req) body += chunk;
@@ -68,8 +73,10 @@ export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pul
             return res.end("404 page not found");
         }
         const frage = json.messages.at(-1).content;
+        if (json.stream === false && Object.hasOwn(korrekturen, frage))
+            return res.end(JSON.stringify({ model: json.model, message: { role: "assistant", content: korrekturen[frage] }, done: true }));
         // A question asking for patience is answered once the case says so, e.g. after putting the chat away.
-        if (frage.includes("Geduld")) await Promise.race([freigabe.promise, pause(30_000)]);
+        if (frage.includes("Geduld")) await Promise.race([warten(), pause(30_000)]);
         res.writeHead(200, { "content-type": "application/x-ndjson" });
         const bricht = frage.includes("abbrechen");
         // Every line goes out in two pieces, split in the middle of its bytes (a multi-byte character too).
@@ -94,8 +101,11 @@ export async function startFakeOllama({ models = ["gemma3:4b"], vision = [], pul
         anfragen,
         models: installed,
         freigeben: () => {
-            freigabe.resolve();
-            freigabe = neueFreigabe();
+            freigegeben++;
+            for (const w of wartende.splice(0)) {
+                if (w.nummer <= freigegeben) w.r();
+                else wartende.push(w);
+            }
         },
         stop: () =>
             new Promise((r) => {

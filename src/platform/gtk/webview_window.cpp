@@ -132,6 +132,12 @@ Result<std::unique_ptr<WebviewWindow>> WebviewWindow::bauen(WebContext& context,
         webkit_settings_set_enable_developer_extras(settings, TRUE);
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
     }
+    if (!fremde_seite) {
+        // The chat listens through the page's own microphone capture and Web Audio.
+        webkit_settings_set_enable_media_stream(settings, TRUE);
+        webkit_settings_set_enable_webaudio(settings, TRUE);
+    }
+    g_signal_connect(view, "permission-request", G_CALLBACK(&WebviewWindow::on_permission_request), self.get());
     if (config.transparent) {
         GdkRGBA const durchsichtig { 0, 0, 0, 0 };
         webkit_web_view_set_background_color(view, &durchsichtig);
@@ -270,6 +276,23 @@ gboolean WebviewWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* d
         || webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
     if (gefolgt && ist_https(uri))
         self->hooks_.link_oeffnen(uri);
+    return TRUE;
+}
+
+gboolean WebviewWindow::on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data)
+{
+    auto* self = static_cast<WebviewWindow*>(data);
+    bool erlaubt = false;
+    if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+        auto* medien = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+        erlaubt = self->eigene_seite() && webkit_user_media_permission_is_for_audio_device(medien)
+            && !webkit_user_media_permission_is_for_video_device(medien)
+            && !webkit_user_media_permission_is_for_display_device(medien);
+    }
+    if (erlaubt)
+        webkit_permission_request_allow(request);
+    else
+        webkit_permission_request_deny(request);
     return TRUE;
 }
 

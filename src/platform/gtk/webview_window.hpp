@@ -8,11 +8,14 @@
 //      windows) is refused; an https link the user follows opens in the default browser instead.
 //   3. Events keep their order. Until an own page has committed they wait in the window (at most
 //      `wartende_grenze`, the oldest dropped first); a page that is not the own drops them.
-//   4. Everything here runs on the main thread.
+//   4. Only an own page may capture, and only the microphone: every other permission request (camera, screen,
+//      any request of a page that is not the own) is denied.
+//   5. Everything here runs on the main thread.
 //
 //   what happens                         function              effect
 //   page posts a request                 on_request            Hooks::anfrage, or refused
 //   page navigates                       on_decide_policy      allowed, refused, or handed to the browser
+//   page asks for a device or right      on_permission_request microphone allowed for own pages, rest denied
 //   own page commits                     on_load_changed       waiting events delivered
 //   native side sends                    deliver               evaluated in the page, or kept waiting
 //   focus, move, resize                  on_focus, on_configure  "window://focus|moved|resized" to the window
@@ -102,6 +105,7 @@ private:
         gpointer self);
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
         gpointer self);
+    static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer self);
     static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);

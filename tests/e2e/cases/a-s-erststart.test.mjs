@@ -172,6 +172,17 @@ describe("the first start", () => {
         await page.getByRole("heading", { name: "Vudes Sinne" }).waitFor();
         await page.getByText("Ollama läuft.").waitFor({ timeout: 15_000 });
         await bild("erststart-schritt3.png");
+        // The web search choice closes the step: "Nie" at first; a choice that needs consent shows the notice,
+        // and "Abbrechen" leaves the selection as it was.
+        const web = page.getByRole("radiogroup", { name: "Websuche" });
+        assert.equal(await web.getByRole("radio", { name: /Nie/ }).getAttribute("aria-checked"), "true");
+        await web.getByRole("radio", { name: /Nur mit Nachfrage/ }).click();
+        await web.getByRole("alertdialog", { name: "Hinweis zur Websuche" }).getByText("die Wikimedia Foundation, Inc. in den USA", { exact: false }).waitFor();
+        await web.scrollIntoViewIfNeeded();
+        await web.screenshot({ path: join(out, "erststart-websuche.png") });
+        await web.getByRole("button", { name: "Abbrechen" }).click();
+        await web.getByRole("alertdialog").waitFor({ state: "detached" });
+        assert.equal(await web.getByRole("radio", { name: /Nie/ }).getAttribute("aria-checked"), "true");
         await page.locator(".ob-schritt.sinne").getByRole("button", { name: /^Weiter$|Erst mal ohne Modell weiter/ }).click();
 
         await page.getByRole("heading", { name: "Deine Startinsel mit Vude" }).waitFor();

@@ -165,7 +165,7 @@ describe("the figure on the overlay", () => {
     it("gathers the particles into the moon the answer names, and draws only rings with the particles off", async () => {
         const fragen = async (text) => {
             await page.locator(".app").hover();
-            // Asked before the model is found, the demo answers instead of the fake.
+            // The chat has looked at the fake server.
             await page.locator(".chat-status.online").waitFor({ timeout: 15_000 });
             await page.locator(".chat-blase textarea").click();
             await page.locator(".chat-blase textarea").fill(text);

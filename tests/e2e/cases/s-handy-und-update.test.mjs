@@ -129,10 +129,12 @@ describe("phone sync and updates", () => {
         await panel().getByRole("button", { name: "Schließen" }).click();
 
         // The phone's island is in the side tree.
+        // Its row by its own name: other cases leave areas whose names begin the same.
+        const garten = page.locator('.side-zeile[title^="Garten — "]');
         await page.locator(".app").hover();
-        if (!(await page.locator(".side-zeile", { hasText: "Garten" }).isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
+        if (!(await garten.isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
         await page.locator(".side-zeile", { hasText: "Inseln" }).first().waitFor();
-        await page.locator(".side-zeile", { hasText: "Garten" }).waitFor();
+        await garten.waitFor();
         assert.deepEqual(pageErrors, []);
     });
 

@@ -243,5 +243,5 @@ export interface Commands {
     ordner_inseln: Cmd<{ pfad: string }, unknown>;
     read_image_base64: Cmd<{ path: string }, string>;
     read_pdf_text: Cmd<{ path: string }, string>;
-    web_suche: Cmd<{ anbieter: string; begriff: string; instanz?: string; schluessel?: string }, Treffer[]>;
+    web_suche: Cmd<{ anbieter: string; begriff: string; instanz?: string | null; schluessel?: string | null }, Treffer[]>;
 }

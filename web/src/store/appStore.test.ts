@@ -150,7 +150,7 @@ describe("list fields", () => {
         expect(s().entwuerfe).toEqual({});
         s().blaettereBild(1);
         expect(s().bildAnsicht).toBeNull();
-        s().oeffneBild(["a", "b", "c"], 0);
+        s().oeffneBild(["a", "b", "c"].map((id) => ({ id, nodeId: "n", path: `/${id}.png`, prompt: null, source: "generated" as const, sourcePath: null, createdAt: "", description: null })), 0);
         s().blaettereBild(-1);
         expect(s().bildAnsicht?.index).toBe(2);
         s().setChatFinder(true, "wort");

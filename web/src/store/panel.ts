@@ -4,7 +4,7 @@ export type Panel =
     | { kind: "settings"; gruppe: number }
     | { kind: "add"; parentId: string | null }
     | { kind: "edit"; nodeId: string }
-    | { kind: "avatar"; figurId: string }
+    | { kind: "avatar"; figurId?: string }
     | { kind: "info"; text: string; title?: string }
     | {
           kind:

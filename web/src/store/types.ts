@@ -47,3 +47,26 @@ export interface Entwurf {
     text: string;
     bild: string | null;
 }
+
+export type BildQuelle = "generated" | "imported" | "screenshot";
+
+/** One picture of an area (or a video of the gallery), as the gallery and the viewer hold it. */
+export interface AreaImage {
+    id: string;
+    nodeId: string;
+    path: string;
+    prompt: string | null;
+    source: BildQuelle;
+    sourcePath: string | null;
+    createdAt: string;
+    description: string | null;
+    video?: true;
+}
+
+/** One own photo of the picture pool. */
+export interface PoolImage {
+    id: string;
+    path: string;
+    caption: string | null;
+    createdAt: string;
+}

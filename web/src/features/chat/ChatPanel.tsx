@@ -13,10 +13,13 @@ import { useAppStore } from "../../store/appStore";
 import { frageZeile, gezeigteGroesse, GRIFFE, versatzKlemmen, ziehen, type Fenster, type Griff, type Rechteck } from "./blase";
 import { ChatFinder } from "./ChatFinder";
 import { ChatFigur } from "../figur/ChatFigur";
+import { BilderSpalte } from "../galerie/BilderSpalte";
 import { Eingabe, type EingabeProps } from "./Eingabe";
+import { WebVorschlagLeiste } from "../websuche/WebVorschlag";
 import { Nachricht } from "./Nachricht";
 import { displayName } from "./persona";
 import { antwortVorlesenStarten } from "./vorlesen";
+import { LiveBlase } from "../zuhoeren/Zuhoeren";
 
 export interface ChatPanelProps extends EingabeProps {
     onOpenSource?: (nodeId: string) => void;
@@ -85,7 +88,6 @@ export function ChatPanel(props: ChatPanelProps) {
             toggleWhiteboard: x.toggleWhiteboard,
             setChatFinder: x.setChatFinder,
             companion: x.companion,
-            areaImages: x.areaImages,
             activity: x.activity,
             view: x.view,
         })),
@@ -276,7 +278,7 @@ export function ChatPanel(props: ChatPanelProps) {
                     {s.showTimeline && (
                         <aside className="chat-spalte bilder">
                             <h4>{t("chat.images")}</h4>
-                            {s.areaImages.length === 0 && <p className="leer">{t("ui.noImagesWand")}</p>}
+                            <BilderSpalte />
                             {s.chatFull && !eingebettet && <ChatFigur pose={s.activity === "thinking" || s.activity === "speaking" ? "denkt" : "steht"} />}
                         </aside>
                     )}
@@ -291,6 +293,7 @@ export function ChatPanel(props: ChatPanelProps) {
                             ) : (
                                 s.messages.map((m, i) => <Nachricht key={m.id} m={m} letzte={i === s.messages.length - 1} onOpenSource={props.onOpenSource} />)
                             )}
+                            <LiveBlase />
                         </div>
                         <div className="chat-springen">
                             <button onClick={() => springen(false)}>{t("chat.toOldest")}</button>
@@ -317,6 +320,7 @@ export function ChatPanel(props: ChatPanelProps) {
                 </div>
                 <BehaltenLeiste onKeep={props.onKeepShot} onDiscard={props.onDiscardShot} />
                 {!eingebettet && <GehirnZeilen />}
+                <WebVorschlagLeiste />
                 <Eingabe {...props} />
                 {!eingebettet && !s.chatFull && GRIFFE.map((g) => <div key={g} className={`chat-griff ${g}`} title={t("ui.dragSize")} onPointerDown={greifen(g)} />)}
             </div>

@@ -1,11 +1,14 @@
-// The input row: the field with its draft per conversation, a pasted picture, the brush and camera buttons
-// and sending.
+// The input row: the field with its draft per conversation, a pasted picture, the brush and camera buttons,
+// dictation and conversation, and sending.
 import { useEffect, useRef } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { entwurfSchluessel } from "./blase";
 import { gesendet, spracheingabeMerken } from "./vorlesen";
+import { WebKnopf } from "../websuche/WebVorschlag";
+import { KorrekturZeile, MikrofonFehler, ZuhoerKnoepfe } from "../zuhoeren/Zuhoeren";
+import { chatSendenSetzen, chatZuhoeren } from "../zuhoeren/seite";
 
 export interface EingabeProps {
     onSend: (text: string, images?: string[]) => Promise<void>;
@@ -14,6 +17,8 @@ export interface EingabeProps {
     /** A sound or video made from the field's text as the wish. */
     onSound?: (wish: string) => Promise<void>;
     onVideo?: (wish: string) => Promise<void>;
+    /** The web search for the field's text; without it the registered search starter runs. */
+    onWeb?: (text: string) => void;
     einzeilig?: boolean;
 }
 
@@ -46,7 +51,7 @@ function StimmFehlerZeile() {
     );
 }
 
-export function Eingabe({ onSend, onBrush, onScreenshot, onSound, onVideo, einzeilig }: EingabeProps) {
+export function Eingabe({ onSend, onBrush, onScreenshot, onSound, onVideo, onWeb, einzeilig }: EingabeProps) {
     const t = useTranslate();
     const s = useAppStore(
         useShallow((x) => ({
@@ -61,6 +66,9 @@ export function Eingabe({ onSend, onBrush, onScreenshot, onSound, onVideo, einze
     const entwurf = s.entwuerfe[schluessel] ?? { text: "", bild: null };
     const feld = useRef<HTMLTextAreaElement & HTMLInputElement>(null);
     const belegt = beschaeftigt(s.activity);
+
+    // Conversation mode sends what it heard through the same handler as the send button.
+    useEffect(() => chatSendenSetzen((text) => onSend(text)), [onSend]);
 
     useEffect(() => {
         const f = feld.current;
@@ -93,6 +101,7 @@ export function Eingabe({ onSend, onBrush, onScreenshot, onSound, onVideo, einze
         onFocus: () => s.setMode("open"),
         onChange: (e: { target: { value: string } }) => {
             spracheingabeMerken(false);
+            chatZuhoeren.gespraechBeenden();
             s.setEntwurf(schluessel, { text: e.target.value, bild: entwurf.bild });
         },
         onKeyDown: (e: React.KeyboardEvent) => {
@@ -123,6 +132,8 @@ export function Eingabe({ onSend, onBrush, onScreenshot, onSound, onVideo, einze
                 </div>
             )}
             {!einzeilig && <StimmFehlerZeile />}
+            {!einzeilig && <MikrofonFehler />}
+            {!einzeilig && <KorrekturZeile />}
             <div className="chat-eingabe">
                 {!einzeilig && onBrush && (
                     <button title={t("ui.paintImageLong")} disabled={belegt} onClick={() => (onBrush(entwurf.text.trim() || undefined), leeren())}>
@@ -144,6 +155,8 @@ export function Eingabe({ onSend, onBrush, onScreenshot, onSound, onVideo, einze
                         🎬
                     </button>
                 )}
+                {!einzeilig && <WebKnopf text={entwurf.text} gesperrt={belegt} leeren={leeren} onWeb={onWeb} />}
+                {!einzeilig && <ZuhoerKnoepfe />}
                 {einzeilig ? <input ref={feld} {...gemeinsam} /> : <textarea ref={feld} rows={1} {...gemeinsam} />}
                 <button className="chat-senden" disabled={belegt} onClick={senden}>
                     {t("ui.send")}

@@ -8,6 +8,9 @@ import type { ChatMessage } from "../../store/types";
 import { gekuerzt } from "./blase";
 import { displayName } from "./persona";
 import { vorlesenUmschalten } from "./vorlesen";
+import { VerstandenKnopf } from "../zuhoeren/Zuhoeren";
+import { BildDatei } from "../galerie/BildDatei";
+import { bildSpeichern } from "../galerie/speichern";
 
 // NB: whole words in any script; the Unicode flag is what makes \p{L} work here.
 const EINSTELLUNGEN = /(?<!\p{L})(einstellungen)(?!\p{L})/giu;
@@ -44,6 +47,11 @@ function Text({ text, assistent }: { text: string; assistent: boolean }) {
     return <div className="chat-text">{teile}</div>;
 }
 
+function letzteNutzerId(messages: ChatMessage[]): string | undefined {
+    for (let i = messages.length - 1; i >= 0; i--) if (messages[i]!.role === "user") return messages[i]!.id;
+    return undefined;
+}
+
 export function Nachricht({ m, letzte, onOpenSource }: { m: ChatMessage; letzte: boolean; onOpenSource?: (nodeId: string) => void }) {
     const t = useTranslate();
     const companion = useAppStore((s) => s.companion);
@@ -52,6 +60,7 @@ export function Nachricht({ m, letzte, onOpenSource }: { m: ChatMessage; letzte:
     const assistent = m.role === "assistant";
     const bild = m.images?.[0];
     const liestGerade = useAppStore((x) => x.vorlesenId === m.id);
+    const letzteFrage = useAppStore((x) => !assistent && letzteNutzerId(x.messages) === m.id);
     return (
         <div className={`chat-nachricht ${m.role}`} data-id={m.id}>
             <div className="chat-autor">
@@ -68,7 +77,14 @@ export function Nachricht({ m, letzte, onOpenSource }: { m: ChatMessage; letzte:
                 )}
             </div>
             {bild && <img className="chat-bild" alt="" src={`data:image/png;base64,${bild}`} />}
-            {!bild && m.imagePath && <img className="chat-bild" alt="" src={convertFileSrc(m.imagePath)} />}
+            {!bild && m.imagePath && (
+                <div className="chat-bild-rahmen">
+                    <BildDatei eintrag={{ id: m.id, path: m.imagePath }} icon="🖼️" className="chat-bild" />
+                    <button className="chat-bild-speichern" onClick={() => void bildSpeichern(m.imagePath!)}>
+                        {t("ui.saveImage")}
+                    </button>
+                </div>
+            )}
             <Text text={kurz && !offen ? kurz : m.content} assistent={assistent} />
             {(m.audioPath || m.videoPath) && (
                 <div className="chat-medien">
@@ -76,6 +92,7 @@ export function Nachricht({ m, letzte, onOpenSource }: { m: ChatMessage; letzte:
                     {m.videoPath && <video controls preload="metadata" src={convertFileSrc(m.videoPath)} title={m.videoTitle ?? undefined} />}
                 </div>
             )}
+            {letzteFrage && <VerstandenKnopf text={m.content} />}
             {kurz && (
                 <button className="chat-mehr" onClick={() => setOffen(!offen)}>
                     {offen ? t("ui.showLess") : t("ui.showMore")}

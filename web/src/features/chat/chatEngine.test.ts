@@ -96,6 +96,19 @@ describe("onSend", () => {
         fehler.mockRestore();
     });
 
+    it("holds a question asked during start-up until the provider is set up, thinking meanwhile", async () => {
+        const { u, store, anfragen } = await umgebung({ models: ["gemma3:4b"], chat: [chatZeilen(["Da bin ich"])] });
+        let fertig!: () => void;
+        u.gestartet = new Promise((r) => (fertig = r));
+        const gesendet = onSend("Hallo", undefined, u);
+        await vi.waitFor(() => expect(store.getState().activity).toBe("thinking"));
+        await new Promise((r) => setTimeout(r, 20));
+        expect(anfragen.some((a) => a.url.endsWith("/api/chat"))).toBe(false);
+        fertig();
+        await gesendet;
+        expect(inhalt(store.getState().messages)).toEqual([["user", "Hallo"], ["assistant", "Da bin ich"]]);
+    });
+
     it("answers from the demo texts when Ollama is down, and stores that answer", async () => {
         const { u, store } = await umgebung({ down: true });
         await onSend("hallo", undefined, u);

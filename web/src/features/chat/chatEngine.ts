@@ -17,6 +17,7 @@ import {
 } from "./festeAntworten";
 import { isVerySmallModel } from "../modelle/groesse";
 import { chatHaken, type ChatHaken } from "./haken";
+import { chatGestartet } from "./chatStart";
 import { askModel, type OllamaProvider } from "./ollama";
 import { demoProvider, provider } from "./provider";
 
@@ -29,6 +30,8 @@ export interface ChatUmgebung {
     haken: ChatHaken;
     hilfe: HilfeQuellen;
     speichern: (conversationId: string, m: ChatMessage) => Promise<void>;
+    /** Settles when the page's start-up has set the provider up; a question asked sooner waits for it. */
+    gestartet?: Promise<void>;
 }
 
 export const seitenUmgebung = (): ChatUmgebung => ({
@@ -38,6 +41,7 @@ export const seitenUmgebung = (): ChatUmgebung => ({
     haken: chatHaken,
     hilfe: standardQuellen,
     speichern: saveMessage,
+    gestartet: chatGestartet,
 });
 
 const BILDER_TAKT = 8;
@@ -89,6 +93,7 @@ export async function onSend(text: string, images?: string[], u: ChatUmgebung = 
         }
 
         st().setActivity("thinking");
+        await u.gestartet;
         let gedaechtnis: Awaited<ReturnType<ChatHaken["gedaechtnis"]>> = { kontext: "", quellen: [] };
         if (!mitBildern && st().verweiseAn) {
             gedaechtnis = await u.haken.gedaechtnis(text).catch(() => ({ kontext: "", quellen: [] }));
@@ -112,7 +117,7 @@ export async function onSend(text: string, images?: string[], u: ChatUmgebung = 
             inhalt += stueck;
             st().appendToMessage(platz.id, stueck);
         };
-        const live = (!web || web.treffer === 0) && !mitBildern ? u.haken.liveDaten(text) : null;
+        const live = (!web || web.treffer === 0) && !mitBildern ? u.haken.liveDaten(text, web) : null;
         if (live !== null) {
             st().setActivity("speaking");
             anhaengen(live);

@@ -18,7 +18,19 @@ export function heimGespraechId(): string | null {
     return heimGespraech;
 }
 
+let gestartet!: () => void;
+/** Settles once the start-up is through: the provider knows its server, its model and the persona. */
+export const chatGestartet: Promise<void> = new Promise((r) => (gestartet = r));
+
 export async function chatStart(store: Store = useAppStore): Promise<void> {
+    try {
+        await starten(store);
+    } finally {
+        gestartet();
+    }
+}
+
+async function starten(store: Store): Promise<void> {
     heimGespraech = await ensureConversation().catch(() => null);
     const erledigt = onboardingErledigt(await getSetting(EINSTELLUNG.onboardingDone).catch(() => null));
     try {

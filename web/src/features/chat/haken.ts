@@ -24,8 +24,8 @@ export interface ChatHaken {
     bildAnfrage: (text: string) => Promise<boolean>;
     /** Memory from other areas: a context text and the areas it came from. */
     gedaechtnis: (text: string) => Promise<{ kontext: string; quellen: NonNullable<ChatMessage["sources"]> }>;
-    /** The fixed answer for a question about live data, or null. */
-    liveDaten: (text: string) => string | null;
+    /** The fixed answer for a question about live data, or null; `web` is the result the send took, if any. */
+    liveDaten: (text: string, web: WebErgebnis | null) => string | null;
     /** Offers a web search for a text that looks topical, after the answer. */
     webVorschlagNachher: (text: string) => void;
     /** Paints a fresh picture for the area that owns the conversation. */

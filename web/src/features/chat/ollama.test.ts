@@ -54,6 +54,12 @@ describe("the chat stream", () => {
         await expect(frage(leer)).rejects.toBe("Kein Ollama-Modell verfügbar");
     });
 
+    it("looks for the model itself when asked before the first status check", async () => {
+        const { p, anfragen } = providerMit({ models: ["gemma3:4b"], chat: [zeile("a") + zeile("", true)] });
+        expect((await frage(p)).answer).toBe("a");
+        expect(anfragen.map((a) => a.url.replace(/^.*\/api/, "/api"))).toEqual(["/api/tags", "/api/chat"]);
+    });
+
     it("sends the request body in the documented shape with the last 20 messages", async () => {
         const { p, anfragen } = providerMit({ models: ["gemma3:4b"] });
         await p.status();

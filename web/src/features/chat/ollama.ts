@@ -218,6 +218,8 @@ export class OllamaProvider {
     /** The whole answer; every piece reaches `onChunk` as it arrives. */
     async send(request: ChatRequest, onChunk: OnChunk): Promise<string> {
         if (this.extern && this.externClient) return this.externClient.send(this, request, onChunk);
+        // Asked before the first look at the server (just after start, or Ollama started later), look now.
+        if (this.model === null) await this.status();
         const model = this.model;
         if (model === null) throw "Kein Ollama-Modell verfügbar";
         const messages = request.messages.slice(-LETZTE_NACHRICHTEN);

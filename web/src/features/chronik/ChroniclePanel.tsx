@@ -6,6 +6,9 @@ import { dbZeit, uhrzeit } from "../../shared/zeit";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { clearChronicle, loadChronicle, type ChronikEintrag } from "../daten/chronik";
+import { loadAllAreaImages } from "../daten/db";
+import { PictureGrid } from "../galerie/PictureGrid";
+import type { AreaImage } from "../../store/types";
 import { selectNode } from "../orbit/navigation";
 import { ereignisArt, nachTagen } from "./arten";
 import "./chronik.css";
@@ -13,7 +16,63 @@ import "./chronik.css";
 const LEER = "Hier sammelt sich, was du tust: angelegte Bereiche, entstandene Bilder, Notizen auf dem Whiteboard. Fang einfach an — deine Spur schreibt sich von selbst.";
 const ALTER_TAGE = 30;
 
+/** All pictures of all areas in the large day grid; a picture opens the viewer, an island name its area. */
+function ChronikBilder() {
+    const t = useTranslate();
+    const nodes = useAppStore((s) => s.orbitNodes);
+    const oeffneBild = useAppStore((s) => s.oeffneBild);
+    const [bilder, setBilder] = useState<AreaImage[] | null>(null);
+    useEffect(() => {
+        loadAllAreaImages()
+            .then(setBilder)
+            .catch((e: unknown) => {
+                console.error("Bilder laden:", e);
+                setBilder([]);
+            });
+    }, []);
+    if (bilder === null) return <p className="chronik-notiz">lade …</p>;
+    if (bilder.length === 0) return <p className="chronik-leer">{t("galerie.leer")}</p>;
+    const bereich = (id: string) => {
+        const n = nodes.find((k) => k.id === id);
+        return n ? { label: n.label, icon: typeof n.icon === "string" ? n.icon : "●" } : null;
+    };
+    return (
+        <div className="chronik">
+            <PictureGrid
+                gross
+                eintraege={bilder}
+                bereichName={bereich}
+                onOpen={(e) => oeffneBild(bilder, bilder.indexOf(e))}
+                onBereich={(id) => {
+                    const n = nodes.find((k) => k.id === id);
+                    if (n) void selectNode(n);
+                }}
+            />
+        </div>
+    );
+}
+
 export function ChroniclePanel() {
+    const t = useTranslate();
+    const [ansicht, setAnsicht] = useState<"liste" | "bilder">("liste");
+    const reiter = (
+        <div className="chronik-reiter" role="tablist">
+            {(["liste", "bilder"] as const).map((a) => (
+                <button key={a} role="tab" aria-selected={ansicht === a} className={ansicht === a ? "aktiv" : ""} onClick={() => setAnsicht(a)}>
+                    {t(`galerie.ansicht.${a}`)}
+                </button>
+            ))}
+        </div>
+    );
+    return (
+        <>
+            {reiter}
+            {ansicht === "liste" ? <ChronikListe /> : <ChronikBilder />}
+        </>
+    );
+}
+
+function ChronikListe() {
     const t = useTranslate();
     const nodes = useAppStore((s) => s.orbitNodes);
     const [eintraege, setEintraege] = useState<ChronikEintrag[] | null>(null);

@@ -5,7 +5,7 @@ import { invoke } from "../../bridge";
 import type { Json, SqlErgebnis } from "../../bridge/commands";
 import { LOKAL } from "../../shared/keys";
 import { lokalLesen, lokalSchreiben } from "../../shared/lokal";
-import type { ChatMessage, OrbitNode } from "../../store/types";
+import type { AreaImage, BildQuelle, ChatMessage, OrbitNode, PoolImage } from "../../store/types";
 import { istFest } from "../orbit/baum";
 
 /** Marker in an error text: the vault's key is missing. */
@@ -263,8 +263,6 @@ export async function noteEvent(kind: string, areaLabel: string, nodeId: string 
 
 // Pictures of an area
 
-export type BildQuelle = "generated" | "imported" | "screenshot";
-
 export async function addAreaImage(nodeId: string, path: string, prompt: string | null, source: BildQuelle = "generated", sourcePath: string | null = null): Promise<void> {
     await (await getDb()).execute("INSERT INTO area_images (id, node_id, path, prompt, source, source_path) VALUES ($1, $2, $3, $4, $5, $6)", [
         crypto.randomUUID(),
@@ -278,4 +276,95 @@ export async function addAreaImage(nodeId: string, path: string, prompt: string 
 
 export async function setImageDescription(id: string, text: string): Promise<void> {
     await (await getDb()).execute("UPDATE area_images SET description = $1 WHERE id = $2", [text, id]);
+}
+
+export type { BildQuelle };
+
+export async function deleteAreaImage(id: string): Promise<void> {
+    await (await getDb()).execute("DELETE FROM area_images WHERE id = $1", [id]);
+}
+
+const BILD_SPALTEN = "id, node_id, path, prompt, source, source_path, created_at, description";
+
+const quelleVon = (v: Json | undefined): BildQuelle => (v === "imported" || v === "screenshot" ? v : "generated");
+
+function alsBild(z: Zeile): AreaImage {
+    return {
+        id: String(z.id),
+        nodeId: text(z.node_id) ?? "",
+        path: text(z.path) ?? "",
+        prompt: text(z.prompt),
+        source: quelleVon(z.source),
+        sourcePath: text(z.source_path),
+        createdAt: text(z.created_at) ?? "",
+        description: text(z.description),
+    };
+}
+
+export async function loadAreaImages(nodeId: string): Promise<AreaImage[]> {
+    const rows = await (await getDb()).select(`SELECT ${BILD_SPALTEN} FROM area_images WHERE node_id = $1 ORDER BY created_at DESC`, [nodeId]);
+    return rows.map(alsBild);
+}
+
+export async function loadAllAreaImages(): Promise<AreaImage[]> {
+    const rows = await (await getDb()).select(`SELECT ${BILD_SPALTEN} FROM area_images ORDER BY created_at DESC`);
+    return rows.map(alsBild);
+}
+
+const ERZEUGTES_VIDEO = /^(?:video_\d+|video_wiederhergestellt_\d+|quonda_video_\d+_?)\.[mM][pP]4$/;
+
+/** Whether a video file was made here, by the names the generators give their files. */
+export function videoQuelle(path: string): BildQuelle {
+    const name = path.slice(path.lastIndexOf("/") + 1);
+    return ERZEUGTES_VIDEO.test(name) ? "generated" : "imported";
+}
+
+function metaTitel(meta: Json | undefined): string | null {
+    if (typeof meta !== "string") return null;
+    try {
+        const m = JSON.parse(meta) as unknown;
+        const titel = m && typeof m === "object" ? (m as Record<string, unknown>).title : null;
+        return typeof titel === "string" ? titel : null;
+    } catch {
+        return null;
+    }
+}
+
+/** The videos of all whiteboards, then those of the chat, each path once. */
+export async function loadAllVideos(): Promise<AreaImage[]> {
+    const db = await getDb();
+    const board = await db.select(
+        "SELECT o.id, o.path, o.meta, o.created_at, p.view_id FROM objects o LEFT JOIN placements p ON p.object_id = o.id AND p.view_kind = 'board' WHERE o.kind = 'video' AND o.path IS NOT NULL",
+    );
+    const chat = await db.select("SELECT id, video_path, video_title, created_at FROM messages WHERE video_path IS NOT NULL").catch(() => [] as Zeile[]);
+    const eintraege: AreaImage[] = [];
+    const gesehen = new Set<string>();
+    const dazu = (e: AreaImage) => {
+        if (gesehen.has(e.path)) return;
+        gesehen.add(e.path);
+        eintraege.push(e);
+    };
+    for (const z of board) {
+        const path = text(z.path) ?? "";
+        dazu({ id: String(z.id), nodeId: text(z.view_id) ?? "", path, prompt: metaTitel(z.meta), source: videoQuelle(path), sourcePath: null, createdAt: text(z.created_at) ?? "", description: null, video: true });
+    }
+    for (const z of chat) {
+        dazu({ id: String(z.id), nodeId: "", path: text(z.video_path) ?? "", prompt: text(z.video_title), source: "generated", sourcePath: null, createdAt: text(z.created_at) ?? "", description: null, video: true });
+    }
+    return eintraege;
+}
+
+// The pool of own photos
+
+export async function addPoolImage(path: string, caption: string): Promise<void> {
+    await (await getDb()).execute("INSERT INTO image_pool (id, path, caption) VALUES ($1, $2, $3)", [crypto.randomUUID(), path, caption]);
+}
+
+export async function loadPool(): Promise<PoolImage[]> {
+    const rows = await (await getDb()).select("SELECT id, path, caption, created_at FROM image_pool ORDER BY created_at DESC");
+    return rows.map((z) => ({ id: String(z.id), path: text(z.path) ?? "", caption: text(z.caption), createdAt: text(z.created_at) ?? "" }));
+}
+
+export async function deletePoolImage(id: string): Promise<void> {
+    await (await getDb()).execute("DELETE FROM image_pool WHERE id = $1", [id]);
 }

@@ -4,6 +4,7 @@ import { useCallback, useRef, useState } from "react";
 import { EINSTELLUNG } from "../../shared/keys";
 import { useAppStore } from "../../store/appStore";
 import { setSetting } from "../daten/db";
+import { OwnFigureEditor } from "../eigeneFiguren/OwnFigureEditor";
 import { setUpBrain } from "../modelle/gehirn";
 import { Zustimmung } from "../rechtliches/Zustimmung";
 import { bildQuelleNachWahl, figurWaehlen, startAntworten, type Antworten } from "./antworten";
@@ -18,6 +19,7 @@ export function Einfuehrung({ onFinish }: { onFinish: (a: Antworten) => Promise<
     const [a, setA] = useState<Antworten>(startAntworten);
     const [schritt, setSchritt] = useState<Schritt>(0);
     const [fertig, setFertig] = useState(false);
+    const [editor, setEditor] = useState<{ figurId?: string } | null>(null);
     const umgeschaltet = useRef(false);
     const inhalt = useNachOben(schritt);
 
@@ -47,12 +49,29 @@ export function Einfuehrung({ onFinish }: { onFinish: (a: Antworten) => Promise<
         <main className="onboarding einfuehrung">
             <Kopf schritt={schritt} />
             <div className="ob-inhalt" ref={inhalt}>
-                {schritt === 0 && <SchrittWecken wecken={wecken} />}
-                {schritt === "schnell" && <SchrittSchnell a={a} setzen={setA} los={abschliessen} zurueck={zurueck(0)} mehr={zurueck(1)} />}
-                {schritt === 1 && <SchrittTon a={a} setzen={setA} zurueck={zurueck(0)} weiter={zurueck(2)} />}
-                {schritt === 2 && <SchrittKennen a={a} setzen={setA} zurueck={zurueck(1)} weiter={zurueck(3)} />}
-                {schritt === 3 && <SchrittSinne a={a} setzen={setA} zurueck={zurueck(2)} weiter={zurueck(4)} />}
-                {schritt === 4 && <SchrittInsel a={a} zurueck={zurueck(3)} fertig={abschliessen} />}
+                {editor && (
+                    <div className="ob-editor">
+                        <OwnFigureEditor
+                            {...(editor.figurId ? { figurId: editor.figurId } : {})}
+                            onAbbrechen={() => setEditor(null)}
+                            onFertig={(id) => {
+                                const neu = !editor.figurId;
+                                setEditor(null);
+                                if (neu) wecken(id);
+                                else {
+                                    setA((alt) => ({ ...alt, companion: id }));
+                                    useAppStore.getState().setCompanion(id);
+                                }
+                            }}
+                        />
+                    </div>
+                )}
+                {!editor && schritt === 0 && <SchrittWecken wecken={wecken} gewaehlt={a.companion} eigene={(figurId) => setEditor(figurId ? { figurId } : {})} />}
+                {!editor && schritt === "schnell" && <SchrittSchnell a={a} setzen={setA} los={abschliessen} zurueck={zurueck(0)} mehr={zurueck(1)} />}
+                {!editor && schritt === 1 && <SchrittTon a={a} setzen={setA} zurueck={zurueck(0)} weiter={zurueck(2)} />}
+                {!editor && schritt === 2 && <SchrittKennen a={a} setzen={setA} zurueck={zurueck(1)} weiter={zurueck(3)} />}
+                {!editor && schritt === 3 && <SchrittSinne a={a} setzen={setA} zurueck={zurueck(2)} weiter={zurueck(4)} />}
+                {!editor && schritt === 4 && <SchrittInsel a={a} zurueck={zurueck(3)} fertig={abschliessen} />}
             </div>
             <Zustimmung zugestimmt={gehirnStarten} />
         </main>

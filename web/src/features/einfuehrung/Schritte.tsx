@@ -14,11 +14,13 @@ import { VoicePicker } from "../stimme/VoicePicker";
 import { BildModelle } from "../studio/BildModelle";
 import { MAL_STILE } from "../../shared/malStile";
 import { NAME_MAX, OPTIONEN, probeFigur, umschalten, type Antworten, type ListenFeld } from "./antworten";
-import { FigurKarte } from "./FigurKarte";
+import { OnboardingWebChoice } from "../websuche/OnboardingWebChoice";
+import { EigeneFigurKarte, FigurKarte } from "./FigurKarte";
+import { BildQuelleWahl } from "../galerie/BildQuellePanel";
 
 type Setzen = (a: Antworten) => void;
 
-export function SchrittWecken({ wecken }: { wecken: (id: string) => void }) {
+export function SchrittWecken({ wecken, gewaehlt, eigene }: { wecken: (id: string) => void; gewaehlt: string; eigene: (figurId?: string) => void }) {
     const t = useTranslate();
     return (
         <section className="ob-schritt wecken">
@@ -32,6 +34,7 @@ export function SchrittWecken({ wecken }: { wecken: (id: string) => void }) {
                 {["quonda", "nova", "lui", "pico"].map((id) => (
                     <FigurKarte key={id} figur={id} wecken={() => wecken(id)} />
                 ))}
+                <EigeneFigurKarte gewaehlt={gewaehlt} oeffnen={eigene} wecken={wecken} />
             </div>
             <h2>{t("ob.world3d")}</h2>
             <p className="ob-unter">{t("ob.world3dSub")}</p>
@@ -234,6 +237,10 @@ export function SchrittSinne({ a, setzen, zurueck, weiter }: { a: Antworten; set
                 <h2>Stimme</h2>
                 <VoicePicker figur={a.companion} name={name} />
             </div>
+            <div className="ob-abschnitt">
+                <h2>{t("ob.images")}</h2>
+                <BildQuelleWahl />
+            </div>
             {(quelle === "model" || quelle === "both") && (
                 <div className="ob-abschnitt">
                     <h2>{t("ob.paint")}</h2>
@@ -260,6 +267,9 @@ export function SchrittSinne({ a, setzen, zurueck, weiter }: { a: Antworten; set
                     </div>
                 </div>
             )}
+            <div className="ob-abschnitt">
+                <OnboardingWebChoice />
+            </div>
             <div className="ob-fuss">
                 <button onClick={zurueck}>{t("common.back")}</button>
             </div>

@@ -1,18 +1,12 @@
 // The onboarding's answers, the option lists, topic-island icons, and the pure rules of the flow.
-import { characters, defaultProps } from "../chat/persona";
+import { characters, defaultProps, type UserProfile } from "../chat/persona";
 import { ist3D } from "../figur/bewegungen";
 import type { ImageSourceMode } from "../../store/types";
 
-export interface Antworten {
+export interface Antworten extends UserProfile {
     companion: string;
     tone: string;
     sliders: Record<string, number>;
-    name: string;
-    age: string;
-    situation: string[];
-    interests: string[];
-    support: string[];
-    workstyle: string[];
     imageStyle: string;
 }
 

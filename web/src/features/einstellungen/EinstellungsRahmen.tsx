@@ -13,12 +13,15 @@ import { TonModelle } from "../studio/TonModelle";
 import { ProfilePanel } from "./Profile";
 import { Verschluesselung } from "./Verschluesselung";
 import { VoiceSetupStep } from "../stimme/VoiceSetupStep";
+import { ListenSetupStep } from "../zuhoeren/ListenSetupStep";
 import { StrahlZeile } from "../strahl/StrahlZeile";
 import { SyncPanel } from "../sync/SyncPanel";
 import { UpdateZeilen } from "../update/UpdateZeilen";
 import { LegalPanel } from "../rechtliches/LegalPanel";
 import { LichtHinweis } from "../rechtliches/LichtHinweis";
 import { UeberDich } from "../einfuehrung/UeberDich";
+import { WebSearchSettings } from "../websuche/WebSearchSettings";
+import { BildQuellePanel } from "../galerie/BildQuellePanel";
 import {
     AhnungZeile,
     AnsichtsgroesseZeile,
@@ -41,6 +44,7 @@ function GruppenInhalt({ nr }: { nr: number }) {
                 <>
                     <Modellverwaltung />
                     <VoiceSetupStep schritt={2} />
+                    <ListenSetupStep schritt={3} />
                     <TonModelle schritt={4} />
                 </>
             );
@@ -69,6 +73,7 @@ function GruppenInhalt({ nr }: { nr: number }) {
         case 5:
             return (
                 <>
+                    <WebSearchSettings />
                     <Verschluesselung />
                     <AhnungZeile />
                     <VerweiseZeile />
@@ -124,6 +129,8 @@ export function EinstellungsRahmen({ panel }: { panel: Panel }) {
                     <SyncPanel />
                 ) : panel.kind === "legal" ? (
                     <LegalPanel />
+                ) : panel.kind === "imagesource" ? (
+                    <BildQuellePanel />
                 ) : (
                     <GruppenInhalt nr={gruppe} />
                 )}

@@ -8,6 +8,7 @@ import type { Panel } from "../../store/panel";
 import { characters } from "../chat/persona";
 import { ChroniclePanel } from "../chronik/ChroniclePanel";
 import { KontextPanel } from "../chat/KontextPanel";
+import { OwnFigureEditor } from "../eigeneFiguren/OwnFigureEditor";
 import { AreaAddPanel, AreaEditPanel, FavouritesPanel } from "../orbit/BereichPanels";
 import { panelTitel, rahmenGruppe } from "./arten";
 import { EinstellungsRahmen } from "./EinstellungsRahmen";
@@ -32,6 +33,7 @@ function SchnellPanel() {
 
 function Inhalt({ panel }: { panel: Panel }) {
     const nodes = useAppStore((s) => s.orbitNodes);
+    const setPanel = useAppStore((s) => s.setPanel);
     if (rahmenGruppe(panel) !== null) return <EinstellungsRahmen panel={panel} />;
     switch (panel.kind) {
         case "fav":
@@ -50,6 +52,10 @@ function Inhalt({ panel }: { panel: Panel }) {
             return <ChroniclePanel />;
         case "context":
             return <KontextPanel />;
+        case "avatar": {
+            const zurFigur = () => setPanel({ kind: "figur" });
+            return <OwnFigureEditor key={panel.figurId ?? "neu"} {...(panel.figurId ? { figurId: panel.figurId } : {})} onFertig={zurFigur} onAbbrechen={zurFigur} />;
+        }
         default:
             return null;
     }
@@ -59,7 +65,7 @@ function Inhalt({ panel }: { panel: Panel }) {
 function gezeigt(panel: Panel, nodes: { id: string; type: string }[]): boolean {
     if (rahmenGruppe(panel) !== null) return true;
     if (panel.kind === "edit") return nodes.some((n) => n.id === panel.nodeId && n.type !== "add");
-    return ["fav", "add", "info", "quonda", "chronicle", "context"].includes(panel.kind);
+    return ["fav", "add", "info", "quonda", "chronicle", "context", "avatar"].includes(panel.kind);
 }
 
 function seite() {

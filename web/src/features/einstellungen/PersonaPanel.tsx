@@ -24,6 +24,8 @@ import {
     type UserProfile,
 } from "../chat/persona";
 import { getSetting } from "../daten/db";
+import { importOwnFigure } from "../eigeneFiguren/importieren";
+import { isOwnFigure, ownFigure, posePicture } from "../eigeneFiguren/register";
 import { hatPosenBild, useKatalog } from "../figur/katalog";
 import { posenBildUrl } from "../figur/OverlayFigur";
 import { Silhouette } from "../figur/Silhouette";
@@ -50,7 +52,13 @@ function FigurKnopf({ id, aktiv, waehlen }: { id: string; aktiv: boolean; waehle
     useKatalog();
     return (
         <button className={aktiv ? "figur-knopf aktiv" : "figur-knopf"} aria-pressed={aktiv} title={displayName(id)} onClick={waehlen}>
-            {hatPosenBild(id, "steht") ? <img src={posenBildUrl(id, "steht")} alt="" draggable={false} /> : <Silhouette figur={id} />}
+            {isOwnFigure(id) ? (
+                <img src={posePicture(id, "steht")} alt="" data-figur={id} draggable={false} />
+            ) : hatPosenBild(id, "steht") ? (
+                <img src={posenBildUrl(id, "steht")} alt="" draggable={false} />
+            ) : (
+                <Silhouette figur={id} />
+            )}
             <span>{displayName(id)}</span>
         </button>
     );
@@ -138,6 +146,9 @@ function WerIstDas({ id, neuBauen }: { id: string; neuBauen: () => void }) {
 export function PersonaPanel() {
     const t = useTranslate();
     const companion = useAppStore((s) => s.companion);
+    const setPanel = useAppStore((s) => s.setPanel);
+    // The own figures join the characters table; a new list re-renders the choice.
+    useAppStore((s) => s.eigeneFiguren);
     const [daten, setDaten] = useState<{ karte: Karte; user: UserProfile } | null>(null);
     const karteJetzt = useRef<Karte>({});
     const kette = useRef<Promise<void>>(Promise.resolve());
@@ -191,6 +202,19 @@ export function PersonaPanel() {
                     {figurenIds().map((id) => (
                         <FigurKnopf key={id} id={id} aktiv={id === companion} waehlen={() => anwenden(id)} />
                     ))}
+                </div>
+                <div className="knopf-reihe">
+                    <button onClick={() => setPanel({ kind: "avatar" })}>Eigene Figur anlegen</button>
+                    {ownFigure(companion) && <button onClick={() => setPanel({ kind: "avatar", figurId: companion })}>Diese Figur bearbeiten</button>}
+                    <button
+                        onClick={() =>
+                            void importOwnFigure()
+                                .then((id) => id && anwenden(id))
+                                .catch((e: unknown) => console.error("Import fehlgeschlagen:", e))
+                        }
+                    >
+                        Figur importieren
+                    </button>
                 </div>
             </section>
 

@@ -1,12 +1,32 @@
 // Loading the 3D models: each path once, shared by every caller, with the robots' walk and run clips made
 // to play in place.
-import type { AnimationClip, Group } from "three";
+import type { AnimationClip, AnimationMixer, Group, Material, Object3D, SkinnedMesh } from "three";
 import { GLTFLoader } from "three/examples/jsm/loaders/GLTFLoader.js";
 import { FIGUREN, type Figur3D } from "./daten";
 
 export interface Modell {
     szene: Group;
     clips: AnimationClip[];
+}
+
+/** One figure's copy of a model on the stage. */
+export interface FigurKopie {
+    readonly mixer: AnimationMixer;
+    readonly szene: Object3D;
+    readonly materialien: readonly Material[];
+    readonly gruppe: Object3D;
+}
+
+/** Frees what a figure's copy made: the mixer's cache, its cloned materials and skeletons; takes it off the stage. */
+export function kopieFreigeben(k: FigurKopie): void {
+    k.mixer.stopAllAction();
+    k.mixer.uncacheRoot(k.szene);
+    for (const m of k.materialien) m.dispose();
+    k.szene.traverse((o) => {
+        const s = o as SkinnedMesh;
+        if (s.isSkinnedMesh) s.skeleton.dispose();
+    });
+    k.gruppe.removeFromParent();
 }
 
 const geladen = new Map<string, Promise<Modell>>();

@@ -4,7 +4,7 @@ import * as THREE from "three";
 import { clone as skelettKlon } from "three/examples/jsm/utils/SkeletonUtils.js";
 import { FIGUREN, omniHaltung, omniOverlay, omniPose, type Klasse, type OmniPose } from "./daten";
 import { Gangwerk } from "./gangwerk";
-import type { Modell } from "./laden";
+import { kopieFreigeben, type Modell } from "./laden";
 import { ableiten, RUHE_ANTEIL } from "./omniClips";
 
 const rad = THREE.MathUtils.degToRad;
@@ -194,13 +194,6 @@ export class OmniAnsicht {
     }
 
     freigeben(): void {
-        this.mixer.stopAllAction();
-        this.mixer.uncacheRoot(this.szene);
-        for (const m of this.materialien) m.dispose();
-        this.szene.traverse((o) => {
-            const s = o as THREE.SkinnedMesh;
-            if (s.isSkinnedMesh) s.skeleton.dispose();
-        });
-        this.gruppe.removeFromParent();
+        kopieFreigeben({ mixer: this.mixer, szene: this.szene, materialien: this.materialien, gruppe: this.gruppe });
     }
 }

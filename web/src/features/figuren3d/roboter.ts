@@ -3,7 +3,7 @@
 import * as THREE from "three";
 import { clone as skelettKlon } from "three/examples/jsm/utils/SkeletonUtils.js";
 import { FIGUREN, ROBOTER_GRUNDWERTE, type Werte } from "./daten";
-import type { Modell } from "./laden";
+import { kopieFreigeben, type Modell } from "./laden";
 
 const rad = THREE.MathUtils.degToRad;
 const eulerQ = (x: number, y: number, z: number) => new THREE.Quaternion().setFromEuler(new THREE.Euler(rad(x), rad(y), rad(z)));
@@ -218,14 +218,7 @@ export class RoboterFigur {
     /** Frees what this figure made: cloned materials, the cap, the mixer's cache. */
     freigeben(): void {
         this.halbSchnitt(0);
-        this.mixer.stopAllAction();
-        this.mixer.uncacheRoot(this.szene);
-        for (const m of this.materialien) m.dispose();
-        this.szene.traverse((o) => {
-            const s = o as THREE.SkinnedMesh;
-            if (s.isSkinnedMesh) s.skeleton.dispose();
-        });
-        this.gruppe.removeFromParent();
+        kopieFreigeben(this);
     }
 }
 

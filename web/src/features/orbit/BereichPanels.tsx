@@ -5,6 +5,7 @@ import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import type { OrbitNode } from "../../store/types";
 import { BEREICHSARTEN, farbe, ICONS, istFest, KEIN_UNTERBEREICH } from "./baum";
+import { BildAbschnitt } from "../galerie/BildAbschnitt";
 import { createArea, deleteArea, favoritUmschalten, saveEdit, selectNode, verschiebePosition } from "./navigation";
 
 export function AreaAddPanel({ parentId }: { parentId: string | null }) {
@@ -84,6 +85,7 @@ export function AreaEditPanel({ node }: { node: OrbitNode }) {
                 <button onClick={() => void verschiebePosition(node.id, -1)}>{t("wb.toFront")}</button>
                 <button onClick={() => void verschiebePosition(node.id, 1)}>{t("wb.toBack")}</button>
             </div>
+            {bereich && <BildAbschnitt node={node} />}
             {bereich && (
                 <div className="bereich-aktionen">
                     <button onClick={() => void favoritUmschalten(node)}>{node.favorite === true ? t("ui.favRemove") : t("ui.favAdd")}</button>

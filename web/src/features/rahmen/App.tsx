@@ -41,6 +41,15 @@ import { behandleTaste } from "./tastatur";
 import { weltUmschalten } from "./weltWechsel";
 import { WeltWhiteboard, WhiteboardBlatt } from "../whiteboard/Orte";
 import { checkForUpdate } from "../update/aktualisierung";
+import { searchThenSend, setWebSearchStarter, webSenden } from "../websuche/chatSuche";
+import { webHakenEinsetzen } from "../websuche/chatHaken";
+import { loadWebSettings, webStand } from "../websuche/einstellungen";
+import { WebAskDialog } from "../websuche/WebAskDialog";
+import { webStandQuelle } from "../chat/festeAntworten";
+import { dioramenHoeren } from "../galerie/dioramen";
+import { GalleryPanel, galerieOffenLesen, galerieOffenSchreiben } from "../galerie/GalleryPanel";
+import { PictureViewer } from "../galerie/PictureViewer";
+import { bilderStarten, chatPinsel } from "../galerie/starter";
 
 let timerLaufen = false;
 
@@ -69,7 +78,11 @@ function useSeitenEffekte() {
         const c = fensterEreignisse();
         const d = installiereEbenen();
         const e = overlayEreignisse();
+        const f = bilderStarten();
+        const g = dioramenHoeren();
         return () => {
+            f();
+            g();
             a();
             b();
             c();
@@ -79,6 +92,12 @@ function useSeitenEffekte() {
     }, []);
 
     useEffect(() => klickDurchStarten(), []);
+
+    useEffect(() => {
+        void loadWebSettings();
+        setWebSearchStarter((text) => void searchThenSend(text));
+        return () => setWebSearchStarter(null);
+    }, []);
 
     useEffect(() => {
         getCurrentWebview()
@@ -128,14 +147,24 @@ function useSeitenEffekte() {
 function Welt() {
     const t = useTranslate();
     const navHidden = useAppStore((s) => s.navHidden);
+    const [galerie, setGalerie] = useState(galerieOffenLesen);
+    const galerieSetzen = (offen: boolean) => {
+        galerieOffenSchreiben(offen);
+        setGalerie(offen);
+    };
     return (
         <main className="welt">
             {!navHidden && <Navigation ort="welt" />}
             <button onClick={() => void weltUmschalten(false)}>{t("board.exit")}</button>
+            <button className={`welt-galerie-knopf${galerie ? " an" : ""}`} aria-pressed={galerie} onClick={() => galerieSetzen(!galerie)}>
+                🖼️ {t("board.gallery")}
+            </button>
+            {galerie && <GalleryPanel onClose={() => galerieSetzen(false)} />}
             <WeltWhiteboard />
             <PanelHost />
             <SearchSpotlight />
             <GenFortschritt />
+            <PictureViewer />
             <TresorWache />
             <Zustimmung />
         </main>
@@ -148,6 +177,9 @@ const quelleOeffnen = (nodeId: string) => void zumBereich(nodeId);
 registriereChatHandler({ onSend: chatSenden, onNavigate: chatNavigieren, onOpenSource: quelleOeffnen });
 chatHaken.gesten = gestenAusNachricht;
 chatHaken.gedaechtnis = gedaechtnisHaken;
+webHakenEinsetzen(chatHaken);
+webSenden.onSend = (text) => chatSenden(text);
+webStandQuelle.lesen = async () => webStand();
 knotenAktionen.updatesPruefen = () => void checkForUpdate(false);
 knotenAktionen.weltUmschalten = () => void weltUmschalten(useAppStore.getState().view !== "board");
 
@@ -158,6 +190,7 @@ const blickVerwerfen = () => void discardLook();
 knotenAktionen.bildschirmBlick = () => blickSchauen();
 knotenAktionen.pdfHilfe = () => void readPdfIntoChat();
 chatHaken.bildAnfrage = (text) => bildAnfrageHaken(text);
+const chatPinselKnopf = (wunsch?: string) => void chatPinsel(wunsch);
 
 function Taenzer() {
     const t = useTranslate();
@@ -215,6 +248,7 @@ function Taenzer() {
                     onSend={chatSenden}
                     onNavigate={chatNavigieren}
                     onOpenSource={quelleOeffnen}
+                    onBrush={chatPinselKnopf}
                     onSound={chatTon}
                     onVideo={chatVideo}
                     onScreenshot={blickSchauen}
@@ -228,8 +262,10 @@ function Taenzer() {
             <PanelHost />
             <SearchSpotlight />
             <GenFortschritt />
+            <PictureViewer />
             <TresorWache />
             <Zustimmung />
+            <WebAskDialog />
             {aktionenOffen && <AktionenListe schliessen={() => setAktionenOffen(false)} />}
             <div className="kontroll-reihe">
                 <button title={t("kachel.welt.d")} onClick={() => void weltUmschalten(true)}>

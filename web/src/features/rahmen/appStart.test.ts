@@ -96,6 +96,7 @@ describe("start-up", () => {
         expect(store.getState().activeConversation).toBeNull();
         expect(fehler.mock.calls.map((c) => c[0])).toEqual([
             "Datenbank nicht verfügbar:",
+            "Eigene Figuren nicht lesbar:",
             "Einstellungen konnten nicht geladen werden:",
         ]);
     });

@@ -14,6 +14,7 @@ import { centerWindow, toOnboardingGeometry } from "../fenster/fenster";
 import { starteStatusTakt } from "../chat/providerStart";
 import { navigateTo } from "../orbit/navigation";
 import { syncEinrichten } from "../sync/sync";
+import { loadOwnFigures, miniBereitBeantworten } from "../eigeneFiguren/liste";
 import { invoke } from "../../bridge";
 import { EINSTELLUNG } from "../../shared/keys";
 import { browserSprache } from "../../shared/texte/sprachen";
@@ -104,6 +105,9 @@ export async function appStart(store: Store = useAppStore, browser: string = bro
     gestartet = true;
     await centerWindow();
     await inhalteLaden(store);
+    // Own figures join the cast before the stored companion comes back.
+    await loadOwnFigures().catch((error: unknown) => console.error("Eigene Figuren:", error));
+    void miniBereitBeantworten().catch((error: unknown) => console.error("Eigene Figuren:", error));
     try {
         await einstellungenLesen(store, browser);
     } catch (error) {

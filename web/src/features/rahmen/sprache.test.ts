@@ -47,7 +47,7 @@ it("after picking English, the next request's system text asks for English answe
     s.setActiveConversation({ id: "c-1", label: "Vude" });
     await spracheWaehlen("en");
     expect([useAppStore.getState().language, settings.get("language")]).toEqual(["en", "en"]);
-    await onSend("Erzähl mir etwas Schönes", undefined, seitenUmgebung());
+    await onSend("Erzähl mir etwas Schönes", undefined, { ...seitenUmgebung(), gestartet: Promise.resolve() });
     const chat = fake.anfragen.filter((a) => a.url.endsWith("/api/chat")).at(-1)!;
     const system = (chat.body as { messages: { role: string; content: string }[] }).messages[0]!;
     expect(system.role).toBe("system");

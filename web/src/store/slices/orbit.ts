@@ -2,7 +2,7 @@
 import type { StateCreator } from "zustand";
 import { LOKAL } from "../../shared/keys";
 import { lokalLesen, lokalSchreiben } from "../../shared/lokal";
-import type { OrbitNode } from "../types";
+import type { AreaImage, OrbitNode } from "../types";
 
 export type NavModus = "spirale" | "horizontal" | "vertikal";
 export type NavSeite = "links" | "rechts";
@@ -20,8 +20,8 @@ export interface OrbitSlice {
     navModus: NavModus;
     navSeite: NavSeite;
     searchHighlight: string[];
-    areaImages: unknown[];
-    bildAnsicht: { bilder: unknown[]; index: number } | null;
+    areaImages: AreaImage[];
+    bildAnsicht: { bilder: AreaImage[]; index: number } | null;
     setOrbitNodes: (nodes: OrbitNode[]) => void;
     setOrbitPath: (path: string[]) => void;
     tidyOrbitNow: () => void;
@@ -29,9 +29,9 @@ export interface OrbitSlice {
     setNavSeite: (seite: NavSeite) => void;
     setSearchOpen: (open: boolean) => void;
     setSearchHighlight: (ids: string[]) => void;
-    setAreaImages: (images: unknown[]) => void;
-    setBildAnsicht: (ansicht: { bilder: unknown[]; index: number } | null) => void;
-    oeffneBild: (bilder: unknown[], index: number) => void;
+    setAreaImages: (images: AreaImage[]) => void;
+    setBildAnsicht: (ansicht: { bilder: AreaImage[]; index: number } | null) => void;
+    oeffneBild: (bilder: AreaImage[], index: number) => void;
     schliesseBild: () => void;
     blaettereBild: (step: number) => void;
 }

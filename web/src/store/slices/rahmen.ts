@@ -1,6 +1,7 @@
 // View, mode, activity, the panel, the companion and the language.
 import type { StateCreator } from "zustand";
 import { panelOeffnen, panelZurueck, type Panel } from "../panel";
+import type { OwnFigure } from "../../features/eigeneFiguren/typen";
 import type { Activity, ImageSourceMode, Mode, View } from "../types";
 
 export interface RahmenSlice {
@@ -13,7 +14,7 @@ export interface RahmenSlice {
     panelVerlauf: Panel[];
     actionPose: string | null;
     blickLinks: boolean;
-    eigeneFiguren: unknown[];
+    eigeneFiguren: OwnFigure[];
     liftY: number;
     companion: string;
     imageStyle: string;
@@ -34,7 +35,7 @@ export interface RahmenSlice {
     panelZurueck: () => void;
     setActionPose: (pose: string | null) => void;
     setBlickLinks: (links: boolean) => void;
-    setEigeneFiguren: (figuren: unknown[]) => void;
+    setEigeneFiguren: (figuren: OwnFigure[]) => void;
     setLiftY: (y: number) => void;
     setCompanion: (id: string) => void;
     setImageStyle: (style: string) => void;
