@@ -187,7 +187,7 @@ protected:
     }
 
     // A click at a point of the window, in its own pixels. The points are where the buttons stand in the
-// window's fixed sizes (1180 x 800 for the onboarding, 940 x 1000 for the figure).
+    // window's fixed sizes (1180 x 800 for the onboarding, 940 x 1000 for the figure).
     void klick(int x, int y)
     {
         werkzeug({ "xdotool", "mousemove", std::to_string(fx_ + x), std::to_string(fy_ + y), "click", "1" });
@@ -229,57 +229,63 @@ TEST_F(ErsteStunde, TermsQuickOnboardingAndAFirstAnswerByMouseAndKeyboard)
     }, 40s)) << "the onboarding window did not open";
     fx_ = 370;
     fy_ = 140;
-    // The page has drawn the terms once the consent row is written nowhere yet and the window has settled.
-    std::this_thread::sleep_for(3s);
     bild("zustimmung");
 
     // Read to the end with the wheel over the text, then agree ("Zustimmen" waits for the end of the text;
-    // the page may still be settling when the first turns of the wheel come).
+    // the page may still be drawing the terms when the first turns of the wheel come).
     bool zugestimmt = false;
     for (int runde = 0; runde < 10 && !zugestimmt; ++runde) {
         werkzeug({ "xdotool", "mousemove", std::to_string(fx_ + 589), std::to_string(fy_ + 420) });
         werkzeug({ "xdotool", "click", "--repeat", "40", "--delay", "20", "5" });
-        std::this_thread::sleep_for(300ms);
         if (runde == 0)
             bild("zustimmung-gelesen");
         klick(819, 667);
         zugestimmt = warten([&] { return einstellung(db, "nutzung_zustimmung").has_value(); }, 1500ms);
     }
     ASSERT_TRUE(zugestimmt) << "the consent was not stored";
-    std::this_thread::sleep_for(1s);
     bild("wecken");
 
-    // Wake Quonda: the quick step loads the recommended brain while the person types a name.
-    klick(193, 616);
-    std::this_thread::sleep_for(1500ms);
+    // Wake Quonda: the quick step loads the recommended brain at once and takes the name meanwhile. The
+    // click may come while the choice is still being drawn: it is given again until the loading starts.
+    auto const gezogen_wird = [&] {
+        for (auto const& a : ollama.anfragen())
+            if (a.target == "/api/pull")
+                return true;
+        return false;
+    };
+    bool weckt = false;
+    for (int versuch = 0; versuch < 5 && !weckt; ++versuch) {
+        klick(193, 616);
+        weckt = warten(gezogen_wird, 3s);
+    }
+    ASSERT_TRUE(weckt) << "waking Quonda did not start loading the brain";
     werkzeug({ "xdotool", "type", "--delay", "40", "Mira" });
     bild("schnell-laedt");
     ASSERT_TRUE(warten([&] { return ollama.gezogen(); }, 30s)) << "the brain was not loaded";
-    std::this_thread::sleep_for(1s);
     bild("schnell-fertig");
-    werkzeug({ "xdotool", "key", "Return" });
-    ASSERT_TRUE(warten([&] { return einstellung(db, "onboarding_done") == "1"; }, 15s)) << "the onboarding did not end";
+    // Enter ends the step once the brain stands ready; until then it is given again.
+    ASSERT_TRUE(warten([&] {
+        werkzeug({ "xdotool", "key", "Return" });
+        return warten([&] { return einstellung(db, "onboarding_done") == "1"; }, 1500ms);
+    }, 20s)) << "the onboarding did not end";
 
     // The figure's window, parked in the corner; over the figure the chat opens with the welcome.
-    // It takes its size first and its place in the corner after: wait until it stands still.
+    // It takes its size first and its place in the corner after: wait until it stands there.
     auto lage = [&] {
         auto const info = werkzeug({ "xwininfo", "-id", fenster });
         auto zahl = [&](std::string const& marke) {
             auto const stelle = info.find(marke);
             return stelle == std::string::npos ? -1 : std::stoi(info.substr(stelle + marke.size()));
         };
-        return std::array { zahl("Absolute upper-left X:"), zahl("Absolute upper-left Y:"), zahl("Width:") };
+        return std::array { zahl("Absolute upper-left X:"), zahl("Absolute upper-left Y:"), zahl("Width:"), zahl("Height:") };
     };
-    ASSERT_TRUE(warten([&] {
-        auto const vorher = lage();
-        std::this_thread::sleep_for(700ms);
-        return vorher[2] == 940 && lage() == vorher;
-    }, 20s)) << "the figure's window did not settle";
-    fx_ = lage()[0];
-    fy_ = lage()[1];
+    // Parked: 12 pixels from the right and the bottom edge of the 1920 x 1080 screen.
+    std::array<int, 4> const geparkt { 1920 - 940 - 12, 1080 - 1000 - 12, 940, 1000 };
+    ASSERT_TRUE(warten([&] { return lage() == geparkt; }, 20s)) << "the figure's window did not park in the corner";
+    fx_ = geparkt[0];
+    fy_ = geparkt[1];
+    // Over the figure: the interface opens with the chat.
     werkzeug({ "xdotool", "mousemove", std::to_string(fx_ + 470), std::to_string(fy_ + 1000 - 184 - 120) });
-    std::this_thread::sleep_for(2s);
-    bild("willkommen");
 
     auto const chat_anfragen = [&] {
         std::vector<FakeRequest> gefunden;
@@ -288,16 +294,19 @@ TEST_F(ErsteStunde, TermsQuickOnboardingAndAFirstAnswerByMouseAndKeyboard)
                 gefunden.push_back(a);
         return gefunden;
     };
-    // A question typed while the page still asks for the model's status goes to the demo answers; the
-    // person asks once more.
+    // Into the chat's input (the open chat's bottom row, right of its buttons) and the question. A click that
+    // comes before the chat has opened lands on the figure; the keys would then move the window, so each
+    // try starts from where the window stands and the question is given again.
     bool angekommen = false;
-    // The input's left end: the figure stands in front of the open chat's middle.
     for (int versuch = 0; versuch < 3 && !angekommen; ++versuch) {
-        fx_ = lage()[0];
-        fy_ = lage()[1];
-        klick(290, 805);
+        auto const jetzt = lage();
+        fx_ = jetzt[0];
+        fy_ = jetzt[1];
+        werkzeug({ "xdotool", "mousemove", std::to_string(fx_ + 470), std::to_string(fy_ + 1000 - 184 - 120) });
+        klick(540, 806);
         werkzeug({ "xdotool", "key", "ctrl+a" });
         werkzeug({ "xdotool", "type", "--delay", "30", frage });
+        bild("willkommen-frage");
         werkzeug({ "xdotool", "key", "Return" });
         angekommen = warten([&] { return !chat_anfragen().empty(); }, 8s);
         if (!angekommen)
@@ -320,7 +329,6 @@ TEST_F(ErsteStunde, TermsQuickOnboardingAndAFirstAnswerByMouseAndKeyboard)
         sqlite3_close(handle);
         return da;
     }, 20s)) << "no answer was stored";
-    std::this_thread::sleep_for(500ms);
     bild("erste-antwort");
 
     ASSERT_EQ(::kill(child->pid(), SIGTERM), 0);

@@ -176,13 +176,11 @@ describe("a new user's first hour", () => {
     });
 
     it("has the figure stand up under the pointer, follow a drag and let clicks through beside it", async () => {
-        // Out of the chat's input with Tab, then Escape puts the interface away.
-        await page.keyboard.press("Tab");
-        for (let i = 0; i < 6 && (await page.locator(".app.idle").count()) === 0; i++) {
-            await page.keyboard.press("Escape");
-            await page.waitForTimeout(150);
-        }
+        // Escape in the chat's input leaves it and puts the interface away at once (at home, nothing else is open).
+        await page.locator(".chat-blase textarea").focus();
+        await page.keyboard.press("Escape");
         await page.locator(".app.idle").waitFor();
+        assert.equal(await page.evaluate(() => document.activeElement?.tagName), "BODY");
         const geparkt = await fensterBis((f) => f.ignoreCursor !== null, "parked");
         await testAction("cursor", { x: 100, y: 100 });
         await fensterBis((f) => f.ignoreCursor === true, "clicks fall through beside the figure");
@@ -198,14 +196,18 @@ describe("a new user's first hour", () => {
 
         // The open chat stands over the figure: made small, it leaves the figure free to grab.
         await page.getByRole("button", { name: "Chat verkleinern" }).click();
+        await page.locator(".chat-blase.klein").waitFor();
         const figur = await page.locator(".app .figur").boundingBox();
-        await page.mouse.move(figur.x + figur.width / 2, figur.y + figur.height / 2);
+        const griff = { x: figur.x + figur.width / 2, y: figur.y + figur.height / 2 };
+        assert.ok(await page.evaluate(({ x, y }) => !!document.elementFromPoint(x, y)?.closest(".figur"), griff), "the figure is free to grab");
+        await page.mouse.move(griff.x, griff.y);
         await page.mouse.down();
+        // The window follows the pointer step by step (the figure's drag reads the pointer every frame).
+        let gezogen;
         for (const dx of [-100, -300, -500]) {
             await testAction("cursor", { x: fx + dx, y: fy });
-            await page.waitForTimeout(120);
+            gezogen = await fensterBis((f) => Math.abs(f.x - (geparkt.x + dx)) <= 2, `the window follows the drag to ${dx}`);
         }
-        const gezogen = await fensterBis((f) => f.x < geparkt.x - 50, "the window follows the drag");
         await bild("figur-gezogen");
         await page.mouse.up();
         assert.equal(gezogen.y, geparkt.y);
@@ -214,6 +216,9 @@ describe("a new user's first hour", () => {
         await testAction("cursor", { x: neu.x + 470, y: fy });
         await page.locator(".app.hover").waitFor();
         await fensterBis((f) => f.ignoreCursor === false, "clicks taken over the dragged figure");
+        // The chat made big again for what follows.
+        await page.getByRole("button", { name: "Chat wieder öffnen" }).click();
+        await page.locator(".chat-blase textarea").waitFor();
         assert.deepEqual(pageErrors, []);
     });
 
