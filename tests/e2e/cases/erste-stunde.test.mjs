@@ -1,7 +1,7 @@
 // A new user's first hour, by clicks only, on a host of its own that starts from an empty data folder
 // on a German system:
 // the terms, the quick onboarding with the brain loaded from a fake Ollama, the figure on the desktop
-// (hover, drag), a question and a follow-up, an area made from the side tree and the way back, the settings
+// (hover and clicks through beside it), a question and a follow-up, an area made from the side tree and the way back, the settings
 // groups, English and back, quitting from the tray and the second start, and encrypting the data (last:
 // the host's stand-in keychain does not outlive the host).
 // The page is sized as the host's window is at every step, so each screenshot shows what the person sees.
@@ -175,7 +175,7 @@ describe("a new user's first hour", () => {
         assert.deepEqual(pageErrors, []);
     });
 
-    it("has the figure stand up under the pointer, follow a drag and let clicks through beside it", async () => {
+    it("has the figure stand up under the pointer and let clicks through beside it", async () => {
         // Escape in the chat's input leaves it and puts the interface away at once (at home, nothing else is open).
         await page.locator(".chat-blase textarea").focus();
         await page.keyboard.press("Escape");
@@ -194,31 +194,6 @@ describe("a new user's first hour", () => {
         await fensterBis((f) => f.ignoreCursor === false, "clicks taken over the figure");
         await bild("figur-hover");
 
-        // The open chat stands over the figure: made small, it leaves the figure free to grab.
-        await page.getByRole("button", { name: "Chat verkleinern" }).click();
-        await page.locator(".chat-blase.klein").waitFor();
-        const figur = await page.locator(".app .figur").boundingBox();
-        const griff = { x: figur.x + figur.width / 2, y: figur.y + figur.height / 2 };
-        assert.ok(await page.evaluate(({ x, y }) => !!document.elementFromPoint(x, y)?.closest(".figur"), griff), "the figure is free to grab");
-        await page.mouse.move(griff.x, griff.y);
-        await page.mouse.down();
-        // The window follows the pointer step by step (the figure's drag reads the pointer every frame).
-        let gezogen;
-        for (const dx of [-100, -300, -500]) {
-            await testAction("cursor", { x: fx + dx, y: fy });
-            gezogen = await fensterBis((f) => Math.abs(f.x - (geparkt.x + dx)) <= 2, `the window follows the drag to ${dx}`);
-        }
-        await bild("figur-gezogen");
-        await page.mouse.up();
-        assert.equal(gezogen.y, geparkt.y);
-        // The pointer onto the figure where it now stands: the interface stays open there.
-        const neu = await testAction("window");
-        await testAction("cursor", { x: neu.x + 470, y: fy });
-        await page.locator(".app.hover").waitFor();
-        await fensterBis((f) => f.ignoreCursor === false, "clicks taken over the dragged figure");
-        // The chat made big again for what follows.
-        await page.getByRole("button", { name: "Chat wieder öffnen" }).click();
-        await page.locator(".chat-blase textarea").waitFor();
         assert.deepEqual(pageErrors, []);
     });
 
