@@ -263,11 +263,11 @@ TEST_F(ErsteStunde, TermsQuickOnboardingAndAFirstAnswerByMouseAndKeyboard)
     bild("schnell-laedt");
     ASSERT_TRUE(warten([&] { return ollama.gezogen(); }, 30s)) << "the brain was not loaded";
     bild("schnell-fertig");
-    // Enter ends the step once the brain stands ready; until then it is given again.
+    // Enter ends the step once the page shows the brain ready; until then it is given again.
     ASSERT_TRUE(warten([&] {
         werkzeug({ "xdotool", "key", "Return" });
-        return warten([&] { return einstellung(db, "onboarding_done") == "1"; }, 1500ms);
-    }, 20s)) << "the onboarding did not end";
+        return warten([&] { return einstellung(db, "onboarding_done") == "1"; }, 5s);
+    }, 40s)) << "the onboarding did not end";
 
     // The figure's window, parked in the corner; over the figure the chat opens with the welcome.
     // It takes its size first and its place in the corner after: wait until it stands there.
@@ -294,29 +294,18 @@ TEST_F(ErsteStunde, TermsQuickOnboardingAndAFirstAnswerByMouseAndKeyboard)
                 gefunden.push_back(a);
         return gefunden;
     };
-    // Into the chat's input (the open chat's bottom row, right of its buttons) and the question. A click that
-    // comes before the chat has opened lands on the figure; the keys would then move the window, so each
-    // try starts from where the window stands and the question is given again.
-    bool angekommen = false;
-    for (int versuch = 0; versuch < 3 && !angekommen; ++versuch) {
-        auto const jetzt = lage();
-        fx_ = jetzt[0];
-        fy_ = jetzt[1];
-        werkzeug({ "xdotool", "mousemove", std::to_string(fx_ + 470), std::to_string(fy_ + 1000 - 184 - 120) });
-        klick(540, 806);
-        werkzeug({ "xdotool", "key", "ctrl+a" });
-        werkzeug({ "xdotool", "type", "--delay", "30", frage });
-        bild("willkommen-frage");
-        werkzeug({ "xdotool", "key", "Return" });
-        angekommen = warten([&] { return !chat_anfragen().empty(); }, 8s);
-        if (!angekommen)
-            bild("frage-nicht-angekommen");
-    }
+    // Into the chat's input (the open chat's bottom row, right of its buttons) and the question, once. On a
+    // loaded machine the page may take many seconds to take in the keys (the figure is drawn in software
+    // here); typing again before it has would mix the two, so the test waits for the question to arrive.
+    werkzeug({ "xdotool", "mousemove", std::to_string(fx_ + 470), std::to_string(fy_ + 1000 - 184 - 120) });
+    klick(540, 806);
+    werkzeug({ "xdotool", "type", "--delay", "30", frage });
+    werkzeug({ "xdotool", "key", "Return" });
+    bool const angekommen = warten([&] { return !chat_anfragen().empty(); }, 60s);
+    bild(angekommen ? "frage" : "frage-nicht-angekommen");
     ASSERT_TRUE(angekommen) << "the question did not reach the model";
-    // NB: under heavy load the typed keys may reach the page out of order (seen once in many runs: "Mondeg? w");
-    // the question counts as asked when its subject arrived.
     auto const anfrage = json::parse(chat_anfragen().back().body);
-    EXPECT_NE(anfrage.at("messages").back().at("content").get<std::string>().find("Mond"), std::string::npos)
+    EXPECT_EQ(anfrage.at("messages").back().at("content").get<std::string>().rfind(frage, 0), 0u)
         << anfrage.at("messages").back().dump();
     // The answer is stored once it has streamed in completely.
     ASSERT_TRUE(warten([&] {
