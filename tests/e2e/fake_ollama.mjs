@@ -34,6 +34,7 @@ export async function startFakeOllama({
     korrekturen = {},
     antworten = {},
     antwortFuer = () => undefined,
+    port = 0,
 } = {}) {
     const anfragen = [];
     const installed = [...models];
@@ -108,7 +109,7 @@ export async function startFakeOllama({
         }
         res.end();
     });
-    await new Promise((r) => server.listen(0, "127.0.0.1", r));
+    await new Promise((r) => server.listen(port, "127.0.0.1", r));
     return {
         url: `http://127.0.0.1:${server.address().port}`,
         port: server.address().port,

@@ -67,6 +67,8 @@ try {
     const run = spawn(process.execPath, ["--test", "--test-concurrency=1", ...cases], {
         env: {
             ...process.env,
+            // A case that needs a host of its own (an empty data folder at any point of the run) starts this one.
+            QUONDA_E2E_HOST: hostPath,
             QUONDA_E2E_DANCER: dancer,
             QUONDA_E2E_MINI: mini,
             QUONDA_E2E_OUT: out,

@@ -149,13 +149,14 @@ bool FakeResponse::wait(std::chrono::milliseconds time)
     return false;
 }
 
-FakeHttpServer::FakeHttpServer(Handler handler)
+FakeHttpServer::FakeHttpServer(Handler handler, std::uint16_t port)
     : handler_(std::move(handler))
 {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     socklen_t size = sizeof address;
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0
         || ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)

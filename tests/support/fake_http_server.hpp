@@ -66,7 +66,9 @@ class FakeHttpServer {
 public:
     using Handler = std::function<void(FakeRequest const&, FakeResponse&)>;
 
-    explicit FakeHttpServer(Handler handler);
+    // `port` 0 takes a free one; a fixed port is for a peer the program under test only knows by its
+    // well-known address (inside a network namespace of the test's own).
+    explicit FakeHttpServer(Handler handler, std::uint16_t port = 0);
     ~FakeHttpServer();
     FakeHttpServer(FakeHttpServer const&) = delete;
     FakeHttpServer& operator=(FakeHttpServer const&) = delete;

@@ -162,15 +162,38 @@ Result<std::unique_ptr<WebviewWindow>> WebviewWindow::bauen(WebContext& context,
     std::string const seite = fremde_seite ? *fremde_seite : context.seite(config.url);
     webkit_web_view_load_uri(view, seite.c_str());
     if (config.visible) {
-        gtk_widget_show(GTK_WIDGET(window));
-        if (config.focus)
-            gtk_window_present(window);
+        gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+        self->zeigen_nach_laden_ = true;
+        self->fokus_beim_zeigen_ = config.focus;
+        // A page that takes longer than this is shown while it loads.
+        self->zeigen_spaetestens_ = g_timeout_add_seconds(3, [](gpointer data) -> gboolean {
+            auto* fenster = static_cast<WebviewWindow*>(data);
+            fenster->zeigen_spaetestens_ = 0;
+            fenster->erstmals_zeigen();
+            return G_SOURCE_REMOVE;
+        }, self.get());
     }
     return self;
 }
 
+void WebviewWindow::erstmals_zeigen()
+{
+    if (zeigen_spaetestens_ != 0) {
+        g_source_remove(zeigen_spaetestens_);
+        zeigen_spaetestens_ = 0;
+    }
+    if (!zeigen_nach_laden_ || window_ == nullptr)
+        return;
+    zeigen_nach_laden_ = false;
+    gtk_widget_show(GTK_WIDGET(window_));
+    if (fokus_beim_zeigen_)
+        gtk_window_present(window_);
+}
+
 WebviewWindow::~WebviewWindow()
 {
+    if (zeigen_spaetestens_ != 0)
+        g_source_remove(zeigen_spaetestens_);
     if (window_ == nullptr)
         return;
     ablage_.reset();
@@ -301,6 +324,10 @@ void WebviewWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoin
     auto* self = static_cast<WebviewWindow*>(data);
     if (event == WEBKIT_LOAD_STARTED) {
         self->bereit_ = false;
+        return;
+    }
+    if (event == WEBKIT_LOAD_FINISHED) {
+        self->erstmals_zeigen();
         return;
     }
     if (event != WEBKIT_LOAD_COMMITTED)

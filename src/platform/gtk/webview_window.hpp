@@ -127,6 +127,12 @@ private:
     std::unique_ptr<DateiAblage> ablage_;
 
     bool bereit_ = false;
+    // A window that opens visible is shown once its page has loaded, centred, so that no empty frame
+    // stands on the screen before the page has drawn and placed it.
+    bool zeigen_nach_laden_ = false;
+    bool fokus_beim_zeigen_ = false;
+    guint zeigen_spaetestens_ = 0;
+    void erstmals_zeigen();
     std::deque<std::string> wartend_;
     bool fullscreen_ = false;
     std::optional<PhysicalPosition> position_;

@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { installTransport } from "./core";
 import { httpFetch, REQUEST_CANCELLED } from "./http";
 import { MockHub } from "./mock";
@@ -173,5 +173,41 @@ describe("httpFetch", () => {
         expect(empty.body).toBeNull();
         expect(native.count("fetch_cancel_body")).toBe(2);
         expect(native.count("fetch_read_body")).toBe(0);
+    });
+
+    it("ties the release of a collected body to the body, so a stream still being read outlives its response", async () => {
+        // A reader keeps only the body alive; the response object may be collected long before the answer ends.
+        const beobachtet: { ziel: object; held: unknown; callback: (held: unknown) => void }[] = [];
+        class Registry {
+            constructor(private readonly callback: (held: unknown) => void) {}
+            register(ziel: object, held: unknown) {
+                beobachtet.push({ ziel, held, callback: this.callback });
+            }
+            unregister() {
+                return false;
+            }
+        }
+        vi.stubGlobal("FinalizationRegistry", Registry);
+        vi.resetModules();
+        try {
+            const core = await import("./core");
+            const http = await import("./http");
+            core.installTransport(native.hub.connect("dancer"));
+            const response = await http.httpFetch("http://localhost:11434/api/chat", { method: "POST", body: "{}" });
+            expect(beobachtet.map((b) => b.ziel)).toEqual([response.body]);
+
+            // Collected unfinished, the body is released; once finished, nothing goes out any more.
+            const [erste, nachher] = [beobachtet[0]!, () => beobachtet[1]!];
+            erste.callback(erste.held);
+            expect(native.count("fetch_cancel_body")).toBe(1);
+            const zweite = await http.httpFetch("http://localhost:11434/api/chat");
+            native.give(null);
+            expect(await zweite.text()).toBe("");
+            nachher().callback(nachher().held);
+            expect(native.count("fetch_cancel_body")).toBe(1);
+        } finally {
+            vi.unstubAllGlobals();
+            vi.resetModules();
+        }
     });
 });

@@ -8,8 +8,8 @@
 //      answers.
 //   3. The body is pulled: one `fetch_read_body` per piece the reader asks for, none after the stream ended,
 //      failed or was cancelled.
-//   4. A body the page no longer wants (stream cancelled, a response that can have none, or one collected
-//      unread) is released with `fetch_cancel_body`.
+//   4. A body the page no longer wants (stream cancelled, a response that can have none, or a body collected
+//      unfinished) is released with `fetch_cancel_body`.
 //
 // Steps:
 //   start       `plugin:http|fetch`           → rid                   httpFetch
@@ -121,7 +121,9 @@ export async function httpFetch(input: string | URL | Request, init?: RequestIni
         headers: head.headers,
     });
     Object.defineProperty(response, "url", { value: head.url });
-    if (responseBody) unread.register(response, { rid, state });
+    // NB: tied to the body, not to the response: a reader keeps the body alive while the response object may
+    // already be gone, and a release then would cut the stream off in the middle.
+    if (responseBody) unread.register(responseBody, { rid, state });
     return response;
 }
 
@@ -130,7 +132,7 @@ function release(rid: number): void {
 }
 
 // NB: callers that only look at the status never read the body; the native side would keep the transfer
-// until the page ends. A response collected with its body unfinished releases it.
+// until the page ends. A body collected unfinished releases it.
 const unread = new FinalizationRegistry<{ rid: number; state: { finished: boolean } }>(({ rid, state }) => {
     if (!state.finished) release(rid);
 });

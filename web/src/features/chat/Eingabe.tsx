@@ -109,6 +109,8 @@ export function Eingabe({ onSend, onBrush, onScreenshot, onSound, onVideo, onWeb
                 e.preventDefault();
                 senden();
             }
+            // Escape leaves the field (the draft stays); the same press then does what it does in the view.
+            if (e.key === "Escape" && e.currentTarget instanceof HTMLElement) e.currentTarget.blur();
         },
         onPaste: (e: React.ClipboardEvent) => {
             const datei = [...e.clipboardData.items].find((i) => i.type.startsWith("image/"))?.getAsFile();

@@ -76,7 +76,7 @@ export function UeberDich() {
             ))}
             <div className="knopf-reihe">
                 <button className="haupt" onClick={() => void speichern()}>
-                    Speichern
+                    {t("common.save")}
                 </button>
                 {gespeichert && <span className="gespeichert">✓ {t("ui.saved")}</span>}
             </div>

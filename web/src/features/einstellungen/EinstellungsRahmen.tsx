@@ -107,7 +107,7 @@ export function EinstellungsRahmen({ panel }: { panel: Panel }) {
     const t = useTranslate();
     const setPanel = useAppStore((s) => s.setPanel);
     const gruppe = rahmenGruppe(panel) ?? 1;
-    const name = GRUPPEN.find((g) => g.nr === gruppe)?.name ?? "";
+    const name = GRUPPEN.some((g) => g.nr === gruppe) ? t(`gruppe.${gruppe}`) : "";
     return (
         <div className="einstellungs-rahmen">
             <nav className="gruppen-leiste" aria-label={t("panel.settings")}>
@@ -119,7 +119,7 @@ export function EinstellungsRahmen({ panel }: { panel: Panel }) {
                         onClick={() => setPanel({ kind: "settings", gruppe: g.nr })}
                     >
                         <Icon name={g.icon} size={18} />
-                        <span>{g.name}</span>
+                        <span>{t(`gruppe.${g.nr}`)}</span>
                     </button>
                 ))}
             </nav>

@@ -3,7 +3,8 @@ import type { Datenort } from "../../bridge/commands";
 import type { Panel } from "../../store/panel";
 import { panelOeffnen } from "../../store/panel";
 import { defaultProps, type CharacterProps } from "../chat/persona";
-import { panelTitel, rahmenGruppe } from "./arten";
+import { translate } from "../../shared/texte/sprachen";
+import { GRUPPEN, panelTitel, rahmenGruppe } from "./arten";
 import { entfernenFrage, groesseText } from "./groesse";
 import { gespeicherteLage, lageKlemmen, lageSchluessel } from "./panelLage";
 import { propsMischen, type PropsAenderung } from "./personaAenderung";
@@ -63,6 +64,18 @@ describe("settings frame", () => {
         ["the picture source marks group 2", { kind: "imagesource" }, 2],
         ["favourites are no settings", { kind: "fav" }, null],
     ])("%s", (_, panel, gruppe) => expect(rahmenGruppe(panel)).toBe(gruppe));
+
+    it("names the groups in the language of the interface", () => {
+        expect(GRUPPEN.map((g) => translate("de", `gruppe.${g.nr}`))).toEqual(GRUPPEN.map((g) => g.name));
+        expect(GRUPPEN.map((g) => translate("en", `gruppe.${g.nr}`))).toEqual([
+            "Speaking & models",
+            "Painting & pictures",
+            "Figure & looks",
+            "You & profiles",
+            "Privacy & outside world",
+            "System",
+        ]);
+    });
 
     it("the back button appears only after a panel was opened from another one", () => {
         const t = (key: string) => key;

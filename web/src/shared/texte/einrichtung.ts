@@ -333,6 +333,12 @@ const EINRICHTUNG: readonly [string, string, string][] = [
     ["licht.text", "Quonda arbeitet mit Leuchten, Funkeln und Plasma-Blitzfäden, die Spiele zum Teil mit schnellen Lichtwechseln. Bei Lichtempfindlichkeit oder Epilepsie können sie Beschwerden auslösen. „Lichteffekte ruhig“ schaltet sie ab – jederzeit, auch mitten im Spiel. Einzelne Effekte stellst Du unter Einstellungen ein.", "Quonda works with glowing, sparkling and plasma lightning threads, the games partly with fast changes of light. With light sensitivity or epilepsy they can cause discomfort. “Calm light effects” switches them off – at any time, even in the middle of a game. You set single effects under Settings."],
     ["licht.kurz", "Quonda nutzt Leuchten, Funkeln und teils schnelle Lichtwechsel. Bei Lichtempfindlichkeit oder Epilepsie bitte „Lichteffekte ruhig“ einschalten – das geht jederzeit.", "Quonda uses glowing, sparkling and partly fast changes of light. With light sensitivity or epilepsy please switch on “Calm light effects” – you can do that at any time."],
     ["licht.schalter", "Lichteffekte ruhig", "Calm light effects"],
+    ["gruppe.1", "Sprechen & Modelle", "Speaking & models"],
+    ["gruppe.2", "Malen & Bilder", "Painting & pictures"],
+    ["gruppe.3", "Figur & Aussehen", "Figure & looks"],
+    ["gruppe.4", "Du & Profile", "You & profiles"],
+    ["gruppe.5", "Privatsphäre & Außenwelt", "Privacy & outside world"],
+    ["gruppe.6", "System", "System"],
 ];
 
 const tabelle = (spalte: 1 | 2): Record<string, string> => Object.fromEntries(EINRICHTUNG.map((z) => [z[0], z[spalte]]));
