@@ -57,6 +57,8 @@ public:
     std::string seite(std::string_view page) const;
     // Whether an address belongs to the application's own pages (the same origin as `seiten_basis`).
     bool eigene_seite(std::string_view uri) const;
+    // That origin ("quonda://localhost"), empty when the base has none.
+    std::string const& ursprung() const { return ursprung_; }
 
 private:
     explicit WebContext(WebContextOptions options);

@@ -15,9 +15,18 @@ constexpr char const* handler_name = "quonda";
 constexpr char const* seiten_skript
     = "window.__QUONDA__ = window.__QUONDA__ || {pending: [], event(m) { this.pending.push(m); }};";
 
-std::string ereignis_aufruf(std::string const& message)
+// The page can change between sending and running (a navigation just started), so the call itself checks
+// that it still runs in an own page; a foreign one never gets the object or the event.
+std::string ereignis_aufruf(std::string const& ursprung, std::string const& message)
 {
-    return "(window.__QUONDA__ = window.__QUONDA__ || {pending: [], event(m) { this.pending.push(m); }}).event("
+    std::string anfang;
+    for (char const c : ursprung + "/") {
+        if (c == '\\' || c == '"')
+            anfang += '\\';
+        anfang += c;
+    }
+    return "if (location.href.startsWith(\"" + anfang
+        + "\")) (window.__QUONDA__ = window.__QUONDA__ || {pending: [], event(m) { this.pending.push(m); }}).event("
         + message + ");";
 }
 
@@ -229,7 +238,9 @@ bool WebviewWindow::erlaubt(std::string_view uri) const
 
 void WebviewWindow::evaluate(std::string const& message)
 {
-    std::string const aufruf = ereignis_aufruf(message);
+    if (context_.ursprung().empty())
+        return;
+    std::string const aufruf = ereignis_aufruf(context_.ursprung(), message);
     webkit_web_view_evaluate_javascript(view_, aufruf.c_str(), static_cast<gssize>(aufruf.size()), nullptr, nullptr,
         nullptr, nullptr, nullptr);
 }

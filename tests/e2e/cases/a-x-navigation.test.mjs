@@ -38,6 +38,17 @@ describe("the navigation", () => {
         const b = await loc.boundingBox();
         return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
     };
+    /** The middle once the lens has stopped moving it (two looks 100 ms apart agree). */
+    const ruhigeMitte = async (loc) => {
+        let vorher = await mitte(loc);
+        for (let i = 0; i < 40; i++) {
+            await page.waitForTimeout(100);
+            const jetzt = await mitte(loc);
+            if (Math.abs(jetzt.x - vorher.x) < 0.5 && Math.abs(jetzt.y - vorher.y) < 0.5) return jetzt;
+            vorher = jetzt;
+        }
+        return vorher;
+    };
     /** The colour of one screen pixel, decoded by the page itself. */
     const pixel = async (x, y) => {
         const png = await page.screenshot({ clip: { x, y, width: 1, height: 1 } });
@@ -205,12 +216,22 @@ describe("the navigation", () => {
         await page.locator(".ms-name").waitFor();
         await page.screenshot({ path: join(out, "nav-waagerecht.png") });
         // Beta is on the path since the move; a click on the sun of Alpha makes Alpha the current area.
-        const alpha = await mitte(page.locator(".ms-punkt[data-node-id='e2e-alpha']"));
+        // The lens moves the suns while the pointer travels: click where Alpha stands once it has settled, and
+        // again if the press met it still moving.
+        const alphaSonne = page.locator(".ms-punkt[data-node-id='e2e-alpha']");
+        const aktiv = page.locator(".ms-punkt.aktiv[data-node-id='e2e-alpha'][data-jetzt]");
+        const alpha = await mitte(alphaSonne);
         await page.mouse.move(alpha.x, alpha.y);
-        await page.waitForTimeout(500);
-        const jetzt = await mitte(page.locator(".ms-punkt[data-node-id='e2e-alpha']"));
-        await page.mouse.click(jetzt.x, jetzt.y);
-        await page.locator(".ms-punkt.aktiv[data-node-id='e2e-alpha'][data-jetzt]").waitFor();
+        for (let versuch = 0; versuch < 3; versuch++) {
+            const jetzt = await ruhigeMitte(alphaSonne);
+            await page.mouse.click(jetzt.x, jetzt.y);
+            try {
+                await aktiv.waitFor({ timeout: 4000 });
+                break;
+            } catch (e) {
+                if (versuch === 2) throw e;
+            }
+        }
     });
 
     it("stores the lens settings from the popover beside the parts", async () => {
