@@ -51,7 +51,11 @@ describe("world backgrounds and dioramas", () => {
         return page;
     };
     const zurWelt = async (page) => {
-        await page.getByRole("button", { name: "Welt", exact: true }).click();
+        // The control row shows once the overlay is awake: the pointer over it wakes it, on the paused clock too.
+        const welt = page.getByRole("button", { name: "Vollbildwelt", exact: true });
+        await page.locator(".app").hover();
+        for (let i = 0; i < 50 && !(await welt.isVisible()); i++) await schritt(page, 100);
+        await welt.click();
         await page.getByRole("button", { name: "Welt verlassen" }).waitFor();
     };
     /** Steps the paused clock until the live island has faded in (its module loads on the real clock). */
