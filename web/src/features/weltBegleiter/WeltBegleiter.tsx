@@ -220,13 +220,16 @@ function Begleiter({ figur, onEnde, groesse, abstand, onFrage, onBildschirm, sta
             const t = performance.now();
             if (!lauf.menueOffen) lauf.fangen(t);
             if (lauf.menueOffen) {
+                menueWarOffen = true;
                 setMenue((m) => m ?? "menue");
                 setEinstellungen(true);
             }
         };
         const taste = (e: KeyboardEvent) => {
             if (e.key === "Escape" && lauf.menueOffen) {
+                // Closing the menu is all this Escape does: the view's own Escape (leaving the world) waits.
                 e.preventDefault();
+                e.stopPropagation();
                 alleSchliessen();
             }
         };
@@ -237,7 +240,9 @@ function Begleiter({ figur, onEnde, groesse, abstand, onFrage, onBildschirm, sta
             [window, "pointercancel", abbruch, false],
             [window, "blur", abbruch, false],
             [window, "contextmenu", kontext as EventListener, false],
-            [window, "keydown", taste as EventListener, false],
+            [window, "keydown", taste as EventListener, true],
+            // A reload or a closing window gives no clean-up: the counters go out as the page is hidden.
+            [window, "pagehide", flush, false],
         ];
         for (const [ziel, name, h, capture] of hoerer) ziel.addEventListener(name, h, capture);
         const deckkraftWeg = deckkraftAnwenden();
