@@ -95,7 +95,7 @@ export function WeltMenue(p: WeltMenueProps) {
         </button>
     );
 
-    const ort: CSSProperties = { left: p.lage.x - MENUE_BREITE / 2, width: MENUE_BREITE };
+    const ort: CSSProperties = { left: p.lage.x - MENUE_BREITE / 2, width: MENUE_BREITE, maxHeight: p.lage.hoeheMax };
     if (p.lage.oben !== null) ort.top = p.lage.oben;
     else ort.bottom = p.lage.unten ?? 0;
 

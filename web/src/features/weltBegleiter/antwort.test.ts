@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { TestStorage } from "../../shared/testStorage";
 import { antwortAuf, blasenText, WEITER } from "./antwort";
+import { menueLage } from "./darstellung";
 import { weltMassLesen, weltMassSchreiben } from "./weltEinstellungen";
 
 describe("the answer bubble", () => {
@@ -44,5 +45,22 @@ describe("the world companion's size and distance", () => {
         weltMassSchreiben({ groesse: 96 });
         weltMassSchreiben({ abstand: 12 });
         expect(weltMassLesen()).toEqual({ groesse: 96, abstand: 12 });
+    });
+});
+
+describe("where the menu opens", () => {
+    it.each([
+        { name: "below the feet when it fits", fuss: { x: 640, y: 300 }, oben: 308, unten: null },
+        { name: "above the head near the bottom", fuss: { x: 640, y: 700 }, oben: null, unten: 800 - (700 - 150 - 8) },
+        { name: "below when there is more room below than above", fuss: { x: 640, y: 330 }, oben: 338, unten: null },
+    ])("$name", ({ fuss, oben, unten }) => {
+        const l = menueLage(fuss, 150, 1280, 800);
+        expect([l.oben, l.unten]).toEqual([oben, unten]);
+        expect(l.blaseUnten).toBe(800 - (fuss.y - 150 - 18));
+    });
+
+    it("keeps the menu inside the window sideways", () => {
+        expect(menueLage({ x: 5, y: 300 }, 150, 1280, 800).x).toBe(178);
+        expect(menueLage({ x: 1275, y: 300 }, 150, 1280, 800).x).toBe(1280 - 178);
     });
 });

@@ -24,8 +24,10 @@ export interface MenueLage {
     x: number;
     /** Top of the menu below the feet, or null when it goes above the head. */
     oben: number | null;
-    /** Bottom of the menu above the head when there is no room below. */
+    /** Bottom of the menu above the head (from the window's bottom) when there is more room there. */
     unten: number | null;
+    /** The room the menu has on its side; it scrolls beyond. */
+    hoeheMax: number;
     /** Bottom of the answer bubble: raised by the size plus 18 px above the feet. */
     blaseUnten: number;
 }
@@ -33,13 +35,17 @@ export interface MenueLage {
 export const MENUE_BREITE = 340;
 const MENUE_HOEHE = 300;
 
+/** Below the feet when the menu fits there or there is more room below than above the head, else above. */
 export function menueLage(fuss: Punkt, groesse: number, breite: number, hoehe: number): MenueLage {
     const x = Math.min(breite - MENUE_BREITE / 2 - 8, Math.max(MENUE_BREITE / 2 + 8, fuss.x));
-    const unterPlatz = fuss.y + 8 + MENUE_HOEHE <= hoehe;
+    const unterRaum = hoehe - (fuss.y + 8) - 8;
+    const oberRaum = fuss.y - groesse - 8 - 8;
+    const unter = unterRaum >= MENUE_HOEHE || unterRaum >= oberRaum;
     return {
         x,
-        oben: unterPlatz ? fuss.y + 8 : null,
-        unten: unterPlatz ? null : hoehe - (fuss.y - groesse - 8),
+        oben: unter ? fuss.y + 8 : null,
+        unten: unter ? null : hoehe - (fuss.y - groesse - 8),
+        hoeheMax: Math.max(120, unter ? unterRaum : oberRaum),
         blaseUnten: hoehe - (fuss.y - groesse - 18),
     };
 }
