@@ -52,6 +52,7 @@ import { Kontrollreihe } from "../steuerung/Kontrollreihe";
 import { aktionsHandler } from "../figur/aktionen";
 import { bilderStarten, chatPinsel } from "../galerie/starter";
 import { WeltHintergrund } from "../hintergrund/WeltHintergrund";
+import { WeltBegleiter } from "../weltBegleiter/WeltBegleiter";
 
 let timerLaufen = false;
 
@@ -151,6 +152,7 @@ function Welt() {
     const navHidden = useAppStore((s) => s.navHidden);
     const setDashboardOffen = useAppStore((s) => s.setDashboardOffen);
     const [galerie, setGalerie] = useState(galerieOffenLesen);
+    const [begleiten, setBegleiten] = useState(true);
     // Leaving the world view closes the dashboard opened from it.
     useEffect(() => () => useAppStore.getState().setDashboardOffen(false), []);
     const galerieSetzen = (offen: boolean) => {
@@ -168,6 +170,9 @@ function Welt() {
             <button className="welt-dashboard-knopf" onClick={() => setDashboardOffen(true)}>
                 📊 {t("board.dashboard")}
             </button>
+            <button className={`welt-begleiten-knopf${begleiten ? " an" : ""}`} aria-pressed={begleiten} onClick={() => setBegleiten(!begleiten)}>
+                🚶 {t("welt.begleiten")}
+            </button>
             {galerie && <GalleryPanel onClose={() => galerieSetzen(false)} />}
             <WeltWhiteboard />
             <PanelHost />
@@ -177,6 +182,12 @@ function Welt() {
             <TresorWache />
             <Zustimmung />
             <Dashboard />
+            {begleiten && (
+                <div className="welt-plasma">
+                    <PlasmaHintergrund />
+                </div>
+            )}
+            {begleiten && <WeltBegleiter onEnde={() => setBegleiten(false)} onFrage={(text) => chatSenden(text)} onBildschirm={() => blickSchauen()} />}
         </main>
     );
 }

@@ -1,0 +1,246 @@
+// The companion inside the main window's board view: it follows the pointer, flies (turned along its flight)
+// after a big fast circle, sits when the pointer rests, is caught by a quick approach and opens its menu,
+// answers a quick chat in its bubble through the fake Ollama, presses the button the pointer headed for,
+// is carried and set down, keeps its size from the right-click settings over a reload, and adds its counted
+// steps to the statistics when the view is left.
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
+import { erststartErledigt } from "../erststart.mjs";
+import { startFakeOllama } from "../fake_ollama.mjs";
+
+const { dancer, out } = hostPages();
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+describe("the companion inside the main window", () => {
+    let browser;
+    let page;
+    let ollama;
+    let db;
+    const pageErrors = [];
+    const call = (cmd, args) => invokeIn(page, cmd, args);
+    const setting = (key, value) => settingIn(page, db, key, value);
+    const gelesen = async (key) =>
+        Number((await call("sql_select", { db, query: "SELECT value FROM app_settings WHERE key = $1", values: [key] }))[0]?.value ?? 0);
+    const zustand = () => page.locator(".welt-begleiter").getAttribute("data-zustand");
+    const zustandBis = (name, timeout = 10_000) =>
+        page.waitForFunction((n) => document.querySelector(".welt-begleiter")?.dataset.zustand === n, name, { timeout });
+    /** The foot point from the carrier's translation. */
+    const fuss = () =>
+        page.evaluate(() => {
+            const m = /translate\(([-\d.]+)px, ([-\d.]+)px\)/.exec(document.querySelector(".welt-begleiter").style.transform);
+            return { x: Number(m[1]), y: Number(m[2]) };
+        });
+    let maus = { x: 0, y: 0 };
+    /** Moves the pointer in steps of at most `schritt` px; each step takes the browser about 25 ms. */
+    const ziehen = async (x, y, schritt) => {
+        // Clicks on controls move the pointer too: start from where it really is.
+        maus = (await page.evaluate(() => window.__e2eMaus)) ?? maus;
+        const n = Math.max(1, Math.ceil(Math.hypot(x - maus.x, y - maus.y) / schritt));
+        const von = maus;
+        for (let i = 1; i <= n; i++) {
+            maus = { x: von.x + ((x - von.x) * i) / n, y: von.y + ((y - von.y) * i) / n };
+            await page.mouse.move(maus.x, maus.y);
+        }
+    };
+    const bild = (name) => page.screenshot({ path: join(out, name) });
+    const inDieWelt = async () => {
+        await page.locator(".app").hover();
+        await page.getByRole("button", { name: "Vollbildwelt", exact: true }).click();
+        await page.getByRole("button", { name: "Welt verlassen" }).waitFor();
+        await page.locator(".welt-begleiter-ebene").waitFor();
+        maus = { x: 640, y: 700 };
+        await page.mouse.move(maus.x, maus.y);
+        await ziehen(640, 520, 4);
+        await page.waitForFunction(() => document.querySelector(".welt-begleiter")?.style.visibility === "visible");
+    };
+
+    before(async () => {
+        ollama = await startFakeOllama();
+        browser = await launchChromium();
+        const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+        await context.addInitScript(() =>
+            window.addEventListener("pointermove", (e) => (window.__e2eMaus = { x: e.clientX, y: e.clientY }), { capture: true, passive: true }),
+        );
+        page = await context.newPage();
+        page.on("pageerror", (error) => pageErrors.push(error.message));
+        await page.goto(dancer.url);
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        db = await call("sql_laden", { db: await call("profil_db_url") });
+        await erststartErledigt(setting);
+        await setting("language", "de");
+        await setting("ollama_url", ollama.url);
+        await setting("companion", "quonda");
+        // Catching "schwer" (14.4 px per frame in the window): the fast circle below must not catch it.
+        await setting("mini_fangen", "schwer");
+        await page.evaluate(() => {
+            localStorage.removeItem("quonda.welt.begleiter");
+            localStorage.setItem("quonda.galerieOffen", "0");
+        });
+        await page.reload();
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await page.locator(".app .figur").waitFor();
+        await inDieWelt();
+    });
+
+    after(async () => {
+        await page?.evaluate(() => ["quonda.welt.begleiter", "quonda.galerieOffen"].forEach((k) => localStorage.removeItem(k))).catch(() => {});
+        const raus = page?.getByRole("button", { name: "Welt verlassen" });
+        if (raus && (await raus.isVisible().catch(() => false))) await raus.click().catch(() => {});
+        await call("sql_execute", { db, query: "DELETE FROM app_settings WHERE key = $1", values: ["mini_fangen"] }).catch(() => {});
+        await browser?.close();
+        await ollama?.stop();
+        assert.deepEqual(pageErrors, []);
+    });
+
+    it("follows the pointer walking, flies turned after a big fast circle and sits when the pointer rests", async () => {
+        await pause(1000);
+        const start = await fuss();
+        // Standing still it waits straight above the pointer, at its distance.
+        assert.ok(Math.abs(start.x - 640) < 4 && Math.abs(start.y - (520 - 34)) < 6, JSON.stringify(start));
+        await ziehen(900, 540, 5);
+        assert.equal(await zustand(), "geht");
+        await page.locator('.welt-begleiter .daumenkino[data-bewegung="gehen"]').waitFor();
+        await bild("welt-gehen.png");
+        const nach = await fuss();
+        assert.ok(nach.x > 850, `walked to ${nach.x}`);
+
+        // A circle of 140 px radius in about a second.
+        const mitte = { x: 640, y: 420 };
+        await ziehen(mitte.x + 140, mitte.y, 10);
+        const spur = [];
+        for (let i = 0; i <= 90; i++) {
+            const a = (i / 60) * 2 * Math.PI;
+            maus = { x: mitte.x + 140 * Math.cos(a), y: mitte.y + 140 * Math.sin(a) };
+            await page.mouse.move(maus.x, maus.y);
+            if (i % 6 === 0) spur.push(await zustand());
+        }
+        await zustandBis("fliegt", 2000);
+        const drehung = await page.locator(".welt-begleiter .mini-traeger").evaluate((el) => el.style.transform);
+        await bild("welt-fliegen.png");
+        assert.ok(spur.includes("fliegt"), spur.join(","));
+        assert.match(drehung, /rotate\(-?[\d.]+deg\)/);
+        assert.notEqual(drehung, "rotate(0deg)");
+
+        // Still for 20 s: it sits down.
+        await zustandBis("sitzt", 25_000);
+        await page.locator('.welt-begleiter .daumenkino[data-bewegung="sitzen"]').waitFor({ timeout: 5000 });
+        await bild("welt-sitzen.png");
+    });
+
+    it("is caught by a quick approach, opens its menu and answers a quick chat in its bubble", async () => {
+        const menue = page.locator(".welt-menue");
+        for (let versuch = 0; versuch < 4 && !(await menue.isVisible()); versuch++) {
+            await ziehen(640, 560, 6);
+            await pause(700);
+            const box = await page.locator(".welt-begleiter .welt-bild").boundingBox();
+            // Straight at its middle and on, at about 20 px per frame.
+            await ziehen(box.x + box.width / 2, box.y - 150, 30);
+            await pause(100);
+        }
+        await menue.waitFor({ timeout: 2000 });
+        for (const name of ["Schnellchat", "Sprechen — noch mal klicken, wenn du fertig bist", "Was siehst du? (Bildschirm anschauen)", "Tanzen", "Einstellungen", "Hinsetzen", "Groß werden", "Loslassen"])
+            await menue.getByRole("button", { name, exact: true }).waitFor();
+        await bild("welt-gefangen.png");
+
+        await menue.getByRole("button", { name: "Schnellchat" }).click();
+        const eingabe = menue.getByPlaceholder("Frag mich was …");
+        await eingabe.fill("Wie weit ist der Mond weg?");
+        await eingabe.press("Enter");
+        const blase = page.locator(".welt-antwort");
+        await blase.filter({ hasText: "384 400 km" }).waitFor({ timeout: 30_000 });
+        await blase.filter({ hasText: "grüß ihn schön." }).waitFor({ timeout: 15_000 });
+        await page.waitForFunction(() => document.querySelector(".welt-eingabe")?.disabled === false);
+        await bild("welt-antwort.png");
+        // The bubble sits above the figure.
+        const b = await blase.boundingBox();
+        const f = await page.locator(".welt-begleiter .welt-bild").boundingBox();
+        assert.ok(b.y + b.height <= f.y, `bubble ${JSON.stringify(b)} figure ${JSON.stringify(f)}`);
+
+        // Escape closes the menu and nothing else: the world stays.
+        await page.keyboard.press("Escape");
+        await menue.waitFor({ state: "detached" });
+        await pause(200);
+        assert.ok(await page.getByRole("button", { name: "Welt verlassen" }).isVisible());
+    });
+
+    it("presses the button the pointer heads for when the companion is clicked", async () => {
+        const galerie = page.locator(".welt-galerie-knopf");
+        for (let versuch = 0; versuch < 3 && (await galerie.getAttribute("data-zauber")) !== "1"; versuch++) {
+            await ziehen(760, 88, 5);
+            await pause(400);
+            // Quickly towards the gallery button, then rest.
+            await ziehen(330, 88, 11);
+            await page.waitForFunction(() => document.querySelector(".welt-galerie-knopf")?.dataset.zauber === "1", null, { timeout: 1000 }).catch(() => {});
+        }
+        assert.equal(await galerie.getAttribute("data-zauber"), "1");
+        await pause(250);
+        await bild("welt-zauberstab.png");
+        // A click where the pointer rests lies in the companion's widened box.
+        await page.mouse.down();
+        await page.mouse.up();
+        await page.locator(".galerie-panel").waitFor();
+        assert.equal(await page.locator(".welt-menue").count(), 0);
+        await galerie.click();
+        await page.locator(".galerie-panel").waitFor({ state: "detached" });
+    });
+
+    it("opens its settings on a right click and keeps the size over a reload", async () => {
+        await ziehen(640, 560, 5);
+        await pause(500);
+        await page.locator(".welt-begleiter .welt-bild").click({ button: "right" });
+        const panel = page.locator(".welt-menue .welt-einstellungen");
+        await panel.waitFor();
+        await panel.getByRole("slider", { name: "Größe" }).fill("200");
+        await page.waitForFunction(() => document.querySelector(".welt-begleiter .welt-bild").getBoundingClientRect().height === 200);
+        assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem("quonda.welt.begleiter"))), { groesse: 200, abstand: 34 });
+        await bild("welt-einstellungen.png");
+        await page.keyboard.press("Escape");
+        await panel.waitFor({ state: "detached" });
+
+        await page.reload();
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await page.locator(".app .figur").waitFor();
+        await inDieWelt();
+        await page.waitForFunction(() => document.querySelector(".welt-begleiter .welt-bild")?.getBoundingClientRect().height === 200);
+    });
+
+    it("is carried and set down one size below the top, and leaving the view adds its steps", async () => {
+        await ziehen(640, 600, 5);
+        await pause(500);
+        // A right click where the pointer rests catches it; caught, it stays put and can be taken.
+        await page.mouse.click(maus.x, maus.y, { button: "right" });
+        await page.locator(".welt-menue").waitFor();
+        const box = await page.locator(".welt-begleiter .welt-bild").boundingBox();
+        const griff = { x: box.x + box.width / 2, y: box.y + box.height - 6 };
+        await ziehen(griff.x, griff.y, 4);
+        await page.mouse.down();
+        await ziehen(griff.x + 200, 14, 8);
+        assert.equal(await zustand(), "getragen");
+        await page.mouse.up();
+        await zustandBis("sitzt");
+        const sitz = await fuss();
+        assert.ok(Math.abs(sitz.y - 200) < 1, `seated at ${sitz.y}`);
+        await pause(300);
+
+        // It stands up when the pointer went away and comes back.
+        await ziehen(griff.x + 200, 500, 8);
+        await ziehen(griff.x + 200, sitz.y - 100 + 40, 8);
+        await page.waitForFunction(() => document.querySelector(".welt-begleiter")?.dataset.zustand !== "sitzt");
+
+        const vorher = await gelesen("mini_pixel");
+        await ziehen(300, 500, 6);
+        await ziehen(1000, 500, 6);
+        await page.getByRole("button", { name: "Welt verlassen" }).click();
+        await page.locator(".welt-begleiter-ebene").waitFor({ state: "detached" });
+        let nachher = vorher;
+        for (let i = 0; i < 40 && nachher <= vorher; i++) {
+            await pause(100);
+            nachher = await gelesen("mini_pixel");
+        }
+        assert.ok(nachher - vorher > 500, `pixels ${vorher} → ${nachher}`);
+        assert.ok((await gelesen("mini_pixel_heute")) >= nachher - vorher);
+        assert.ok((await gelesen("mini_faenge")) >= 1);
+    });
+});
