@@ -78,6 +78,8 @@ describe("the Spielwiese", () => {
 
     async function oeffnen() {
         await page.locator(".app").hover();
+        // An idle overlay shows no control row: a click on the figure wakes it.
+        if ((await page.locator(".app.idle").count()) === 1) await page.locator(".app .figur").click({ force: true });
         await page.locator('[data-kachel="spielwiese"]').click();
         await dialog().waitFor();
     }
@@ -251,9 +253,10 @@ describe("the Spielwiese", () => {
         const startinsel = page.locator(".side-zeile", { hasText: "Startinsel" });
         if (!(await startinsel.isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
         await startinsel.click();
-        // The chat shows once the figure is clicked.
-        await page.locator(".app .figur").click();
-        await page.locator(".chat-titel", { hasText: "Startinsel" }).waitFor();
+        // The chat shows once the figure is clicked, unless it is open already.
+        const titel = page.locator(".chat-titel", { hasText: "Startinsel" });
+        if (!(await page.locator(".chat-blase").isVisible())) await page.locator(".app .figur").click();
+        await titel.waitFor();
         // NB: the figure stands over the text field; filling needs no click.
         await page.locator(".chat-blase textarea").fill("Wind in den Bäumen");
         await page.getByRole("button", { name: "Ton erzeugen" }).click();
