@@ -944,7 +944,8 @@ export class InselKarte implements SpielEngine {
 
     private schweben(x: number, y: number): void {
         let cursor = "";
-        if (this.karten.gezeigt && this.karten.schwebe(this.strahlBei(x, y))) cursor = "grab";
+        if (this.achsenAn && this.offen === null && this.strahlBei(x, y).intersectObject(this.achsen.griff, false).length > 0) cursor = "ns-resize";
+        else if (this.karten.gezeigt && this.karten.schwebe(this.strahlBei(x, y))) cursor = "grab";
         else if (this.baumodus && this.objektUnter(x, y)) cursor = "grab";
         else {
             const m = this.monitorUnter(x, y);

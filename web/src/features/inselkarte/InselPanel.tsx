@@ -65,10 +65,18 @@ export function InselPanel({ engine, insel, rechteck, melden, schliessen }: Prop
                 {FESTE_NOTIZ[insel.id === "n-ctx-screenshot" || insel.id === "n-ctx-pdf" ? "n-kontext" : insel.id] && <p className="ik-notiz">{FESTE_NOTIZ[insel.id.startsWith("n-ctx") ? "n-kontext" : insel.id]}</p>}
             </section>
         );
-    return <BereichPanel engine={engine} insel={insel} lage={lage} verlassen={verlassen} melden={melden} schliessen={schliessen} />;
+    return <BereichPanel engine={engine} insel={insel} lage={lage} leinwand={rechteck} verlassen={verlassen} melden={melden} schliessen={schliessen} />;
 }
 
-function BereichPanel({ engine, insel, lage, verlassen, melden, schliessen }: Omit<Props, "rechteck"> & { lage: ReturnType<typeof panelLage>; verlassen: React.ReactNode }) {
+function BereichPanel({
+    engine,
+    insel,
+    lage,
+    leinwand,
+    verlassen,
+    melden,
+    schliessen,
+}: Omit<Props, "rechteck"> & { lage: ReturnType<typeof panelLage>; leinwand: Rechteck | null; verlassen: React.ReactNode }) {
     const [reiter, setReiter] = useState<Reiter>("chat");
     const [info, setInfo] = useState(engine.bildInfo(insel.id));
     const knoten = useAppStore((s) => s.orbitNodes.find((n) => n.id === insel.id));
@@ -85,7 +93,12 @@ function BereichPanel({ engine, insel, lage, verlassen, melden, schliessen }: Om
     }, [engine, reiter]);
 
     return (
-        <section className="ik-panel" role="dialog" aria-label={`Chat der Insel ${insel.label}`} style={{ left: lage.links, top: lage.oben, width: lage.breite, height: lage.hoehe }}>
+        <section
+            className="ik-panel"
+            role="dialog"
+            aria-label={`Chat der Insel ${insel.label}`}
+            data-leinwand={leinwand ? JSON.stringify(leinwand) : undefined}
+            style={{ left: lage.links, top: lage.oben, width: lage.breite, height: lage.hoehe }}>
             <header>
                 <h3>{insel.label}</h3>
                 {info.anzahl > 1 && !info.film && (

@@ -250,6 +250,8 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
             </header>
             <div className="ik-buehne">
                 <canvas
+                    // A new engine gets a fresh canvas: the old one's drawing context is given up.
+                    key={neu}
                     ref={canvas}
                     className="spiel-leinwand ik-leinwand"
                     onPointerDown={(e) => {
