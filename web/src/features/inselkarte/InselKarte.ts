@@ -30,6 +30,7 @@ import { modellFreigeben, modellLage, objektModell } from "./szene/modelle";
 import { Plasmastrahl } from "./szene/plasmastrahl";
 import { sonderKoerper, type Galerie, type OnboardingDaten, type SonderKoerper } from "./szene/sonder";
 import { inselZier, type InselZier } from "./szene/zier";
+import { verschmelzen } from "./szene/verschmelzen";
 import { ZettelKarten } from "./szene/zettelKarten";
 
 export type Modus = "uebersicht" | "insel" | "spiel";
@@ -316,6 +317,7 @@ export class InselKarte implements SpielEngine {
             const lichter: THREE.Object3D[] = [];
             koerper.traverse((o) => void ((o as THREE.Light).isLight && lichter.push(o)));
             for (const l of lichter) l.removeFromParent();
+            verschmelzen(koerper);
             zier = inselZier(id, p.tiefe >= 2);
             zier.gruppe.scale.setScalar(p.masstab);
             halter.add(zier.gruppe);
