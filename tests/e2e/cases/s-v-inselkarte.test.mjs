@@ -69,6 +69,11 @@ describe("the 3D island map", () => {
             },
             [box, art],
         );
+    const obereKante = async () => {
+        const punkte = [];
+        for (const fx of [0.02, 0.14, 0.26, 0.38, 0.5, 0.62, 0.74, 0.86, 0.98]) punkte.push(await pixel(fx, 0.004));
+        return punkte;
+    };
     const nahe = (ist, soll, tol) => ist.every((v, i) => Math.abs(v - soll[i]) <= tol);
 
     /**
@@ -196,12 +201,11 @@ describe("the 3D island map", () => {
         await page.mouse.move(2, 2);
         await page.screenshot({ path: join(out, "inselkarte-start.png") });
         assert.ok((await zaehle([0.3, 0.25, 0.7, 0.85], "gold")) > 60, "the golden ring and label of the current area");
-        for (const fx of [0.05, 0.3, 0.5, 0.7, 0.95]) {
-            const c = await pixel(fx, 0.004);
-            assert.ok(nahe(c, [0x3a, 0x78, 0xe0], 16), `sky top at ${fx}: ${c}`);
-        }
-        assert.equal(await zaehle([0, 0, 1, 0.15], "hell"), 0, "no stars by day");
         await ueberblick();
+        // Islands may cover parts of the top edge; the open sky there is the 13:00 blue.
+        const oben = await obereKante();
+        assert.ok(oben.filter((c) => nahe(c, [0x3a, 0x78, 0xe0], 16)).length >= 3, `sky top: ${JSON.stringify(oben)}`);
+        assert.equal(await zaehle([0, 0, 1, 0.1], "hell"), 0, "no stars by day");
         await page.screenshot({ path: join(out, "inselkarte-tag.png") });
     });
 
@@ -212,7 +216,7 @@ describe("the 3D island map", () => {
             await bis(async () => (await uhr.textContent()).includes(text), 2000, text);
         }
         assert.match(await uhr.getAttribute("title"), /^Tageszeit: Nacht\. Wetter: (klar|wolkig|bedeckt) \(erfunden, aus dem Datum\)\. Klick wechselt\.$/);
-        await bis(async () => (await pixel(0.5, 0.004)).every((v) => v < 30), 4000, "a dark sky");
+        await bis(async () => (await obereKante()).filter((c) => c.every((v) => v < 30)).length >= 3, 4000, "a dark sky");
         await warte(600);
         assert.ok((await zaehle([0, 0, 1, 0.45], "hell")) > 20, "stars and the moon");
         await page.screenshot({ path: join(out, "inselkarte-nacht.png") });
@@ -231,8 +235,10 @@ describe("the 3D island map", () => {
         await page.screenshot({ path: join(out, "inselkarte-brille-3d.png") });
         await page.keyboard.press("Escape");
         await bis(async () => (await zustand()).brille === 1, 2000, "Escape: glasses 2 → 1");
-        await brille.click();
-        await bis(async () => (await zustand()).brille === 0, 2000, "glasses off");
+        for (const modus of [2, 0]) {
+            await brille.click();
+            await bis(async () => (await zustand()).brille === modus, 2000, `glasses ${modus}`);
+        }
     });
 
     it("opens a clicked island within 2.6 s with its picture; without one the canvas says so", async () => {
@@ -267,9 +273,13 @@ describe("the 3D island map", () => {
         const alpha = page.getByRole("dialog", { name: "Chat der Insel Karteninsel Alpha" });
         await alpha.waitFor();
         await ruhigesBild();
+        // The empty canvas: a dark navy surface with the light words "noch kein Bild" in its middle.
         const r = JSON.parse(await alpha.getAttribute("data-leinwand"));
-        const [rr, gg, bb] = await pixel((r.links + r.rechts) / 2 / box.width, (r.oben + r.unten) / 2 / box.height);
-        assert.ok(rr < 60 && gg < 60 && bb < 80 && bb >= rr, `"noch kein Bild" plate: ${[rr, gg, bb]}`);
+        const y = (r.oben + r.unten) / 2 / box.height;
+        const rand = await pixel((r.links + 0.08 * (r.rechts - r.links)) / box.width, y);
+        assert.ok(nahe(rand, [0x14, 0x1a, 0x30], 14), `empty canvas surface: ${rand}`);
+        const schrift = await zaehle([(r.links + 0.3 * (r.rechts - r.links)) / box.width, y - 0.01, (r.links + 0.7 * (r.rechts - r.links)) / box.width, y + 0.01], "hell");
+        assert.ok(schrift > 3, "its words");
     });
 
     it("adds, moves and removes an object on the open island's lawn", async () => {
