@@ -24,6 +24,7 @@ export function NavigationMenu() {
             setSeite: x.setNavSeite,
             setHidden: x.setNavHidden,
             toggleNav: x.toggleNav,
+            setSpieleOffen: x.setSpieleOffen,
         })),
     );
 
@@ -74,6 +75,19 @@ export function NavigationMenu() {
                             </span>
                         </button>
                     )}
+                    <button
+                        role="menuitem"
+                        title="Alle Inseln als 3D-Inselkarte auf der Spirale (Beta): hinfliegen, Leinwand mit dem letzten Bild, Omnis Suche"
+                        onClick={() => {
+                            s.setSpieleOffen(true, "archipel");
+                            setOffen(false);
+                        }}
+                    >
+                        <Icon name="welt" />
+                        <span>
+                            <b>3D Inselkarte</b>
+                        </span>
+                    </button>
                     <button
                         role="menuitemcheckbox"
                         aria-checked={s.hidden}

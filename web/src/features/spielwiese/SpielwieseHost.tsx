@@ -78,9 +78,11 @@ function SpielwieseOverlay({ start }: { start: string | null }) {
     const zurueckRef = useRef(zurueck);
     zurueckRef.current = zurueck;
     const imSpiel = gespielt !== null;
+    // A game with its own screen handles Escape itself (its dialogs and islands come first).
+    const eigenerRahmen = gespielt !== null && eintrag(gespielt.id)?.rahmen !== undefined;
     useEffect(() => {
         const taste = (e: KeyboardEvent) => {
-            if (e.key !== "Escape") return;
+            if (e.key !== "Escape" || eigenerRahmen) return;
             e.preventDefault();
             e.stopImmediatePropagation();
             if (imSpiel) zurueckRef.current();
@@ -88,7 +90,7 @@ function SpielwieseOverlay({ start }: { start: string | null }) {
         };
         window.addEventListener("keydown", taste, true);
         return () => window.removeEventListener("keydown", taste, true);
-    }, [imSpiel, setOffen]);
+    }, [imSpiel, eigenerRahmen, setOffen]);
 
     const aktiv = gespielt ? eintrag(gespielt.id) : undefined;
     return (
@@ -107,7 +109,9 @@ function SpielwieseOverlay({ start }: { start: string | null }) {
                     </button>
                 </div>
             </div>
-            {aktiv ? (
+            {aktiv?.rahmen ? (
+                <aktiv.rahmen key={aktiv.id} eintrag={aktiv} zuZiru={false} zurueck={zurueck} schliessen={schliessen} wechsle={wechsle} />
+            ) : aktiv ? (
                 <SpielRahmen
                     key={`${aktiv.id}:${gespielt?.ankunft ?? ""}`}
                     eintrag={aktiv}

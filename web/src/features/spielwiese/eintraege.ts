@@ -2,7 +2,9 @@
 // each game brings. An entry shows in the list once its engine exists.
 import { LOKAL } from "../../shared/keys";
 import { rekordLesen } from "./rekord";
+import type { ComponentType } from "react";
 import type { Erzeuger } from "./vertrag";
+import type { SpielRahmenProps } from "./SpielRahmen";
 import { PILOTEN, type Pilot } from "./passage/regeln";
 
 export interface Eintrag {
@@ -21,6 +23,8 @@ export interface Eintrag {
     wahl?: readonly Pilot[];
     /** The three worlds: the start card sits at the side and no record shows. */
     welt?: boolean;
+    /** An entry with a screen of its own instead of the common frame (the island map). */
+    rahmen?: ComponentType<SpielRahmenProps>;
 }
 
 type Zeile = Omit<Eintrag, "rekord">;
@@ -146,6 +150,14 @@ export const eintrag = (id: string | null | undefined): Eintrag | undefined => E
 export function erzeugerEintragen(id: string, erzeuge: Erzeuger): void {
     const e = eintrag(id);
     if (e) e.erzeuge = erzeuge;
+}
+
+/** Gives an entry its own frame along with its engine. */
+export function rahmenEintragen(id: string, erzeuge: Erzeuger, rahmen: ComponentType<SpielRahmenProps>): void {
+    const e = eintrag(id);
+    if (!e) return;
+    e.erzeuge = erzeuge;
+    e.rahmen = rahmen;
 }
 
 /** The entries the list shows: those whose engine exists. */

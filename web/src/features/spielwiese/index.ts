@@ -6,6 +6,7 @@ import { erzeugeApportiert } from "./apportiert/spiel";
 import { erzeugePassage } from "./passage/spiel";
 import { erzeugeWurmloch } from "./wurmloch/spiel";
 import { MiniSpiel } from "./MiniSpiel";
+import "../inselkarte";
 
 erzeugerEintragen("wurmloch", erzeugeWurmloch);
 erzeugerEintragen("apportiert", erzeugeApportiert);

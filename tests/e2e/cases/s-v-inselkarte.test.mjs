@@ -1,0 +1,373 @@
+// The 3D island map through quonda_host, with two areas seeded through SQL (one with a red picture) and
+// reduced motion: the Spielwiese entry draws the map, the sky by day and by night, the glasses, the current
+// area's golden ring, islands opened by a click, the canvas without a picture, objects built, moved and
+// removed on an island's lawn, the axes and the height slider stored, and a still frame.
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
+import { erststartErledigt } from "../erststart.mjs";
+
+const { dancer, out } = hostPages();
+const ALPHA = "e2e-ik-alpha";
+const BETA = "e2e-ik-beta";
+
+describe("the 3D island map", () => {
+    let browser;
+    let page;
+    let db;
+    const pageErrors = [];
+    const call = (cmd, args) => invokeIn(page, cmd, args);
+    const sql = (query, values = []) => call("sql_execute", { db, query, values });
+    const select = (query, values = []) => call("sql_select", { db, query, values });
+    const leinwand = () => page.locator(".ik-leinwand");
+    const zustand = () => leinwand().evaluate((c) => JSON.parse(c.dataset.zustand ?? "null"));
+    const lokal = (key) => page.evaluate((k) => localStorage.getItem(k), key);
+    const warte = (ms) => new Promise((r) => setTimeout(r, ms));
+
+    async function bis(pruefung, ms = 6000, was = "condition") {
+        const ende = Date.now() + ms;
+        for (;;) {
+            const wert = await pruefung();
+            if (wert) return wert;
+            if (Date.now() > ende) assert.fail(`timed out waiting for ${was}`);
+            await warte(60);
+        }
+    }
+
+    /** The canvas's pixels at fractions of its size, or the pixels of a box, read from its drawing buffer. */
+    const pixel = (fx, fy) =>
+        leinwand().evaluate(
+            (c, [x, y]) => {
+                const t = document.createElement("canvas");
+                t.width = c.width;
+                t.height = c.height;
+                const g = t.getContext("2d");
+                g.drawImage(c, 0, 0);
+                return [...g.getImageData(Math.min(c.width - 1, Math.round(x * c.width)), Math.min(c.height - 1, Math.round(y * c.height)), 1, 1).data.slice(0, 3)];
+            },
+            [fx, fy],
+        );
+    const zaehle = (box, art) =>
+        leinwand().evaluate(
+            (c, [b, a]) => {
+                const t = document.createElement("canvas");
+                t.width = c.width;
+                t.height = c.height;
+                const g = t.getContext("2d");
+                g.drawImage(c, 0, 0);
+                const x = Math.round(b[0] * c.width);
+                const y = Math.round(b[1] * c.height);
+                const d = g.getImageData(x, y, Math.round(b[2] * c.width) - x, Math.round(b[3] * c.height) - y).data;
+                let n = 0;
+                for (let i = 0; i < d.length; i += 4) {
+                    const [r, gr, bl] = [d[i], d[i + 1], d[i + 2]];
+                    if (a === "gold" && r > 200 && gr > 150 && bl < 140 && r - bl > 90) n++;
+                    if (a === "hell" && r > 150 && gr > 150 && bl > 150) n++;
+                }
+                return n;
+            },
+            [box, art],
+        );
+    const obereKante = async () => {
+        const punkte = [];
+        for (const fx of [0.02, 0.14, 0.26, 0.38, 0.5, 0.62, 0.74, 0.86, 0.98]) punkte.push(await pixel(fx, 0.004));
+        return punkte;
+    };
+    const nahe = (ist, soll, tol) => ist.every((v, i) => Math.abs(v - soll[i]) <= tol);
+
+    /**
+     * Hovers the canvas in a grid (as a mouse passing over it) and collects where each island or figure is
+     * reported and where the cursor changes; answers label → centre point and cursor → centre point.
+     */
+    const abtasten = (schritt = 14) =>
+        leinwand().evaluate((c, s) => {
+            const r = c.getBoundingClientRect();
+            const funde = {};
+            const merke = (k, x, y) => ((funde[k] ??= []).push([x, y]));
+            for (let y = 30; y < r.height - 50; y += s)
+                for (let x = 10; x < r.width - 10; x += s) {
+                    c.dispatchEvent(new PointerEvent("pointermove", { clientX: r.left + x, clientY: r.top + y, bubbles: true }));
+                    const z = JSON.parse(c.dataset.zustand ?? "{}");
+                    if (z.hover) merke(`insel:${z.hover}`, x, y);
+                    if (c.style.cursor) merke(`cursor:${c.style.cursor}`, x, y);
+                }
+            const mitte = {};
+            for (const [k, p] of Object.entries(funde)) {
+                const mx = p.reduce((a, q) => a + q[0], 0) / p.length;
+                const my = p.reduce((a, q) => a + q[1], 0) / p.length;
+                // The found point nearest to the centroid, so a ring-shaped area still gives a point on it.
+                mitte[k] = p.reduce((a, q) => (Math.hypot(q[0] - mx, q[1] - my) < Math.hypot(a[0] - mx, a[1] - my) ? q : a));
+            }
+            return mitte;
+        }, schritt);
+
+    async function klickAuf(punkt) {
+        const box = await leinwand().boundingBox();
+        await page.mouse.click(box.x + punkt[0], box.y + punkt[1]);
+    }
+
+    /** Screenshots of the canvas until two in a row are equal. */
+    async function ruhigesBild(ms = 45000) {
+        let vorher = await leinwand().screenshot();
+        const ende = Date.now() + ms;
+        while (Date.now() < ende) {
+            await warte(700);
+            const jetzt = await leinwand().screenshot();
+            if (jetzt.equals(vorher)) return jetzt;
+            vorher = jetzt;
+        }
+        assert.fail("the map never came to rest");
+    }
+
+    async function ueberblick() {
+        await page.getByRole("button", { name: "Überblick" }).click();
+        await ruhigesBild();
+        await page.mouse.move(2, 2);
+    }
+
+    async function oeffneInsel(label) {
+        const punkte = await abtasten();
+        const p = punkte[`insel:${label}`];
+        assert.ok(p, `island ${label} found on the map (${Object.keys(punkte).join(", ")})`);
+        const start = Date.now();
+        await klickAuf(p);
+        await bis(async () => {
+            const z = await zustand();
+            return z?.modus === "insel" && z.insel?.label === label;
+        }, 12000, `island ${label} open`);
+        return Date.now() - start;
+    }
+
+    async function verlasse() {
+        await page.keyboard.press("Escape");
+        await bis(async () => (await zustand())?.modus === "uebersicht", 8000, "overview");
+    }
+
+    before(async () => {
+        browser = await launchChromium();
+        page = await browser.newPage({ viewport: { width: 860, height: 600 }, reducedMotion: "reduce", timezoneId: "Europe/Berlin" });
+        page.on("pageerror", (error) => pageErrors.push(error.message));
+        page.on("console", (m) => m.type() === "error" && console.error(`page: ${m.text()}`));
+        // 13:00 local time on the page's clock; timers run normally.
+        await page.clock.setFixedTime(new Date("2026-06-17T13:00:00+02:00"));
+        await page.goto(dancer.url);
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        db = await call("sql_laden", { db: await call("profil_db_url") });
+        await settingIn(page, db, "language", "de");
+        await erststartErledigt((key, value) => settingIn(page, db, key, value));
+        for (const [id, label, position] of [
+            [ALPHA, "Karteninsel Alpha", 900],
+            [BETA, "Karteninsel Beta", 901],
+        ])
+            await sql("INSERT INTO orbit_nodes (id, parent_id, label, type, icon, color, position) VALUES ($1, NULL, $2, 'branch', '🏝️', 'blue', $3)", [id, label, position]);
+        const rot = await page.evaluate(async () => {
+            const c = new OffscreenCanvas(320, 200);
+            const g = c.getContext("2d");
+            g.fillStyle = "#e02020";
+            g.fillRect(0, 0, 320, 200);
+            const b = new Uint8Array(await (await c.convertToBlob({ type: "image/png" })).arrayBuffer());
+            return btoa(String.fromCharCode(...b));
+        });
+        const pfad = await call("import_image_bytes", { nodeId: BETA, base64Png: rot });
+        await sql("INSERT INTO area_images (id, node_id, path, prompt) VALUES ('e2e-ik-bild', $1, $2, 'Rot')", [BETA, typeof pfad === "string" ? pfad : pfad.path]);
+        await settingIn(page, db, "letzter_pfad", JSON.stringify([BETA]));
+        await page.evaluate(() => ["quonda.karte.achsen", "quonda.karte.steig"].forEach((k) => localStorage.removeItem(k)));
+        await page.reload();
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await page.locator(".app .figur").waitFor();
+    });
+
+    after(async () => {
+        await page?.evaluate(() => ["quonda.karte.achsen", "quonda.karte.steig"].forEach((k) => localStorage.removeItem(k))).catch(() => {});
+        for (const q of [
+            "DELETE FROM island_objects WHERE node_id IN ($1, $2)",
+            "DELETE FROM area_images WHERE node_id IN ($1, $2)",
+            "DELETE FROM orbit_nodes WHERE id IN ($1, $2)",
+        ])
+            await sql(q, [ALPHA, BETA]).catch(() => {});
+        await settingIn(page, db, "letzter_pfad", "[]").catch(() => {});
+        await browser?.close();
+    });
+
+    it("draws the map from the Spielwiese entry, with a light sky at 13:00 and the current area's golden ring", async () => {
+        await page.locator(".app").hover();
+        await page.locator('[data-kachel="spielwiese"]').click();
+        await page.getByRole("dialog", { name: "Spielwiese" }).locator('[data-eintrag="archipel"]').click();
+        await page.locator('.spiel-rahmen[data-spiel="archipel"] .ik-leinwand[data-zustand]').waitFor();
+        assert.equal((await zustand()).modus, "uebersicht");
+        // The first view looks at the current area.
+        await ruhigesBild();
+        await page.mouse.move(2, 2);
+        await page.screenshot({ path: join(out, "inselkarte-start.png") });
+        assert.ok((await zaehle([0.3, 0.25, 0.7, 0.85], "gold")) > 60, "the golden ring and label of the current area");
+        await ueberblick();
+        // Islands may cover parts of the top edge; the open sky there is the 13:00 blue.
+        const oben = await obereKante();
+        assert.ok(oben.filter((c) => nahe(c, [0x3a, 0x78, 0xe0], 16)).length >= 3, `sky top: ${JSON.stringify(oben)}`);
+        assert.equal(await zaehle([0, 0, 1, 0.1], "hell"), 0, "no stars by day");
+        await page.screenshot({ path: join(out, "inselkarte-tag.png") });
+    });
+
+    it("turns to night with stars and moon, and the glasses make it black or side by side", async () => {
+        const uhr = page.locator(".ik-knoepfe button", { hasText: "🕐" });
+        for (const text of ["Morgen", "Mittag", "Abend", "Nacht"]) {
+            await uhr.click();
+            await bis(async () => (await uhr.textContent()).includes(text), 2000, text);
+        }
+        assert.match(await uhr.getAttribute("title"), /^Tageszeit: Nacht\. Wetter: (klar|wolkig|bedeckt) \(erfunden, aus dem Datum\)\. Klick wechselt\.$/);
+        await bis(async () => (await obereKante()).filter((c) => c.every((v) => v < 30)).length >= 3, 4000, "a dark sky");
+        await warte(600);
+        assert.ok((await zaehle([0, 0, 1, 0.45], "hell")) > 20, "stars and the moon");
+        await page.screenshot({ path: join(out, "inselkarte-nacht.png") });
+        await uhr.click();
+        await bis(async () => (await uhr.textContent()).includes("nach der Uhr"), 2000, "clock");
+
+        const brille = page.locator(".ik-knoepfe button", { hasText: "🕶" });
+        await brille.click();
+        await bis(async () => (await zustand()).brille === 1, 2000, "glasses black");
+        await bis(async () => (await pixel(0.5, 0.004)).every((v) => v === 0), 4000, "a black background");
+        assert.deepEqual(await pixel(0.5, 0.004), [0, 0, 0]);
+        assert.deepEqual(await pixel(0.02, 0.5), [0, 0, 0]);
+        await brille.click();
+        await page.getByText("🕶 3D nebeneinander — G wechselt den Modus, Esc geht zurück").waitFor();
+        await warte(1500);
+        await page.screenshot({ path: join(out, "inselkarte-brille-3d.png") });
+        await page.keyboard.press("Escape");
+        await bis(async () => (await zustand()).brille === 1, 2000, "Escape: glasses 2 → 1");
+        for (const modus of [2, 0]) {
+            await brille.click();
+            await bis(async () => (await zustand()).brille === modus, 2000, `glasses ${modus}`);
+        }
+    });
+
+    it("opens a clicked island within 2.6 s with its picture; without one the canvas says so", async () => {
+        await ueberblick();
+        // The map opens an island after at most 2.6 s of its own time; frames under software rendering on a
+        // busy machine stretch that, so the bound here is generous.
+        const dauer = await oeffneInsel("Karteninsel Beta");
+        assert.ok(dauer <= 12000, `opened after ${dauer} ms`);
+        const panel = page.getByRole("dialog", { name: "Chat der Insel Karteninsel Beta" });
+        await panel.waitFor();
+        const mitteDerLeinwand = async () => {
+            const r = JSON.parse((await panel.getAttribute("data-leinwand")) ?? "null");
+            const box = await leinwand().boundingBox();
+            return r && [((r.links + r.rechts) / 2) / box.width, ((r.oben + r.unten) / 2) / box.height];
+        };
+        await bis(async () => {
+            const m = await mitteDerLeinwand();
+            if (!m) return false;
+            const [r, g, b] = await pixel(...m);
+            return r > 150 && g < 90 && b < 90;
+        }, 8000, "the red picture on Beta's canvas");
+        await page.screenshot({ path: join(out, "inselkarte-insel-bild.png") });
+        // A click on the open island starts no flight.
+        const box = await leinwand().boundingBox();
+        const m = await mitteDerLeinwand();
+        await page.mouse.click(box.x + m[0] * box.width - 60, box.y + m[1] * box.height + 80);
+        assert.equal((await zustand()).anflug, false);
+        await verlasse();
+
+        await ueberblick();
+        await oeffneInsel("Karteninsel Alpha");
+        const alpha = page.getByRole("dialog", { name: "Chat der Insel Karteninsel Alpha" });
+        await alpha.waitFor();
+        await ruhigesBild();
+        // The empty canvas: a dark navy surface with the light words "noch kein Bild" in its middle.
+        const r = JSON.parse(await alpha.getAttribute("data-leinwand"));
+        const y = (r.oben + r.unten) / 2 / box.height;
+        const rand = await pixel((r.links + 0.08 * (r.rechts - r.links)) / box.width, y);
+        assert.ok(nahe(rand, [0x14, 0x1a, 0x30], 14), `empty canvas surface: ${rand}`);
+        const schrift = await zaehle([(r.links + 0.3 * (r.rechts - r.links)) / box.width, y - 0.01, (r.links + 0.7 * (r.rechts - r.links)) / box.width, y + 0.01], "hell");
+        assert.ok(schrift > 3, "its words");
+    });
+
+    it("adds, moves and removes an object on the open island's lawn", async () => {
+        const alpha = page.getByRole("dialog", { name: "Chat der Insel Karteninsel Alpha" });
+        await alpha.getByRole("tab", { name: "🧱 Bauen" }).click();
+        await alpha.getByText("Klick ein Objekt auf der Insel an, um es zu ändern.").waitFor();
+        await alpha.locator('[data-art="haus"]').click();
+        const zeilen = () => select("SELECT id, art, x, z, rot FROM island_objects WHERE node_id = $1", [ALPHA]);
+        const [neu] = await bis(async () => ((await zeilen()).length === 1 ? await zeilen() : null), 3000, "the new object stored");
+        assert.equal(neu.art, "haus");
+        await alpha.getByRole("heading", { name: "🏠 Haus" }).waitFor();
+        await ruhigesBild();
+        await page.screenshot({ path: join(out, "inselkarte-bauen.png") });
+
+        const punkte = await abtasten(8);
+        const griff = punkte["cursor:grab"];
+        assert.ok(griff, "the object takes the pointer");
+        const box = await leinwand().boundingBox();
+        await page.mouse.move(box.x + griff[0], box.y + griff[1]);
+        await page.mouse.down();
+        await page.mouse.move(box.x + griff[0] - 40, box.y + griff[1] + 10, { steps: 6 });
+        await page.mouse.up();
+        await bis(async () => {
+            const [o] = await zeilen();
+            return o && (Math.abs(o.x - neu.x) > 0.05 || Math.abs(o.z - neu.z) > 0.05);
+        }, 3000, "the moved object saved");
+        await alpha.getByRole("button", { name: "🗑 Entfernen" }).click();
+        await bis(async () => (await zeilen()).length === 0, 3000, "the object deleted");
+        await alpha.getByRole("button", { name: "↶ Rückgängig" }).click();
+        await bis(async () => (await zeilen()).length === 1, 3000, "the object back");
+        await alpha.getByRole("button", { name: "🗑 Entfernen" }).click();
+        await bis(async () => (await zeilen()).length === 0, 3000, "the object deleted again");
+        await verlasse();
+    });
+
+    it("shows the special islands: hourglass, station and gallery", async () => {
+        const labels = Object.fromEntries(
+            (await select("SELECT id, label FROM orbit_nodes WHERE id IN ('n-chronik', 'n-einstellungen')")).map((z) => [z.id, z.label]),
+        );
+        for (const [id, label] of [
+            ["n-chronik", labels["n-chronik"]],
+            ["n-einstellungen", labels["n-einstellungen"]],
+            ["n-onboarding", "Onboarding"],
+        ]) {
+            if (!label) continue;
+            await ueberblick();
+            await oeffneInsel(label);
+            const dialog = page.getByRole("dialog", { name: label, exact: true });
+            await dialog.waitFor();
+            assert.equal(await dialog.getAttribute("data-leinwand"), null, "fixed islands have no canvas panel");
+            await ruhigesBild();
+            await page.screenshot({ path: join(out, `inselkarte-${id}.png`) });
+            await verlasse();
+        }
+    });
+
+    it("stores the axes and the height from the slider and rebuilds the map", async () => {
+        await page.getByRole("button", { name: /^📐 Achsen: aus$/ }).click();
+        await bis(async () => (await lokal("quonda.karte.achsen")) === "1", 3000, "axes stored");
+        await bis(async () => (await zustand())?.achsen === true, 8000, "the rebuilt map with axes");
+        await page.getByRole("button", { name: /^📐 Achsen: an$/ }).waitFor();
+        await ueberblick();
+        await page.screenshot({ path: join(out, "inselkarte-achsen.png") });
+        const griff = (await abtasten(8))["cursor:ns-resize"];
+        assert.ok(griff, "the height slider's grip");
+        const box = await leinwand().boundingBox();
+        await page.mouse.move(box.x + griff[0], box.y + griff[1]);
+        await page.mouse.down();
+        await page.mouse.move(box.x + griff[0], box.y + griff[1] - 70, { steps: 8 });
+        await page.mouse.up();
+        const wert = await bis(async () => {
+            const v = await lokal("quonda.karte.steig");
+            return v !== null && Number(v) > 1 ? v : null;
+        }, 3000, "height stored");
+        assert.ok(Number(wert) <= 2.6);
+        await bis(async () => (await zustand())?.achsen === true, 8000, "rebuilt after the slider");
+        await page.getByRole("button", { name: /^📐 Achsen: an$/ }).click();
+        await bis(async () => (await lokal("quonda.karte.achsen")) === "0", 3000, "axes off stored");
+        await bis(async () => (await zustand())?.achsen === false, 8000, "rebuilt without axes");
+    });
+
+    it("holds still under reduced motion: two screenshots are equal", async () => {
+        await ueberblick();
+        const a = await ruhigesBild();
+        await warte(1200);
+        const b = await leinwand().screenshot();
+        assert.ok(a.equals(b));
+        await page.getByRole("button", { name: "Schließen", exact: true }).click();
+        assert.deepEqual(pageErrors, []);
+    });
+});

@@ -1,0 +1,404 @@
+// The island map's screen inside the Spielwiese: the frame's header, the canvas the engine draws on (its state
+// mirrored in `data-zustand`), the row of controls, the hints, and the open island's panel. Loads the map's
+// data into the engine and writes the object changes it reports.
+import { useEffect, useRef, useState } from "react";
+import { convertFileSrc } from "../../bridge";
+import { lichtRuhig } from "../../shared/ruhig";
+import { LOKAL } from "../../shared/keys";
+import { lokalLesen } from "../../shared/lokal";
+import { useAppStore } from "../../store/appStore";
+import { lichtRuhigSchalten } from "../rechtliches/licht";
+import { chatGewichte, isFixedIsland } from "../archipel/inseln";
+import { loadKartenEreignisse } from "../daten/chronik";
+import { loadAllAreaImages } from "../daten/db";
+import { deleteInselObjekt, loadAllInselObjekte, loadAllNachrichtenVideos, loadChatUmfang, saveInselObjekt } from "../daten/inselkarte";
+import type { SpielRahmenProps } from "../spielwiese/SpielRahmen";
+import { naechsteTageszeit, TAGESZEIT_TEXT, type Tageszeit } from "./himmelWerte";
+import { InselKarte, type KartenZustand, type Rechteck } from "./InselKarte";
+import { InselPanel } from "./InselPanel";
+import type { TourSchritt } from "./steuerung";
+import "./inselkarte.css";
+
+const BRILLE_TEXT = ["Brille: aus", "Brille: schwarz", "Brille: 3D"];
+const MELDUNG_MS = 5200;
+
+/** The newest six pictures per island that are not dioramas, as asset URLs. */
+export function bilderJeInsel(bilder: readonly { nodeId: string; path: string; prompt: string | null }[], sichtbar: (id: string) => string | null): Map<string, string[]> {
+    const karte = new Map<string, string[]>();
+    for (const b of bilder) {
+        if (b.prompt?.startsWith("Diorama:")) continue;
+        const id = sichtbar(b.nodeId) === b.nodeId ? b.nodeId : null;
+        if (id === null) continue;
+        const liste = karte.get(id) ?? [];
+        if (liste.length < 6) liste.push(convertFileSrc(b.path));
+        karte.set(id, liste);
+    }
+    return karte;
+}
+
+function besuchszeit(id: string): number {
+    const v = Number(lokalLesen(LOKAL.besuch(id)) ?? lokalLesen(LOKAL.besuchBeginn));
+    return Number.isFinite(v) ? v : 0;
+}
+
+export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps) {
+    const canvas = useRef<HTMLCanvasElement>(null);
+    const [engine, setEngine] = useState<InselKarte | null>(null);
+    const [zustand, setZustand] = useState<KartenZustand | null>(null);
+    const [rechteck, setRechteck] = useState<Rechteck | null>(null);
+    const [neu, setNeu] = useState(0);
+    const [ruhig, setRuhig] = useState(lichtRuhig);
+    const [meldung, setMeldung] = useState<string | null>(null);
+    const [tour, setTour] = useState<TourSchritt | null>(null);
+    const [hilfe, setHilfe] = useState(false);
+    const [tageszeit, setTageszeit] = useState<Tageszeit>("auto");
+    const [zeitreise, setZeitreise] = useState(false);
+    const [tage, setTage] = useState(0);
+    const [chronikTage, setChronikTage] = useState(0);
+    const meldungUhr = useRef<ReturnType<typeof setTimeout>>();
+    const zurueckRef = useRef(zurueck);
+    zurueckRef.current = zurueck;
+
+    const melden = (text: string) => {
+        setMeldung(text);
+        clearTimeout(meldungUhr.current);
+        meldungUhr.current = setTimeout(() => setMeldung(null), MELDUNG_MS);
+    };
+
+    // A new engine on each "quonda-karte-neu".
+    useEffect(() => {
+        const neuBauen = () => setNeu((n) => n + 1);
+        window.addEventListener("quonda-karte-neu", neuBauen);
+        return () => window.removeEventListener("quonda-karte-neu", neuBauen);
+    }, []);
+
+    useEffect(() => {
+        const c = canvas.current;
+        if (!c) return;
+        let aus = false;
+        let e: InselKarte | null = null;
+        let beobachter: ResizeObserver | null = null;
+        (async () => {
+            const knoten = useAppStore.getState().orbitNodes;
+            let inhalt = new Map<string, number>();
+            try {
+                inhalt = chatGewichte(knoten, await loadChatUmfang());
+            } catch (err) {
+                console.error("Inselkarte: Chat-Umfang", err);
+            }
+            if (aus) return;
+            const k = new InselKarte(c, { inhalt, beiAbschnitt: () => {} });
+            e = k;
+            k.beiZustand = (z) => {
+                c.dataset.zustand = JSON.stringify(z);
+                setZustand(z);
+            };
+            k.beiRechteck = setRechteck;
+            k.beiTour = setTour;
+            k.beiObjekt = (m) => {
+                const arbeit = m.art === "speichern" ? saveInselObjekt(m.objekt) : deleteInselObjekt(m.id);
+                arbeit.catch((err: unknown) => console.error("Inselkarte: Objekt speichern", err));
+            };
+            k.setzeRuhig(lichtRuhig());
+            k.starteSchleife();
+            beobachter = new ResizeObserver(() => k.groesse());
+            beobachter.observe(c);
+            setEngine(k);
+            const sichtbar = (id: string) => k.sichtbarId(id);
+            loadAllAreaImages()
+                .then((b) => !aus && k.setzeBilder(bilderJeInsel(b, sichtbar)))
+                .catch((err: unknown) => console.error("Inselkarte: Bilder", err));
+            loadAllInselObjekte()
+                .then((o) => !aus && k.setzeObjekte(o))
+                .catch((err: unknown) => console.error("Inselkarte: Objekte", err));
+            loadAllNachrichtenVideos()
+                .then((v) => {
+                    if (aus) return;
+                    const besitzer = new Map(knoten.filter((n) => typeof n.conversationId === "string").map((n) => [n.conversationId as string, n.id]));
+                    const filme = new Map<string, string[]>();
+                    for (const f of v) {
+                        const id = besitzer.get(f.conversationId);
+                        if (id === undefined) continue;
+                        filme.set(id, [...(filme.get(id) ?? []), convertFileSrc(f.videoPath)]);
+                    }
+                    k.setzeFilme(filme);
+                })
+                .catch((err: unknown) => console.error("Inselkarte: Filme", err));
+            loadKartenEreignisse()
+                .then((ev) => {
+                    if (aus) return;
+                    k.setzeEreignisse(ev);
+                    setChronikTage(k.chronikTage);
+                })
+                .catch((err: unknown) => console.error("Inselkarte: Chronik", err));
+        })();
+        return () => {
+            aus = true;
+            beobachter?.disconnect();
+            e?.stoppe();
+            setEngine(null);
+            setRechteck(null);
+            setTour(null);
+        };
+    }, [neu]);
+
+    // The current area's newest picture goes on its canvas.
+    useEffect(() => {
+        if (!engine) return;
+        return useAppStore.subscribe((s, vorher) => {
+            if (s.areaImages === vorher.areaImages) return;
+            const id = s.orbitPath.at(-1);
+            const bild = s.areaImages.find((b) => !b.prompt?.startsWith("Diorama:") && !b.video);
+            if (id && bild) engine.setzeBild(id, convertFileSrc(bild.path));
+        });
+    }, [engine]);
+
+    // An opened island becomes the application's current area (not the fixed ones).
+    const offeneInsel = zustand?.modus === "insel" && !zustand.anflug ? zustand.insel : null;
+    useEffect(() => {
+        if (!offeneInsel) return;
+        const knoten = useAppStore.getState().orbitNodes.find((n) => n.id === offeneInsel.id);
+        if (knoten && !isFixedIsland(knoten)) window.dispatchEvent(new CustomEvent("quonda-insel", { detail: offeneInsel.id }));
+    }, [offeneInsel?.id]);
+
+    // Keys of the screen: "?" toggles the help; Escape leaves the frame when the map takes nothing.
+    useEffect(() => {
+        const taste = (e: KeyboardEvent) => {
+            const feld = e.target as HTMLElement | null;
+            if (feld && (feld.tagName === "INPUT" || feld.tagName === "TEXTAREA" || feld.isContentEditable)) return;
+            if (e.key === "?") setHilfe((h) => !h);
+            // Reached only when the map took nothing: back to the list.
+            if (e.key === "Escape" && !e.defaultPrevented) zurueckRef.current();
+        };
+        window.addEventListener("keydown", taste);
+        return () => window.removeEventListener("keydown", taste);
+    }, []);
+    useEffect(() => {
+        if (!engine || !hilfe) return;
+        return engine.escHaken(() => (setHilfe(false), true));
+    }, [engine, hilfe]);
+
+    const punkt = (e: React.PointerEvent<HTMLCanvasElement>) => {
+        const r = e.currentTarget.getBoundingClientRect();
+        return [e.clientX - r.left, e.clientY - r.top] as const;
+    };
+
+    const neuigkeitenFlug = () => {
+        if (!engine) return;
+        if (engine.rundflugLaeuft) return engine.tourEnde();
+        const liste = engine.neuigkeiten(besuchszeit).slice(0, 8);
+        if (liste.length === 0) return melden("🦄 Ziru: Alles ruhig — seit Deinem letzten Besuch ist nirgends etwas Neues passiert.");
+        engine.rundflug(liste.map((n) => ({ id: n.id, grund: `${n.anzahl} neue ${n.anzahl === 1 ? "Regung" : "Regungen"} seit Deinem letzten Besuch` })));
+    };
+
+    // Time travel playback: from the chosen day (or the first) back to today in 12 seconds.
+    const [spielUhr, setSpielUhr] = useState<number | null>(null);
+    useEffect(() => {
+        if (spielUhr === null || !engine) return;
+        const start = tage > 0 ? tage : chronikTage;
+        const beginn = performance.now();
+        let rahmen = 0;
+        const schritt = (jetzt: number) => {
+            const t = Math.min(1, (jetzt - beginn) / 12000);
+            const d = Math.round(start * (1 - t));
+            setTage(d);
+            engine.setzeZeit(d);
+            if (t < 1) rahmen = requestAnimationFrame(schritt);
+            else setSpielUhr(null);
+        };
+        rahmen = requestAnimationFrame(schritt);
+        return () => cancelAnimationFrame(rahmen);
+        // Starting is what matters; the days follow from it.
+        // eslint-disable-next-line react-hooks/exhaustive-deps
+    }, [spielUhr, engine]);
+
+    const z = zustand;
+    const hinweis = !z
+        ? null
+        : z.anflug && z.insel
+          ? (["Flug nach ", z.insel.label, " …"] as const)
+          : z.modus === "uebersicht" && z.hover
+            ? ([null, z.hover, null] as const)
+            : z.modus === "uebersicht"
+              ? "Ziehen: drehen · Rad: Zoom · Klick auf eine Insel: hinfliegen · Klick auf den Ruzevozodezira oder Zora: ins Team"
+              : null;
+
+    return (
+        <div className="spiel-rahmen inselkarte" data-spiel={eintrag.id} data-abschnitt="laeuft">
+            <header className="spiel-kopf">
+                <button className="spiel-zurueck" title="Zurück (Esc)" onClick={zurueck}>
+                    ← Zurück zur Spielwiese
+                </button>
+                <h2>
+                    <span aria-hidden>{eintrag.symbol}</span> {eintrag.titel}
+                </h2>
+                <label className="spiel-ruhig" title="Lichteffekte ruhig: kein Funkeln, kein Pulsieren, kein Aufblitzen">
+                    <input
+                        type="checkbox"
+                        checked={ruhig}
+                        onChange={(e) => {
+                            lichtRuhigSchalten(e.target.checked);
+                            setRuhig(e.target.checked);
+                            engine?.setzeRuhig(e.target.checked);
+                        }}
+                    />
+                    Lichteffekte ruhig
+                </label>
+                <button className="spiel-schliessen" aria-label="Schließen" title="Schließen (Esc)" onClick={schliessen}>
+                    ✕
+                </button>
+            </header>
+            <div className="ik-buehne">
+                <canvas
+                    // A new engine gets a fresh canvas: the old one's drawing context is given up.
+                    key={neu}
+                    ref={canvas}
+                    className="spiel-leinwand ik-leinwand"
+                    onPointerDown={(e) => {
+                        e.currentTarget.setPointerCapture(e.pointerId);
+                        engine?.zeigerRunter(...punkt(e));
+                    }}
+                    onPointerMove={(e) => engine?.zeigerBewegt(...punkt(e))}
+                    onPointerUp={() => engine?.zeigerHoch()}
+                    onPointerCancel={() => engine?.zeigerAbbruch()}
+                />
+                {hinweis && (
+                    <div className="ik-hinweis">
+                        {typeof hinweis === "string" ? (
+                            hinweis
+                        ) : (
+                            <>
+                                {hinweis[0]}
+                                <b>{hinweis[1]}</b>
+                                {hinweis[2]}
+                            </>
+                        )}
+                    </div>
+                )}
+                <div className="ik-knoepfe">
+                    <button title="Alle Inseln im Blick (H)" onClick={() => engine?.ueberblick(false)}>
+                        Überblick
+                    </button>
+                    <button title="Zurück zum Startplatz in der Mitte" onClick={() => engine?.ueberblick(true)}>
+                        Startplatz
+                    </button>
+                    <button
+                        title="Ziru fliegt die Inseln mit Neuem seit Deinem letzten Besuch ab (nicht im Team-Spiel: dort fliegst Du selbst)"
+                        disabled={z?.modus === "spiel"}
+                        onClick={neuigkeitenFlug}
+                    >
+                        🦄 {tour ? "Rundflug beenden" : "Was gibt’s Neues?"}
+                    </button>
+                    <button
+                        title="3D-Koordinatensystem ein- oder ausschalten (rot x, grün y, blau z = oben). Solange es an ist, kann die Kamera auch unter die Inseln neigen — mit gedrückter Maus nach oben ziehen."
+                        aria-pressed={z?.achsen ?? false}
+                        onClick={() => engine?.setzeAchsen(!(z?.achsen ?? false))}
+                    >
+                        📐 Achsen: {z?.achsen ? "an" : "aus"}
+                    </button>
+                    <button title="Alle Tastenkürzel der Karte (?)" aria-expanded={hilfe} onClick={() => setHilfe((h) => !h)}>
+                        ⌨ Tasten
+                    </button>
+                    <button
+                        title="Brillenmodus für eine AR-Brille am Mac (z. B. XREAL): schwarzer Hintergrund wird in der Brille durchsichtig; „3D“ rechnet zwei Bilder nebeneinander. Taste G"
+                        onClick={() => engine?.setzeBrille((z?.brille ?? 0) + 1)}
+                    >
+                        🕶 {BRILLE_TEXT[z?.brille ?? 0]}
+                    </button>
+                    <button
+                        title={`Tageszeit: ${TAGESZEIT_TEXT[tageszeit]}. Wetter: ${engine?.wetter ?? "klar"} (erfunden, aus dem Datum). Klick wechselt.`}
+                        onClick={() => {
+                            const t = naechsteTageszeit(tageszeit);
+                            setTageszeit(t);
+                            engine?.setzeTageszeit(t);
+                        }}
+                    >
+                        🕐 {TAGESZEIT_TEXT[tageszeit]}
+                    </button>
+                    {chronikTage >= 1 && (
+                        <button title="Zeitreise: so sah Deine Welt früher aus (warm = oft benutzt)" aria-expanded={zeitreise} onClick={() => setZeitreise((o) => !o)}>
+                            ⏳ Zeitreise{tage > 0 ? ` (−${tage} T)` : ""}
+                        </button>
+                    )}
+                </div>
+                {zeitreise && chronikTage >= 1 && (
+                    <div className="ik-zeitreise">
+                        <label>
+                            Zeitpunkt
+                            <input
+                                type="range"
+                                min={0}
+                                max={chronikTage}
+                                step={1}
+                                value={chronikTage - tage}
+                                onChange={(e) => {
+                                    const d = chronikTage - Number(e.target.value);
+                                    setTage(d);
+                                    engine?.setzeZeit(d);
+                                }}
+                            />
+                        </label>
+                        <span>{tage === 0 ? "heute" : `vor ${tage} Tagen`}</span>
+                        <button onClick={() => setSpielUhr((u) => (u === null ? performance.now() : null))}>{spielUhr === null ? "▶ Abspielen" : "■ Stopp"}</button>
+                        {tage > 0 && (
+                            <button
+                                onClick={() => {
+                                    setSpielUhr(null);
+                                    setTage(0);
+                                    engine?.setzeZeit(0);
+                                }}
+                            >
+                                heute
+                            </button>
+                        )}
+                    </div>
+                )}
+                {tour && (
+                    <div className="ik-tour">
+                        🦄{" "}
+                        <b>
+                            {tour.i + 1}/{tour.n}
+                        </b>
+                        {" · "}
+                        {tour.label} — {tour.grund}
+                        <button onClick={() => engine?.tourWeiter()}>{tour.i + 1 < tour.n ? "› Weiter" : "■ Ende"}</button>
+                        {tour.i + 1 < tour.n && (
+                            <button aria-label="Rundflug beenden" onClick={() => engine?.tourEnde()}>
+                                ■
+                            </button>
+                        )}
+                    </div>
+                )}
+                {z?.brille === 2 && <div className="ik-banner">🕶 3D nebeneinander — G wechselt den Modus, Esc geht zurück</div>}
+                {hilfe && <TastenHilfe />}
+                <div className="ik-meldung" role="status">
+                    {meldung}
+                </div>
+                {engine && offeneInsel && (
+                    <InselPanel
+                        key={offeneInsel.id}
+                        engine={engine}
+                        insel={offeneInsel}
+                        rechteck={rechteck}
+                        melden={melden}
+                        schliessen={schliessen}
+                    />
+                )}
+            </div>
+        </div>
+    );
+}
+
+function TastenHilfe() {
+    return (
+        <div className="ik-hilfe" role="dialog" aria-label="Tastenkürzel">
+            <h3>Ansicht</h3>
+            <p>← → oder Q E: drehen · ↑ ↓: nach oben/unten schauen · + − , W S oder Bild↑ Bild↓: zoomen</p>
+            <p>H oder Pos1: Überblick · G: Brille · Mausrad: zoomen · Ziehen: drehen</p>
+            <h3>Im Team</h3>
+            <p>W A S D / Pfeile: gehen · Umschalt: laufen · Leertaste: abheben · F: fliegen · V: tanzen</p>
+            <p>Tab: Figur wechseln · O: Chat der Insel · B: bauen · Enter: „Wünsch Dir etwas“ · T: Team-Chat · Esc: zurück</p>
+            <p>? : diese Hilfe</p>
+        </div>
+    );
+}
