@@ -318,8 +318,8 @@ export function HofGespraech(el: HTMLElement, o: Omit<GespraechOptionen, "geaend
     const zeichne = () => {
         const g = k;
         if (!g) return;
-        while (liste.children.length > k.blasen.length) liste.lastElementChild?.remove();
-        k.blasen.forEach((b, i) => {
+        while (liste.children.length > g.blasen.length) liste.lastElementChild?.remove();
+        g.blasen.forEach((b, i) => {
             let d = liste.children[i] as HTMLElement | undefined;
             if (!d) {
                 d = document.createElement("div");
@@ -329,12 +329,12 @@ export function HofGespraech(el: HTMLElement, o: Omit<GespraechOptionen, "geaend
             d.dataset.sprecher = b.sprecher;
             d.textContent = b.text;
         });
-        if (k.blasen.length !== gezeigt) {
-            gezeigt = k.blasen.length;
+        if (g.blasen.length !== gezeigt) {
+            gezeigt = g.blasen.length;
             liste.scrollTop = liste.scrollHeight;
         }
         antworten.replaceChildren(
-            ...(k.amEnde ? [["Tschüss! (Esc)", ""] as const] : k.antworten).map(([text], i) => {
+            ...(g.amEnde ? [["Tschüss! (Esc)", ""] as const] : g.antworten).map(([text], i) => {
                 const b = document.createElement("button");
                 b.className = "hg-antwort";
                 b.textContent = g.amEnde ? text : `${i + 1}. ${text}`;
@@ -342,8 +342,8 @@ export function HofGespraech(el: HTMLElement, o: Omit<GespraechOptionen, "geaend
                 return b;
             }),
         );
-        ton.textContent = k.ton ? "🔊 Ton" : "🔇 Ton";
-        feld.disabled = k.wartet || k.szeneLaeuft;
+        ton.textContent = g.ton ? "🔊 Ton" : "🔇 Ton";
+        feld.disabled = g.wartet || g.szeneLaeuft;
     };
     let k: GespraechKern | null = null;
     const tasten = (e: KeyboardEvent) => {
