@@ -112,7 +112,7 @@ describe("a talk", () => {
 
     it("answers own words through frage with the last eight entries, drops a late answer and falls back quietly", async () => {
         let antworte: (a: string | null) => void = () => undefined;
-        const frage = vi.fn(() => new Promise<string | null>((ok) => (antworte = ok)));
+        const frage = vi.fn((_v: readonly unknown[], _t: string) => new Promise<string | null>((ok) => (antworte = ok)));
         const { k, zeilen } = kern({ frage });
         vi.advanceTimersByTime(1100);
         for (let i = 0; i < 4; i++) {

@@ -70,13 +70,13 @@ export function hofOrte(mitTrailer: boolean): Ort[] {
         {
             id: "leuchtturm", art: "spiel", ziel: "passage", name: "Derezedarode-Rudovov", symbol: "✨",
             text: "Fliege durch den Sternenstaub: Weiche den Wolken aus und sammle Licht.",
-            stand: { x: t.x + 4, z: t.z + 4 }, schild: { x: l.x, y: l.y + 3.2, z: l.z }, schildGroesse: 1.6,
+            stand: { x: t.x + 4, z: t.z + 4 }, schild: { x: l.x, y: l.y + 3.6, z: l.z }, schildGroesse: 2.2,
             betreten: (x, y, z) => Math.hypot(x - l.x, y - l.y, z - l.z) < 2.4,
         },
         {
             id: "labor", art: "spiel", ziel: "walle", name: "Labor des Ruzevozodeziras", symbol: "🧹",
             text: "VUZOV! AZODO! – Der Meister ist fort, das Labor läuft über! Halte das Wasser in Schach und fange Robis beide Hälften.",
-            stand: laborStand, schild: { x: tuerMitte.x, y: t.terrasse + 3.6, z: tuerMitte.z }, schildGroesse: 0.9,
+            stand: laborStand, schild: { x: tuerMitte.x, y: t.terrasse + 3.6, z: tuerMitte.z }, schildGroesse: 1.1,
             betreten: (x, y, z) => {
                 const p = lokal(x, z, t);
                 return Math.abs(p.lx) < 0.95 && p.lz >= 3.35 && p.lz < 3.75 && Math.abs(y - t.terrasse) <= 2.5;
@@ -87,32 +87,32 @@ export function hofOrte(mitTrailer: boolean): Ort[] {
         orte.push({
             id: "trailer", art: "video", ziel: VIDEO.quelle, name: "Trailer: Der Ruzevozodezira", symbol: "🎬",
             text: "Quondas Kurzfilm zum Spiel: mit Abspielen, Pause und Suchen.",
-            stand: laborStand, schild: { x: leinwand.x, y: t.terrasse + 3.1, z: leinwand.z }, schildGroesse: 0.7,
+            stand: laborStand, schild: { x: leinwand.x, y: t.terrasse + 3.2, z: leinwand.z }, schildGroesse: 0.9,
         });
     orte.push(
         {
             id: "rampe", art: "spiel", ziel: "wurmloch", name: "Radeveze-Rezu", symbol: "🌀",
             text: "Schleudere den Ball ins Wurmloch mit demselben Symbol wie Dud.",
-            stand: rampenStand, schild: { x: r.x, y: r.y + 4.5, z: r.z }, schildGroesse: 1.2,
+            stand: rampenStand, schild: { x: r.x, y: r.y + 5, z: r.z }, schildGroesse: 1.8,
             betreten: (x, y, z) => Math.hypot(x - r.x, y - r.y, z - r.z) < 4.2,
         },
         {
             id: "huette", art: "spiel", ziel: "apportiert", name: "Dud apportiert", symbol: "🎾",
             text: "Wirf Dud den Ball – er holt ihn, und du sammelst Punkte.",
-            stand: { x: HUETTE.x + h.vx * 7, z: HUETTE.z + h.vz * 7 }, schild: { x: HUETTE.x, y: bodenHoehe(HUETTE.x, HUETTE.z) + 6, z: HUETTE.z }, schildGroesse: 1.2,
+            stand: { x: HUETTE.x + h.vx * 7, z: HUETTE.z + h.vz * 7 }, schild: { x: HUETTE.x, y: bodenHoehe(HUETTE.x, HUETTE.z) + 6, z: HUETTE.z }, schildGroesse: 1.8,
             betreten: (x, y, z) => Math.hypot(x - h.x, z - h.z) < 1.1 && Math.abs(y - h.y) < 3,
         },
         {
             id: "avatar", art: "fenster", ziel: "avatar", name: "Mein Avatar", symbol: "🪞", text: "Dein Aussehen, deine Figur, dein Foto-Avatar.",
-            stand: null, schild: { x: NACHBARN.avatar.x, y: NACHBARN.avatar.y + 16, z: NACHBARN.avatar.z }, schildGroesse: 4,
+            stand: null, schild: { x: NACHBARN.avatar.x, y: NACHBARN.avatar.y + 16, z: NACHBARN.avatar.z }, schildGroesse: 5,
         },
         {
             id: "aktionen", art: "fenster", ziel: "aktionen", name: "Aktionen", symbol: "🎭", text: "Tanzen, Winken, Staunen – alle Posen auf einen Klick.",
-            stand: null, schild: { x: NACHBARN.aktionen.x, y: NACHBARN.aktionen.y + 16, z: NACHBARN.aktionen.z }, schildGroesse: 4,
+            stand: null, schild: { x: NACHBARN.aktionen.x, y: NACHBARN.aktionen.y + 16, z: NACHBARN.aktionen.z }, schildGroesse: 5,
         },
         {
             id: "navigation", art: "fenster", ziel: "navigation", name: "Navigation", symbol: "🧭", text: "Die Spirale: alle Inseln, Chats und Orte um Quonda herum.",
-            stand: null, schild: { x: NACHBARN.navigation.x, y: NACHBARN.navigation.y + 16, z: NACHBARN.navigation.z }, schildGroesse: 4,
+            stand: null, schild: { x: NACHBARN.navigation.x, y: NACHBARN.navigation.y + 16, z: NACHBARN.navigation.z }, schildGroesse: 5,
         },
     );
     return orte;
