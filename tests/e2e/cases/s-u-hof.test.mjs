@@ -260,7 +260,11 @@ describe("the Ziru-Hof", () => {
         assert.match(await page.locator(".hof-oben").textContent(), /Dud ✓/);
         await page.locator(".hof-mitte").getByText(/^Dud gefunden! {2}\+\d+$/).waitFor();
         await bild("verstecken-meter.png");
+        // NB: a smaller window while the clock runs the round out: every frame is drawn.
+        await page.setViewportSize({ width: 480, height: 360 });
         for (let i = 0; i < 30 && (await page.locator(".hof-karte.ergebnis").count()) === 0; i++) await page.clock.runFor(5000);
+        await page.setViewportSize({ width: 1100, height: 760 });
+        await page.clock.runFor(100);
         const ergebnis = page.locator(".hof-karte.ergebnis");
         await ergebnis.getByText("Zeit ist um – einer fehlt noch.").waitFor();
         await ergebnis.getByText("Quonda war hinter der Scheune.").waitFor();

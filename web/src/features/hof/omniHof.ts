@@ -944,18 +944,19 @@ export class OmniHof implements SpielEngine {
         const s = this.spiel;
         const runde = s && s.phase !== "frei";
         const p = this.gespielt();
-        const bodenVon = (f: SpriteFigur, v?: Verstecker) => (v?.versteck && s ? s.ort(v.versteck).y : gehHoehe(f.x, f.z));
         if (runde) {
             for (const v of s.verstecker) {
                 const f = this.figurVon(v);
-                const versteckt = !!v.versteck && s.phase !== "rennen";
+                const versteckt = !!v.versteck && (s.phase === "zaehlen" || s.phase === "suchen");
                 if (v.folgt && s.phase !== "zaehlen") {
                     const w = v.id === "quonda" ? 0.5 * this.zeit + 3.1 : 0.5 * this.zeit;
                     const r = v.id === "quonda" ? 4.4 : 3;
                     this.folge(f, this.ziru.x + Math.cos(w) * r, this.ziru.z + Math.sin(w) * r, 4.2, dt, v.id === "lui" ? "tanzen" : "ruhe");
                     f.lift = naeher(f.lift, 0, 3, dt);
                 }
-                f.takt(dt, bodenVon(f, v.gefunden ? undefined : v), !versteckt);
+                // On the spot (also a found one until it follows); running and following on the ground.
+                const platz = v.folgt || s.phase === "rennen" ? null : v.platz;
+                f.takt(dt, platz ? s.ort(platz).y : gehHoehe(f.x, f.z), !versteckt);
             }
             return;
         }
