@@ -145,6 +145,8 @@ describe("the Ziru-Hof", () => {
         await page.mouse.up();
         await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
         for (let i = 0; i < 14; i++) await page.mouse.wheel(0, 120);
+        // In flight: on the way to a place she does not walk into the house's door.
+        await page.keyboard.press("KeyF");
         await page.waitForTimeout(800);
         await bild("hof-weit.png");
         let gefunden = false;
@@ -156,6 +158,7 @@ describe("the Ziru-Hof", () => {
             await page.mouse.click(p.x, p.y);
             const titel = await karte().locator("h3").textContent({ timeout: 2000 }).catch(() => "");
             gesehen.push(titel);
+            if ((await page.locator(".hof-gespraech").count()) > 0) await page.keyboard.press("Escape");
             if (titel === "🎬 Trailer: Der Ruzevozodezira") gefunden = true;
             else if (titel) {
                 if (versuch === 0) await bild("hof-ortkarte.png");

@@ -292,6 +292,7 @@ export function HofGespraech(el: HTMLElement, o: Omit<GespraechOptionen, "geaend
     const sie = SPRECHER[partnerVon(o.ich)];
     const fenster = document.createElement("div");
     fenster.className = "hof-gespraech";
+    fenster.dataset.escEigen = "";
     fenster.setAttribute("role", "dialog");
     fenster.setAttribute("aria-label", `Gespräch mit ${sie.name}`);
     fenster.innerHTML = `

@@ -76,7 +76,7 @@ export function hofOrte(mitTrailer: boolean): Ort[] {
         {
             id: "labor", art: "spiel", ziel: "walle", name: "Labor des Ruzevozodeziras", symbol: "🧹",
             text: "VUZOV! AZODO! – Der Meister ist fort, das Labor läuft über! Halte das Wasser in Schach und fange Robis beide Hälften.",
-            stand: laborStand, schild: { x: tuerMitte.x, y: t.terrasse + 3.6, z: tuerMitte.z }, schildGroesse: 1.1,
+            stand: laborStand, schild: { x: tuerMitte.x, y: t.terrasse + 6, z: tuerMitte.z }, schildGroesse: 1.1,
             betreten: (x, y, z) => {
                 const p = lokal(x, z, t);
                 return Math.abs(p.lx) < 0.95 && p.lz >= 3.35 && p.lz < 3.75 && Math.abs(y - t.terrasse) <= 2.5;
@@ -87,7 +87,7 @@ export function hofOrte(mitTrailer: boolean): Ort[] {
         orte.push({
             id: "trailer", art: "video", ziel: VIDEO.quelle, name: "Trailer: Der Ruzevozodezira", symbol: "🎬",
             text: "Quondas Kurzfilm zum Spiel: mit Abspielen, Pause und Suchen.",
-            stand: laborStand, schild: { x: leinwand.x, y: t.terrasse + 3.2, z: leinwand.z }, schildGroesse: 0.9,
+            stand: laborStand, schild: { x: leinwand.x, y: t.terrasse + 2.5, z: leinwand.z }, schildGroesse: 0.9,
         });
     orte.push(
         {

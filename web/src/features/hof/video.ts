@@ -19,6 +19,7 @@ export const WELT_TASTEN = new Set(["KeyW", "KeyA", "KeyS", "KeyD", "KeyE", "Key
 export function videoSpieler(el: HTMLElement, w: VideoWahl): { video: HTMLVideoElement; schliessen(): void } {
     const schicht = document.createElement("div");
     schicht.className = "hof-video";
+    schicht.dataset.escEigen = "";
     schicht.setAttribute("role", "dialog");
     schicht.setAttribute("aria-label", w.titel);
     const box = document.createElement("div");
