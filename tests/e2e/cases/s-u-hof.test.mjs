@@ -264,7 +264,7 @@ describe("the Ziru-Hof", () => {
         await page.locator(".hof-mitte").getByText(/^Dud gefunden! {2}\+\d+$/).waitFor();
         await bild("verstecken-meter.png");
         // NB: a smaller window while the clock runs the round out: every frame is drawn.
-        await page.setViewportSize({ width: 480, height: 360 });
+        await page.setViewportSize({ width: 320, height: 240 });
         for (let i = 0; i < 30 && (await page.locator(".hof-karte.ergebnis").count()) === 0; i++) await page.clock.runFor(5000);
         await page.setViewportSize({ width: 1100, height: 760 });
         await page.clock.runFor(100);

@@ -117,7 +117,7 @@ export class OmniHof implements SpielEngine {
         this.szene.add(new THREE.HemisphereLight(0xdcecff, 0x6a7a4a, 1.25));
         this.sonne = new THREE.DirectionalLight(0xfff1d8, 2.4);
         this.sonne.castShadow = true;
-        this.sonne.shadow.mapSize.set(2048, 2048);
+        this.sonne.shadow.mapSize.set(1024, 1024);
         const sc = this.sonne.shadow.camera;
         sc.left = sc.bottom = -30;
         sc.right = sc.top = 30;
