@@ -111,6 +111,7 @@ describe("hide-and-seek", () => {
         if (l!.versteck!.wolke) Object.assign(ziru, { x: -100, z: -100 });
         for (let i = 0; i < 2100 && s.phase === "suchen"; i++) s.schritt(0.05);
         expect(s.phase).toBe("ende");
+        expect(s.mitte()).toBe("");
         expect(s.punkte).toBe(298);
         expect(rekord.wert).toBe(450);
         const e = s.ergebnis();

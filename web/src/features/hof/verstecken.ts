@@ -237,6 +237,8 @@ export class Versteckspiel {
     ende(gewonnen: boolean): void {
         this.phase = "ende";
         this.phaseZeit = 0;
+        this.meldung = "";
+        this.meldungBis = 0;
         this.gewonnen = gewonnen;
         if (gewonnen) this.punkte += 100;
         this.neuerRekord = this.u.rekord.melden(this.punkte);
