@@ -151,10 +151,13 @@ describe("the Ziru-Hof", () => {
         await bild("hof-weit.png");
         let gefunden = false;
         const gesehen = [];
-        for (let versuch = 0; versuch < 10 && !gefunden; versuch++) {
+        const probiert = [];
+        for (let versuch = 0; versuch < 16 && !gefunden; versuch++) {
             const orte = await orteSuchen();
             assert.ok(orte.length > 0, "no place under the pointer anywhere");
-            const p = orte[versuch % orte.length];
+            // Places not tried yet first (the view moves while Ziru flies to a chosen place).
+            const p = orte.find((o) => !probiert.some((q) => Math.hypot(q.x - o.x, q.y - o.y) < 40)) ?? orte[versuch % orte.length];
+            probiert.push(p);
             await page.mouse.click(p.x, p.y);
             const titel = await karte().locator("h3").textContent({ timeout: 2000 }).catch(() => "");
             gesehen.push(titel);
