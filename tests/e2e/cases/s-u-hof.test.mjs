@@ -165,7 +165,14 @@ describe("the Ziru-Hof", () => {
             if (titel === "🎬 Trailer: Der Ruzevozodezira") gefunden = true;
             else if (titel) {
                 if (versuch === 0) await bild("hof-ortkarte.png");
-                await karte().getByRole("button", { name: "Nicht jetzt" }).click();
+                // On the way to a place an entrance may fire and lead into its game: back to Ziru then.
+                const nicht = karte().getByRole("button", { name: "Nicht jetzt" });
+                if (await nicht.isVisible()) await nicht.click().catch(() => {});
+                if ((await page.locator('.spiel-rahmen[data-spiel="omni"]').count()) === 0) {
+                    await page.getByRole("button", { name: /Zurück zu Ziru/ }).first().click();
+                    await page.locator('.spiel-rahmen[data-spiel="omni"]').waitFor();
+                    await page.waitForTimeout(1500);
+                }
             }
         }
         assert.ok(gefunden, `trailer not found among ${gesehen.join(", ")}`);
