@@ -1,6 +1,8 @@
-// The farm island in its embedded form, for the island map's centre.
-// Stand-in until the farm lands: a green disc with a small house.
+// The farm island in its embedded form for the island map: the same ground, house, scenery and places as the
+// game, with the places' signs hidden and without lights, sky, cloud islands or neighbour islands of its own.
 import * as THREE from "three";
+import { baueHofSzene } from "./szene";
+import { bodenHoehe } from "./welt";
 
 export interface HofEingebettet {
     /** The farm island at full size (the map scales it by 0.5): HofWelt's ground, house, scenery and HofOrte
@@ -15,25 +17,11 @@ export interface HofEingebettet {
 }
 
 export function baueHofEingebettet(): HofEingebettet {
-    const gruppe = new THREE.Group();
-    const wieseGeo = new THREE.CylinderGeometry(70, 62, 6, 48);
-    const wieseMat = new THREE.MeshStandardMaterial({ color: "#5E9A3E", roughness: 0.9, flatShading: true });
-    const wiese = new THREE.Mesh(wieseGeo, wieseMat);
-    wiese.position.y = -3;
-    const hausGeo = new THREE.BoxGeometry(10, 8, 12);
-    const hausMat = new THREE.MeshStandardMaterial({ color: "#B5533C", roughness: 0.85, flatShading: true });
-    const haus = new THREE.Mesh(hausGeo, hausMat);
-    haus.position.set(-14, 4, -10);
-    gruppe.add(wiese, haus);
+    const s = baueHofSzene({ schilder: false, inseln: false, trailer: false });
     return {
-        gruppe,
-        wieseHoehe: 0,
-        schritt() {},
-        dispose() {
-            wieseGeo.dispose();
-            wieseMat.dispose();
-            hausGeo.dispose();
-            hausMat.dispose();
-        },
+        gruppe: s.gruppe,
+        wieseHoehe: bodenHoehe(0, 0),
+        schritt: (zeit, _dt, ruhig) => s.schritt(zeit, ruhig),
+        dispose: () => s.dispose(),
     };
 }

@@ -83,6 +83,8 @@ function SpielwieseOverlay({ start }: { start: string | null }) {
     useEffect(() => {
         const taste = (e: KeyboardEvent) => {
             if (e.key !== "Escape" || eigenerRahmen) return;
+            // A window inside a game (a talk, a video) closes itself first.
+            if (document.querySelector(".spielwiese [data-esc-eigen]")) return;
             e.preventDefault();
             e.stopImmediatePropagation();
             if (imSpiel) zurueckRef.current();

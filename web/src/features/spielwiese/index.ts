@@ -7,10 +7,13 @@ import { erzeugePassage } from "./passage/spiel";
 import { erzeugeWurmloch } from "./wurmloch/spiel";
 import { MiniSpiel } from "./MiniSpiel";
 import "../inselkarte";
+import { erzeugeOmni, erzeugeVerstecken } from "../hof/omniHof";
 
 erzeugerEintragen("wurmloch", erzeugeWurmloch);
 erzeugerEintragen("apportiert", erzeugeApportiert);
 erzeugerEintragen("passage", erzeugePassage);
+erzeugerEintragen("verstecken", erzeugeVerstecken);
+erzeugerEintragen("omni", erzeugeOmni);
 spielwieseEintragen(MiniSpiel);
 
 export { SpielwieseHost } from "./SpielwieseHost";
