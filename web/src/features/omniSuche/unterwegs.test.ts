@@ -17,7 +17,7 @@ describe("size and target", () => {
         { fall: "clamped to the edges", b: { x: 10, y: 20 }, v: [0, 0], seite: -1, ziel: { x: 0.4 * 132, y: 132 } },
         { fall: "above the bottom", b: { x: 600, y: 900 }, v: [0, 0], seite: 1, ziel: { x: 600 + 0.85 * 132, y: 796 } },
     ])("$fall", ({ b, v, seite, ziel }) => {
-        const z = zielPunkt({ ...b, hoehe: 200, zustand: "steht" }, v[0], v[1], seite, U);
+        const z = zielPunkt({ ...b, hoehe: 200, zustand: "steht" }, v[0] ?? 0, v[1] ?? 0, seite, U);
         expect(z.x).toBeCloseTo(ziel.x, 6);
         expect(z.y).toBeCloseTo(ziel.y, 6);
     });
