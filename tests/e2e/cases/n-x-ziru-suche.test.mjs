@@ -1,6 +1,6 @@
 // Ziru beside the board view: it stands looking at the pointer and travels along with the world companion;
 // Ctrl+K opens its field instead of the spotlight, it flies to the first hit, the first Enter sends the sparks,
-// the next opens the hit; a click on Ziru with an empty field or Escape sends it home.
+// the next opens the hit; Escape sends it home.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -113,13 +113,13 @@ describe("Ziru's search in the board view", () => {
         await page.getByRole("button", { name: "Welt verlassen" }).waitFor();
     });
 
-    it("a click on Ziru with an empty field and Escape send it home; the board view stays", async () => {
-        await ziru().click();
+    it("a click on Ziru opens the field, Escape sends it home; the board view stays", async () => {
+        const sitz = await fuss();
+        await page.mouse.click(sitz.x, sitz.y - 25);
         await page.waitForFunction(() => document.activeElement?.closest(".omni-kasten"));
         await artBis("schwebt");
         await bild("ziru-feld.png");
-        const hier = await fuss();
-        await page.mouse.click(hier.x, hier.y - 50);
+        await page.keyboard.press("Escape");
         await page.locator(".omni-kasten").waitFor({ state: "detached" });
         await artBis("steht", 4000);
 

@@ -294,9 +294,17 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
                 b.style.pointerEvents = "";
                 return;
             }
-            let fx = (e.clientX - r.left) / r.width;
+            // The picture is fitted into its square box, standing on its bottom; map the point into the picture.
+            const nw = b.naturalWidth || 1;
+            const nh = b.naturalHeight || 1;
+            const m = Math.min(GROESSE / nw, GROESSE / nh);
+            const zx = GROESSE / 2 + ((e.clientX - (r.left + r.width / 2)) * GROESSE) / r.width;
+            const zy = GROESSE / 2 + ((e.clientY - (r.top + r.height / 2)) * GROESSE) / r.height;
+            let fx = (zx - (GROESSE - nw * m) / 2) / (nw * m);
+            const fy = (zy - (GROESSE - nh * m)) / (nh * m);
             if (b.dataset.links === "1") fx = 1 - fx;
-            b.style.pointerEvents = alphaBei(b, fx, (e.clientY - r.top) / r.height) > ALPHA_GRENZE ? "" : "none";
+            const innen = fx >= 0 && fx <= 1 && fy >= 0 && fy <= 1;
+            b.style.pointerEvents = innen && alphaBei(b, fx, fy) > ALPHA_GRENZE ? "" : "none";
         };
         const bild = (jetzt: number) => {
             id = requestAnimationFrame(bild);
