@@ -53,6 +53,8 @@ import { aktionsHandler } from "../figur/aktionen";
 import { bilderStarten, chatPinsel } from "../galerie/starter";
 import { WeltHintergrund } from "../hintergrund/WeltHintergrund";
 import { WeltBegleiter } from "../weltBegleiter/WeltBegleiter";
+import { OmniSearch } from "../omniSuche/OmniSearch";
+import { OmniUnterwegs } from "../omniSuche/OmniUnterwegs";
 
 let timerLaufen = false;
 
@@ -187,6 +189,8 @@ function Welt() {
                     <PlasmaHintergrund />
                 </div>
             )}
+            <OmniSearch ort="welt" />
+            {begleiten && <OmniUnterwegs />}
             {begleiten && <WeltBegleiter onEnde={() => setBegleiten(false)} onFrage={(text) => chatSenden(text)} onBildschirm={() => blickSchauen()} />}
         </main>
     );

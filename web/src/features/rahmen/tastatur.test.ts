@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { TestStorage } from "../../shared/testStorage";
 import { erzeugeAppStore } from "../../store/appStore";
-import { behandleTaste, klemmeOffset, type Taste, type Umgebung } from "./tastatur";
+import { behandleTaste, klemmeOffset, sucheUebernehmen, type Taste, type Umgebung } from "./tastatur";
 
 const taste = (key: string, extra: Partial<Taste> = {}): Taste => ({
     key,
@@ -32,6 +32,20 @@ describe("keyboard", () => {
         expect(store.getState().zoom).toBe(1.1);
         behandleTaste(taste("0", { ctrlKey: true }), store, u);
         expect(store.getState().zoom).toBe(1);
+    });
+
+    it("Ctrl+K and Cmd+K toggle the spotlight unless another search took the key", () => {
+        const store = erzeugeAppStore();
+        behandleTaste(taste("k", { ctrlKey: true }), store, umgebung);
+        expect(store.getState().searchOpen).toBe(true);
+        const eigene = vi.fn();
+        const zurueck = sucheUebernehmen(eigene);
+        behandleTaste(taste("K", { metaKey: true }), store, { ...umgebung, textFokus: true });
+        expect(eigene).toHaveBeenCalledTimes(1);
+        expect(store.getState().searchOpen).toBe(true);
+        zurueck();
+        behandleTaste(taste("k", { metaKey: true }), store, umgebung);
+        expect(store.getState().searchOpen).toBe(false);
     });
 
     it("Escape goes back a panel, then closes it, then shortens the path, then idles", () => {

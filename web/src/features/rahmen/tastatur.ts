@@ -63,12 +63,27 @@ export function tastenVorrang(f: Vorrang): () => void {
     };
 }
 
+// Ziru's search, while it is on screen, takes Ctrl+K (Cmd+K) from the spotlight.
+let eigeneSuche: (() => void) | null = null;
+
+/** Lets Ctrl+K open another search field; the returned function gives the key back to the spotlight. */
+export function sucheUebernehmen(f: () => void): () => void {
+    eigeneSuche = f;
+    return () => {
+        if (eigeneSuche === f) eigeneSuche = null;
+    };
+}
+
 /** Handles one key press; true when the key was taken. */
 export function behandleTaste(e: Taste, store: Store, u: Umgebung): boolean {
     if (vorrang?.(e, u)) return true;
     const s = store.getState();
     const mod = e.ctrlKey || e.metaKey;
     if (mod && e.key.toLowerCase() === "k") {
+        if (eigeneSuche) {
+            eigeneSuche();
+            return true;
+        }
         s.setSearchOpen(!s.searchOpen);
         s.setSearchHighlight([]);
         return true;

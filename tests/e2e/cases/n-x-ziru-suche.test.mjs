@@ -1,0 +1,134 @@
+// Ziru beside the board view: it stands looking at the pointer and travels along with the world companion;
+// Ctrl+K opens its field instead of the spotlight, it flies to the first hit, the first Enter sends the sparks,
+// the next opens the hit; Escape sends it home.
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
+import { erststartErledigt } from "../erststart.mjs";
+
+const { dancer, out } = hostPages();
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+describe("Ziru's search in the board view", () => {
+    let browser;
+    let page;
+    let db;
+    const pageErrors = [];
+    const call = (cmd, args) => invokeIn(page, cmd, args);
+    const setting = (key, value) => settingIn(page, db, key, value);
+    const bild = (name) => page.screenshot({ path: join(out, name) });
+    const ziru = () => page.locator(".omni-figur");
+    const artBis = (art, timeout = 5000) => page.waitForFunction((a) => document.querySelector(".omni-figur")?.dataset.art === a, art, { timeout });
+    const fuss = () =>
+        ziru().evaluate((el) => {
+            const r = el.getBoundingClientRect();
+            return { x: r.left + r.width / 2, y: r.bottom };
+        });
+
+    before(async () => {
+        browser = await launchChromium();
+        const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+        page = await context.newPage();
+        page.on("pageerror", (error) => pageErrors.push(error.message));
+        await page.goto(dancer.url);
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        db = await call("sql_laden", { db: await call("profil_db_url") });
+        await erststartErledigt(setting);
+        await setting("language", "de");
+        await setting("companion", "quonda");
+        await page.reload();
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await page.locator(".app .figur").waitFor();
+        await page.locator(".app").hover();
+        await page.getByRole("button", { name: "Vollbildwelt", exact: true }).click();
+        await page.getByRole("button", { name: "Welt verlassen" }).waitFor();
+    });
+
+    after(async () => {
+        const raus = page?.getByRole("button", { name: "Welt verlassen" });
+        if (raus && (await raus.isVisible().catch(() => false))) await raus.click().catch(() => {});
+        await browser?.close();
+        assert.deepEqual(pageErrors, []);
+    });
+
+    it("stands beside, looks at the pointer and travels along with the companion", async () => {
+        await ziru().waitFor();
+        const sitz = await fuss();
+        await page.mouse.move(sitz.x - 300, sitz.y - 300, { steps: 8 });
+        await artBis("steht");
+        await page.waitForFunction(() => document.querySelector(".omni-figur")?.dataset.links === "1");
+        assert.match(await ziru().getAttribute("src"), /\/assets\/omni2d\/blick\/3-0\.webp/);
+        assert.equal(await ziru().getAttribute("title"), "Ziru sucht");
+        // The companion comes out with the pointer; the traveller shows up beside it.
+        for (let i = 0; i < 30; i++) await page.mouse.move(640 + i * 8, 520);
+        await page.waitForFunction(() => {
+            const el = document.querySelector(".omni-unterwegs");
+            return el && el.style.display !== "none" && el.dataset.zustand;
+        });
+        await pause(1500);
+        await bild("ziru-unterwegs.png");
+        assert.match(await page.locator(".omni-unterwegs").getAttribute("src"), /\/assets\/omni2d\/(steht|laufen|fliegen)/);
+    });
+
+    it("Ctrl+K opens Ziru's field, it flies to the hit, Enter fires the sparks and then opens the hit", async () => {
+        // A word from an area (a branch) the navigation shows.
+        const ids = await page.evaluate(() =>
+            [...document.querySelectorAll("[data-node-id]")].filter((e) => e.getBoundingClientRect().width > 0).map((e) => e.getAttribute("data-node-id")),
+        );
+        const zweige = await call("sql_select", { db, query: "SELECT id, label FROM orbit_nodes WHERE type = 'branch'", values: [] });
+        const zweig = zweige.find((z) => ids.includes(z.id)) ?? zweige[0];
+        const wort = String(zweig?.label ?? "").replace(/^[^\p{L}]+/u, "").slice(0, 5);
+        assert.ok(wort.length >= 2, wort);
+        await page.keyboard.press("Control+k");
+        await page.waitForFunction(() => document.activeElement?.closest(".omni-kasten"));
+        assert.equal(await page.locator(".suche-box").count(), 0);
+        assert.equal(await page.locator(".omni-kasten input").getAttribute("placeholder"), "Such in allen Inseln …");
+        await artBis("schwebt");
+        const sitz = await fuss();
+        await page.keyboard.type(wort);
+        await page.locator(".omni-kopf strong").waitFor({ timeout: 5000 }).catch(async (e) => {
+            await bild("ziru-debug.png");
+            throw new Error(`${wort}: ${await page.locator(".omni-kasten").innerHTML()} ${e}`);
+        });
+        assert.match(await page.locator(".omni-kopf strong").innerText(), /^\d+ Treffer · Enter lässt die Funken fliegen$/);
+        assert.equal(await page.locator(".omni-kopf small").innerText(), "↑ ↓ nächster · Enter zündet · Esc heim");
+        assert.match(await page.locator(".omni-zahl").innerText(), /^✨ \d+$/);
+        await artBis("fliegt");
+        await artBis("schwebt", 4000);
+        const dort = await fuss();
+        assert.ok(Math.hypot(dort.x - sitz.x, dort.y - sitz.y) > 40, `${JSON.stringify(sitz)} → ${JSON.stringify(dort)}`);
+        await bild("ziru-treffer.png");
+
+        await page.keyboard.press("Enter");
+        await page.locator(".omni-ring").first().waitFor({ state: "attached" });
+        assert.match(await page.locator(".omni-kopf strong").innerText(), /^Treffer 1 von \d+$/);
+        assert.equal(await page.locator(".omni-kopf small").innerText(), "↑ ↓ nächster · Enter öffnet · Esc heim");
+        await pause(450);
+        await bild("ziru-funken.png");
+        await pause(1300);
+        await page.keyboard.press("Enter");
+        await page.locator(".omni-kasten").waitFor({ state: "detached" });
+        await artBis("steht", 4000);
+        await page.getByRole("button", { name: "Welt verlassen" }).waitFor();
+    });
+
+    it("a click on Ziru opens the field, Escape sends it home; the board view stays", async () => {
+        const sitz = await fuss();
+        await page.mouse.click(sitz.x, sitz.y - 25);
+        await page.waitForFunction(() => document.activeElement?.closest(".omni-kasten"));
+        await artBis("schwebt");
+        await bild("ziru-feld.png");
+        await page.keyboard.press("Escape");
+        await page.locator(".omni-kasten").waitFor({ state: "detached" });
+        await artBis("steht", 4000);
+
+        await page.keyboard.press("Control+k");
+        await page.waitForFunction(() => document.activeElement?.closest(".omni-kasten"));
+        await page.keyboard.type("zz");
+        await page.keyboard.press("Escape");
+        await page.locator(".omni-kasten").waitFor({ state: "detached" });
+        assert.ok(await page.getByRole("button", { name: "Welt verlassen" }).isVisible());
+        await artBis("steht", 4000);
+    });
+});
