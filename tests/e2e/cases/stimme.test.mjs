@@ -52,7 +52,8 @@ describe("voice output", () => {
     const pageErrors = [];
     const call = (cmd, args) => invokeIn(page, cmd, args);
     const panel = () => page.locator(".panel-host");
-    const vorlesen = () => page.locator(".chat-nachricht.assistant .chat-vorlesen").last();
+    // The button of the answer this case asked for: earlier cases can leave later messages in the conversation.
+    const vorlesen = () => page.locator(".chat-nachricht.assistant", { hasText: ANTWORT.join("").trim() }).last().locator(".chat-vorlesen");
     // The elements the page started, recorded by the init script below.
     const gespielt = () => page.evaluate(() => window.__gespielt.map((a) => ({ src: a.src, paused: a.paused, duration: a.duration, rate: a.playbackRate })));
     const spielt = () => page.waitForFunction(() => window.__gespielt.some((a) => !a.paused && a.currentTime > 0.05), null, { timeout: 15_000 });
