@@ -47,6 +47,16 @@ export function textSprite(text: string, farbe = "#FFFFFF", hintergrund: string 
     c.width = 512;
     c.height = 128;
     const ctx = c.getContext("2d")!;
+    zeichneText(ctx, text, farbe, hintergrund);
+    const tex = new THREE.CanvasTexture(c);
+    tex.colorSpace = THREE.SRGBColorSpace;
+    const s = new THREE.Sprite(new THREE.SpriteMaterial({ map: tex, transparent: true, depthTest: false, depthWrite: false }));
+    s.renderOrder = 21;
+    return s;
+}
+
+/** The text (and its rounded plate, when it has a background) on the sprite's 512 × 128 canvas. */
+function zeichneText(ctx: CanvasRenderingContext2D, text: string, farbe: string, hintergrund: string | null): void {
     ctx.font = `bold 56px ${SCHRIFT}`;
     if (hintergrund) {
         const w = Math.min(508, ctx.measureText(text).width + 40);
@@ -58,11 +68,6 @@ export function textSprite(text: string, farbe = "#FFFFFF", hintergrund: string 
     ctx.textAlign = "center";
     ctx.textBaseline = "middle";
     ctx.fillText(text, 256, 66, 490);
-    const tex = new THREE.CanvasTexture(c);
-    tex.colorSpace = THREE.SRGBColorSpace;
-    const s = new THREE.Sprite(new THREE.SpriteMaterial({ map: tex, transparent: true, depthTest: false, depthWrite: false }));
-    s.renderOrder = 21;
-    return s;
 }
 
 /** Draws a new text into a sprite made by `textSprite`. */
@@ -71,17 +76,7 @@ export function textNeu(s: THREE.Sprite, text: string, farbe = "#FFFFFF", hinter
     const c = tex.image as HTMLCanvasElement;
     const ctx = c.getContext("2d")!;
     ctx.clearRect(0, 0, c.width, c.height);
-    ctx.font = `bold 56px ${SCHRIFT}`;
-    if (hintergrund) {
-        const w = Math.min(508, ctx.measureText(text).width + 40);
-        platte(ctx, (512 - w) / 2, 20, w, 88, 30);
-        ctx.fillStyle = hintergrund;
-        ctx.fill();
-    }
-    ctx.fillStyle = farbe;
-    ctx.textAlign = "center";
-    ctx.textBaseline = "middle";
-    ctx.fillText(text, 256, 66, 490);
+    zeichneText(ctx, text, farbe, hintergrund);
     tex.needsUpdate = true;
 }
 
