@@ -167,7 +167,7 @@ Result<void> GtkWindows::focus(std::string_view label)
 Result<void> GtkWindows::set_always_on_top(std::string_view label, bool on)
 {
     return am_fenster<void>(label, [on](WebviewWindow& f) -> Result<void> {
-        gtk_window_set_keep_above(f.window(), on ? TRUE : FALSE);
+        f.oben_halten(on);
         return {};
     });
 }
@@ -183,10 +183,7 @@ Result<void> GtkWindows::set_focusable(std::string_view label, bool on)
 Result<void> GtkWindows::set_visible_on_all_workspaces(std::string_view label, bool on)
 {
     return am_fenster<void>(label, [on](WebviewWindow& f) -> Result<void> {
-        if (on)
-            gtk_window_stick(f.window());
-        else
-            gtk_window_unstick(f.window());
+        f.anheften(on);
         return {};
     });
 }

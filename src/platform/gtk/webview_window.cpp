@@ -102,9 +102,9 @@ Result<std::unique_ptr<WebviewWindow>> WebviewWindow::bauen(WebContext& context,
         gtk_widget_set_size_request(GTK_WIDGET(window), static_cast<gint>(config.width),
             static_cast<gint>(config.height));
     gtk_window_set_decorated(window, config.decorations ? TRUE : FALSE);
-    gtk_window_set_keep_above(window, config.alwaysOnTop ? TRUE : FALSE);
+    self->oben_halten(config.alwaysOnTop);
     if (config.visibleOnAllWorkspaces)
-        gtk_window_stick(window);
+        self->anheften(true);
     gtk_window_set_accept_focus(window, config.focusable ? TRUE : FALSE);
     gtk_window_set_focus_on_map(window, config.focus ? TRUE : FALSE);
     if (config.transparent) {
@@ -388,7 +388,35 @@ gboolean WebviewWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpointe
 {
     auto* self = static_cast<WebviewWindow*>(data);
     self->fullscreen_ = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    // NB: between the map request and the window manager's answer GDK takes the window for unmapped and
+    // only notes a changed state for itself; once mapped, the wish goes to the window manager once more.
+    bool const gezeigt = (event->changed_mask & GDK_WINDOW_STATE_WITHDRAWN) != 0
+        && (event->new_window_state & GDK_WINDOW_STATE_WITHDRAWN) == 0;
+    if (gezeigt) {
+        if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(self->window_))) {
+            gdk_window_set_keep_above(gdk, self->oben_ ? TRUE : FALSE);
+            if (self->angeheftet_)
+                gdk_window_stick(gdk);
+            else
+                gdk_window_unstick(gdk);
+        }
+    }
     return FALSE;
+}
+
+void WebviewWindow::oben_halten(bool an)
+{
+    oben_ = an;
+    gtk_window_set_keep_above(window_, an ? TRUE : FALSE);
+}
+
+void WebviewWindow::anheften(bool an)
+{
+    angeheftet_ = an;
+    if (an)
+        gtk_window_stick(window_);
+    else
+        gtk_window_unstick(window_);
 }
 
 gboolean WebviewWindow::on_draw(GtkWidget*, cairo_t* cr, gpointer)

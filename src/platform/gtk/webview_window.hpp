@@ -98,6 +98,11 @@ public:
     // the window's input shape.
     void klicks_durchlassen(bool an);
 
+    // Keeps the window above others, and on every workspace. The wish is sent again once the window manager
+    // has mapped the window: a change made while the window is on its way to the screen would be lost.
+    void oben_halten(bool an);
+    void anheften(bool an);
+
 private:
     WebviewWindow(WebContext& context, Hooks& hooks, start::WindowConfig const& config);
 
@@ -135,6 +140,8 @@ private:
     void erstmals_zeigen();
     std::deque<std::string> wartend_;
     bool fullscreen_ = false;
+    bool oben_ = false;
+    bool angeheftet_ = false;
     std::optional<PhysicalPosition> position_;
     std::optional<PhysicalSize> groesse_;
 };
