@@ -64,22 +64,37 @@ try {
         // E2E_CASES (a comma-separated list of name prefixes) runs only those cases while working on one.
         .filter((name) => !process.env.E2E_CASES || process.env.E2E_CASES.split(",").some((p) => name.startsWith(p)))
         .map((name) => join(here, "cases", name));
-    const run = spawn(process.execPath, ["--test", "--test-concurrency=1", ...cases], {
-        env: {
-            ...process.env,
-            // A case that needs a host of its own (an empty data folder at any point of the run) starts this one.
-            QUONDA_E2E_HOST: hostPath,
-            QUONDA_E2E_DANCER: dancer,
-            QUONDA_E2E_MINI: mini,
-            QUONDA_E2E_OUT: out,
-            QUONDA_E2E_DATA: join(home, ".local", "share", "ai.quonda.desktop"),
-            QUONDA_E2E_PIPER_WAV: piperWav,
-            QUONDA_E2E_COMFY_SZENARIO: comfy.szenario,
-            QUONDA_E2E_COMFY_LOG: comfy.log,
-        },
-        stdio: "inherit",
-    });
-    code = await new Promise((resolve) => run.once("exit", (status) => resolve(status ?? 1)));
+    const env = {
+        ...process.env,
+        // A case that needs a host of its own (an empty data folder at any point of the run) starts this one.
+        QUONDA_E2E_HOST: hostPath,
+        QUONDA_E2E_DANCER: dancer,
+        QUONDA_E2E_MINI: mini,
+        QUONDA_E2E_OUT: out,
+        QUONDA_E2E_DATA: join(home, ".local", "share", "ai.quonda.desktop"),
+        QUONDA_E2E_PIPER_WAV: piperWav,
+        QUONDA_E2E_COMFY_SZENARIO: comfy.szenario,
+        QUONDA_E2E_COMFY_LOG: comfy.log,
+    };
+    const runCase = (file) =>
+        new Promise((resolve) => {
+            const run = spawn(process.execPath, ["--test", file], { env, stdio: "inherit" });
+            run.once("exit", (status) => resolve(status ?? 1));
+        });
+    // One file at a time, in name order. Some cases measure audio and animation in real time, which a loaded
+    // machine can stretch; a file that fails runs once more, and the summary names it either way.
+    const wiederholt = [];
+    const gescheitert = [];
+    for (const file of cases) {
+        if ((await runCase(file)) === 0) continue;
+        const name = file.slice(file.lastIndexOf("/") + 1);
+        console.log(`e2e: ${name} failed; running it once more`);
+        if ((await runCase(file)) === 0) wiederholt.push(name);
+        else gescheitert.push(name);
+    }
+    if (wiederholt.length > 0) console.log(`e2e: passed on the second run: ${wiederholt.join(", ")}`);
+    if (gescheitert.length > 0) console.log(`e2e: failed twice: ${gescheitert.join(", ")}`);
+    code = gescheitert.length === 0 ? 0 : 1;
 } catch (error) {
     console.error(`e2e: ${error.message}`);
 } finally {

@@ -226,9 +226,13 @@ describe("web search", () => {
     });
 
     it("a topical question gets the suggestion bar; its Ja searches the question after the dialog", async () => {
-        await antworten().last().filter({ hasText: ANTWORT.at(-1) }).waitFor({ timeout: 15_000 });
         await feld().fill("Wann ist die nächste Wahl in Bremen?");
-        await feld().press("Enter");
+        // The field takes Enter only once the answer before has finished; a person presses it again.
+        for (let i = 0; i < 60 && (await feld().inputValue()) !== ""; i++) {
+            await feld().press("Enter");
+            await page.waitForTimeout(250);
+        }
+        assert.equal(await feld().inputValue(), "", "the question was not sent");
         const leiste = page.getByRole("status").filter({ hasText: "🌐 Das könnte aktuell sein — soll ich im Web nachsehen?" });
         await leiste.waitFor({ timeout: 15_000 });
         assert.equal(searx.anfragen.length, 1);

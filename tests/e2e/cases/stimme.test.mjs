@@ -52,8 +52,10 @@ describe("voice output", () => {
     const pageErrors = [];
     const call = (cmd, args) => invokeIn(page, cmd, args);
     const panel = () => page.locator(".panel-host");
-    // The button of the answer this case asked for: earlier cases can leave later messages in the conversation.
-    const vorlesen = () => page.locator(".chat-nachricht.assistant", { hasText: ANTWORT.join("").trim() }).last().locator(".chat-vorlesen");
+    // The button of the answer this case asked for: earlier cases leave answers with the same text in the
+    // conversation, so it is found by its id once it has arrived.
+    let antwortId = null;
+    const vorlesen = () => page.locator(`.chat-nachricht.assistant[data-id="${antwortId}"] .chat-vorlesen`);
     // The elements the page started, recorded by the init script below.
     const gespielt = () => page.evaluate(() => window.__gespielt.map((a) => ({ src: a.src, paused: a.paused, duration: a.duration, rate: a.playbackRate })));
     const spielt = () => page.waitForFunction(() => window.__gespielt.some((a) => !a.paused && a.currentTime > 0.05), null, { timeout: 15_000 });
@@ -110,9 +112,15 @@ describe("voice output", () => {
     it("reads an answer aloud, shortened by the pause, with the level following the playback", async () => {
         await page.locator(".app").hover();
         await page.locator(".chat-blase textarea").click();
+        const alt = await page.evaluate(() => [...document.querySelectorAll(".chat-nachricht.assistant")].map((e) => e.dataset.id));
         await page.locator(".chat-blase textarea").fill("Wie weit ist der Mond weg?");
         await page.keyboard.press("Enter");
-        await page.locator(".chat-nachricht.assistant .chat-text", { hasText: ANTWORT.join("").trim() }).last().waitFor({ timeout: 15_000 });
+        const neu = await page.waitForFunction(
+            ([alt, text]) => [...document.querySelectorAll(".chat-nachricht.assistant")].find((e) => !alt.includes(e.dataset.id) && e.querySelector(".chat-text")?.textContent.includes(text))?.dataset.id,
+            [alt, ANTWORT.join("").trim()],
+            { timeout: 15_000 },
+        );
+        antwortId = await neu.jsonValue();
 
         await vorlesen().click();
         await spielt();
