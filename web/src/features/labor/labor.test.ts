@@ -239,7 +239,7 @@ describe("the end", () => {
         { zeit: 167, phase: "spiel", teilungen: 1, text: "Zora kommt zurück …", zaehler: "1 / 2 Hälften", stufe: "mittel" },
         { zeit: 0, phase: "bereit", teilungen: 0, text: "Steuerung testen", zaehler: "W A S D · Klick = Plasma · E = Ventil · Rad = Zoom · Rechtsklick ziehen = Kamera" },
     ] as const)("task line at $zeit s: $text", ({ zeit, phase, teilungen, text, zaehler, ...r }) => {
-        const stufe = STUFEN["stufe" in r ? r.stufe : "leicht"];
+        const stufe = STUFEN[("stufe" in r ? r.stufe : undefined) ?? "leicht"];
         expect(aufgabe({ modus: "spiel", phase, zeit, stufe, teilungen, ventileZu: 2, gefangen: 1, beruehrung: false })).toEqual({ text, zaehler });
     });
 
