@@ -50,10 +50,24 @@ describe("VUZOV! AZODO!", () => {
         await page.locator(".labor-laden").waitFor({ state: "hidden", timeout: 30_000 });
     }
 
-    /** Where the film screen shows on the canvas (the camera at its start behind the player). */
-    async function leinwandPunkt() {
+    // NB: the rounds run in a small window: every frame is drawn in software, and fewer pixels keep the
+    // frames coming. Pictures are taken in the large one.
+    const klein = () => page.setViewportSize({ width: 640, height: 480 });
+    async function bild(name) {
+        await page.setViewportSize({ width: 1000, height: 700 });
+        await page.waitForTimeout(600);
+        await page.screenshot({ path: join(out, name) });
+        await klein();
+    }
+
+    /** Clicks where the film screen shows (the camera near its start); answers the point that opened it. */
+    async function leinwandKlicken(erwartet = true) {
         const box = await page.locator(".spiel-leinwand").boundingBox();
-        return { x: box.x + 0.2 * box.width, y: box.y + 0.3 * box.height };
+        for (const [fx, fy] of [[0.22, 0.17], [0.2, 0.22], [0.25, 0.14], [0.17, 0.26], [0.28, 0.2]]) {
+            await page.mouse.click(box.x + fx * box.width, box.y + fy * box.height);
+            await page.waitForTimeout(400);
+            if (!erwartet || (await page.locator(".hof-video").count()) > 0) return;
+        }
     }
 
     before(async () => {
@@ -83,6 +97,7 @@ describe("VUZOV! AZODO!", () => {
         assert.equal(await gruppe.getByRole("radio", { name: /Zidevevo/ }).getAttribute("aria-checked"), "true");
         await page.screenshot({ path: join(out, "labor-start.png") });
 
+        await klein();
         await rahmen().getByRole("button", { name: "Los!" }).click();
         await rahmen().locator('[data-abschnitt="laeuft"]').or(page.locator('.spiel-rahmen[data-abschnitt="laeuft"]')).first().waitFor();
         await page.locator(".labor-ansage", { hasText: "Der Meister ist fort … Das Labor ist noch trocken." }).waitFor();
@@ -102,7 +117,7 @@ describe("VUZOV! AZODO!", () => {
         const box = await page.locator(".spiel-leinwand").boundingBox();
         await page.mouse.move(box.x + 0.5 * box.width, box.y + 0.7 * box.height);
         await page.mouse.move(box.x + 0.55 * box.width, box.y + 0.68 * box.height, { steps: 5 });
-        await page.screenshot({ path: join(out, "labor-runde.png") });
+        await bild("labor-runde.png");
         const zahl = Number((await page.locator(".labor-wasser b").textContent()).replace(/\D/g, ""));
         assert.ok(zahl >= 0 && zahl <= 100);
 
@@ -113,16 +128,16 @@ describe("VUZOV! AZODO!", () => {
         const stehen = await uhr();
         await page.waitForTimeout(1200);
         assert.equal(await uhr(), stehen);
-        await page.screenshot({ path: join(out, "labor-pause.png") });
+        await bild("labor-pause.png");
         await page.keyboard.press("KeyP");
         await page.locator(".labor-pause").waitFor({ state: "hidden" });
 
         // The song's end: the time is up, the master in the doorway, the verse; Space shows the result.
         await suche(239.5);
         await page.locator('.labor-schicht[data-phase="ende"]').waitFor({ timeout: 15_000 });
-        await page.locator(".labor-vers").waitFor({ timeout: 20_000 });
-        await page.waitForFunction(() => document.querySelector(".labor-vers").textContent.split("\n").length >= 2, null, { timeout: 10_000 });
-        await page.screenshot({ path: join(out, "labor-meister.png") });
+        await page.locator(".labor-vers").waitFor({ timeout: 60_000 });
+        await page.waitForFunction(() => document.querySelector(".labor-vers").textContent.split("\n").length >= 3, null, { timeout: 30_000 });
+        await bild("labor-meister.png");
         const ende = await medien();
         assert.ok(ende.lied >= 206, `closing part at ${ende.lied}`);
         await page.keyboard.press("Space");
@@ -132,12 +147,10 @@ describe("VUZOV! AZODO!", () => {
         await karte.getByText(/^Rang: /).waitFor();
         await page.locator('.spiel-rahmen[data-spiel="walle"][data-abschnitt="vorbei"]').waitFor();
         await page.locator(".spiel-karte.ende").getByRole("button", { name: "🚪 Nach draußen – die Insel erkunden" }).waitFor();
-        await page.screenshot({ path: join(out, "labor-ergebnis.png") });
+        await bild("labor-ergebnis.png");
 
         // A click on the screen in the result phase opens no film.
-        const p = await leinwandPunkt();
-        await page.mouse.click(p.x, p.y);
-        await page.waitForTimeout(400);
+        await leinwandKlicken(false);
         assert.equal(await page.locator(".hof-video").count(), 0);
 
         let zeilen = [];
@@ -157,10 +170,9 @@ describe("VUZOV! AZODO!", () => {
         await labor();
         await rahmen().getByRole("button", { name: "Los!" }).click();
         await page.locator('.labor-schicht[data-phase="spiel"]').waitFor();
-        await page.waitForFunction(() => document.querySelector(".labor-uhr").textContent <= "03:57", null, { timeout: 30_000 });
+        await page.waitForFunction(() => document.querySelector(".labor-uhr").textContent <= "03:57", null, { timeout: 60_000 });
 
-        const p = await leinwandPunkt();
-        await page.mouse.click(p.x, p.y);
+        await leinwandKlicken();
         const spieler = page.getByRole("dialog", { name: "Der Ruzevozodezira – Quondas Film" });
         await spieler.waitFor();
         const stehen = await uhr();
@@ -181,17 +193,16 @@ describe("VUZOV! AZODO!", () => {
         // Around the column on the left to the wall, then along it to the door.
         await page.keyboard.down("KeyW");
         await page.keyboard.down("KeyA");
-        await page.waitForTimeout(3000);
+        await page.waitForTimeout(9000);
         await page.keyboard.up("KeyA");
         await page.keyboard.down("KeyD");
         const hof = page.locator('.spiel-rahmen[data-spiel="omni"]');
-        for (let i = 0; i < 60 && (await hof.count()) === 0; i++) await page.waitForTimeout(250);
+        for (let i = 0; i < 120 && (await hof.count()) === 0; i++) await page.waitForTimeout(250);
         await page.keyboard.up("KeyD");
         await page.keyboard.up("KeyW");
         await hof.waitFor();
         await page.locator(".hof-oben", { hasText: "Du bist der Ruzevozodezira" }).waitFor({ timeout: 20_000 });
-        await page.waitForTimeout(1500);
-        await page.screenshot({ path: join(out, "labor-hof.png") });
+        await bild("labor-hof.png");
         await page.keyboard.press("Escape");
         await page.keyboard.press("Escape");
         assert.deepEqual(pageErrors, []);
