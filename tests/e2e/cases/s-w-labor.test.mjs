@@ -178,7 +178,7 @@ describe("VUZOV! AZODO!", () => {
         const stehen = await uhr();
         await page.waitForTimeout(1500);
         assert.equal(await uhr(), stehen);
-        await spieler.getByRole("button", { name: "Schließen" }).click();
+        await page.keyboard.press("Escape");
         await spieler.waitFor({ state: "detached" });
         await page.waitForFunction((s) => document.querySelector(".labor-uhr").textContent < s, stehen, { timeout: 15_000 });
         await page.unroute("**/ruzevozodezira.m4a");

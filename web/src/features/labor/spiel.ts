@@ -104,7 +104,7 @@ export class LaborSpiel implements SpielEngine {
     private liedAus = false;
     private liedZuletzt = -1;
     private liedStill = 0;
-    private ende: { t: number; kameraVon: THREE.Vector3; blickVon: THREE.Vector3; zeilen: number; ergebnis: boolean; weg: number } | null = null;
+    private ende: { t: number; kameraVon: THREE.Vector3; blickVon: THREE.Vector3; zeilen: number; ergebnis: boolean; umweg: { x: number; z: number } | null } | null = null;
     private readonly blick = new THREE.Vector3(0, 1.6, -1);
     private readonly aufraeumen: (() => void)[] = [];
     private readonly strahl = new THREE.Raycaster();
@@ -134,6 +134,10 @@ export class LaborSpiel implements SpielEngine {
         this.film.playsInline = true;
         this.film.preload = "auto";
         this.film.src = FILM;
+        // A still on the wall before the round: the film's first second.
+        this.film.addEventListener("loadedmetadata", () => {
+            if (this.film.paused && this.film.currentTime === 0) this.setzeZeit(this.film, 1);
+        }, { once: true });
         this.lied = document.createElement("audio");
         this.lied.className = "labor-lied";
         this.lied.preload = "auto";
@@ -713,7 +717,10 @@ export class LaborSpiel implements SpielEngine {
 
     private beende(): void {
         this.u.klang.wasser(0);
-        this.ende = { t: 0, kameraVon: this.kamera.position.clone(), blickVon: this.blick.clone(), zeilen: 0, ergebnis: false, weg: 0 };
+        const s = this.logik.spieler;
+        // In front of the column the apprentice walks round it first.
+        const umweg = Math.abs(s.x) < 3.6 && s.z > -2 ? { x: s.x < 0 ? -4.4 : 4.4, z: 0.5 } : null;
+        this.ende = { t: 0, kameraVon: this.kamera.position.clone(), blickVon: this.blick.clone(), zeilen: 0, ergebnis: false, umweg };
         this.medienStarten();
         this.clip = "";
         this.spieleLehrling("Walking", 1);
@@ -730,7 +737,8 @@ export class LaborSpiel implements SpielEngine {
         const s = this.logik.spieler;
         // The apprentice walks to the doorway, around the column when it stands in front of it.
         const ziel = { x: 0, z: -5.95 };
-        const umweg = Math.abs(s.x) < 3.6 && s.z > -2 ? { x: s.x < 0 ? -4.4 : 4.4, z: 0.5 } : null;
+        if (e.umweg && Math.hypot(e.umweg.x - s.x, e.umweg.z - s.z) <= 0.1) e.umweg = null;
+        const umweg = e.umweg;
         const nach = umweg ?? ziel;
         const dx = nach.x - s.x;
         const dz = nach.z - s.z;
