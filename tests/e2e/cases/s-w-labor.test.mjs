@@ -172,6 +172,20 @@ describe("VUZOV! AZODO!", () => {
         await page.locator('.labor-schicht[data-phase="spiel"]').waitFor();
         await page.waitForFunction(() => document.querySelector(".labor-uhr").textContent <= "03:57", null, { timeout: 60_000 });
 
+        // The pointer over the floor until it aims at something (Zora or a puddle): the thread runs to it.
+        await page.setViewportSize({ width: 1000, height: 700 });
+        const flaeche = await page.locator(".spiel-leinwand").boundingBox();
+        suchen: for (let fy = 0.45; fy < 0.95; fy += 0.08)
+            for (let fx = 0.06; fx < 0.95; fx += 0.08) {
+                await page.mouse.move(flaeche.x + fx * flaeche.width, flaeche.y + fy * flaeche.height, { steps: 2 });
+                await page.waitForTimeout(120);
+                if (await page.locator('.labor-schicht:not([data-ziel=""])').count()) break suchen;
+            }
+        await page.waitForTimeout(200);
+        await page.screenshot({ path: join(out, "labor-zielen.png") });
+        await klein();
+        await page.mouse.move(0, 0);
+
         await leinwandKlicken();
         const spieler = page.getByRole("dialog", { name: "Der Ruzevozodezira – Quondas Film" });
         await spieler.waitFor();

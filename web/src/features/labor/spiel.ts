@@ -859,6 +859,7 @@ export class LaborSpiel implements SpielEngine {
         this.el.hud.hidden = this.ende?.ergebnis === true;
         this.schicht.dataset.phase = l.phase;
         this.schicht.dataset.modus = l.modus;
+        this.schicht.dataset.ziel = this.gezielt?.art ?? "";
         this.pauseKnopf.disabled = l.phase !== "spiel";
     }
 
