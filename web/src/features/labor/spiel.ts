@@ -112,6 +112,8 @@ export class LaborSpiel implements SpielEngine {
     private clip = "";
     private gesteZeile = -1;
     private zoraClip = "";
+    /** The last frame's step, for the figures' clips. */
+    private bildSchritt = 0;
 
     constructor(private readonly canvas: HTMLCanvasElement, private readonly o: EngineOptionen, private readonly u: LaborUmgebung = seitenUmgebung()) {
         this.logik = new LaborLogik(o.zufall ?? u.zufall);
@@ -627,6 +629,7 @@ export class LaborSpiel implements SpielEngine {
 
     private schritt(dt: number): void {
         if (this.gestoppt) return;
+        this.bildSchritt = dt;
         this.uhrzeit += dt;
         const l = this.logik;
         const offen = this.video !== null && l.modus === "spiel" && l.phase === "spiel";
@@ -868,7 +871,7 @@ export class LaborSpiel implements SpielEngine {
     private zeichne(): void {
         if (this.gestoppt) return;
         const l = this.logik;
-        const dt = 1 / 60;
+        const dt = this.bildSchritt;
         const f = this.figuren;
         const t = this.uhrzeit;
         const halt = this.pausiert || (this.video !== null && l.modus === "spiel" && l.phase === "spiel");
