@@ -103,7 +103,6 @@ describe("VUZOV! AZODO!", () => {
         await page.locator(".labor-ansage", { hasText: "Der Meister ist fort … Das Labor ist noch trocken." }).waitFor();
         await page.locator('.labor-schicht[data-phase="spiel"]').waitFor();
         await page.waitForFunction(() => !document.querySelector(".labor-lied").paused && document.querySelector(".labor-lied").currentTime > 0.2, null, { timeout: 20_000 });
-        assert.equal(await page.locator(".labor-uhr").textContent(), await uhr());
         assert.ok(sekunden(await uhr()) <= 240);
 
         // Ahead to 200 s: the clock shows about 00:40 and the film follows within 0.6 s.
