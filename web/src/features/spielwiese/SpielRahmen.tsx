@@ -23,6 +23,7 @@ export function SpielRahmen({ eintrag, ankunft, zuZiru, zurueck, schliessen, wec
     const canvas = useRef<HTMLCanvasElement>(null);
     const engine = useRef<SpielEngine | null>(null);
     const wahl = useRef<string | undefined>(undefined);
+    const [stufe, setStufe] = useState(() => eintrag.stufen?.gewaehlt() ?? "");
     const [abschnitt, setAbschnitt] = useState<Abschnitt>("start");
     const [rekord, setRekord] = useState(eintrag.rekord());
     const [ruhig, setRuhig] = useState(lichtRuhig);
@@ -124,7 +125,34 @@ export function SpielRahmen({ eintrag, ankunft, zuZiru, zurueck, schliessen, wec
                             <li key={r} dangerouslySetInnerHTML={{ __html: r }} />
                         ))}
                     </ol>
-                    {eintrag.wahl ? (
+                    {eintrag.stufen ? (
+                        <>
+                            <div className="spiel-stufen" role="radiogroup" aria-label="Schwierigkeit">
+                                {eintrag.stufen.liste.map((s) => (
+                                    <button
+                                        key={s.id}
+                                        role="radio"
+                                        aria-checked={stufe === s.id}
+                                        data-stufe={s.id}
+                                        title={s.hinweis}
+                                        onClick={() => {
+                                            setStufe(s.id);
+                                            engine.current?.waehleStufe?.(s.id);
+                                        }}
+                                    >
+                                        <strong>{s.name}</strong>
+                                        <span>{s.hinweis}</span>
+                                    </button>
+                                ))}
+                            </div>
+                            <div className="spiel-stufen-los">
+                                <button className="spiel-los" onClick={() => starte(stufe)}>
+                                    Los!
+                                </button>
+                                {eintrag.stufen.erkunden && <button onClick={() => starte("erkunden")}>{eintrag.stufen.erkunden}</button>}
+                            </div>
+                        </>
+                    ) : eintrag.wahl ? (
                         <div className="spiel-piloten">
                             {eintrag.wahl.map((p) => (
                                 <button key={p.id} data-pilot={p.id} onClick={() => starte(p.id)}>
@@ -147,6 +175,11 @@ export function SpielRahmen({ eintrag, ankunft, zuZiru, zurueck, schliessen, wec
                     <button className="spiel-los" onClick={() => starte()}>
                         Nochmal
                     </button>
+                    {eintrag.draussen && (
+                        <button title={eintrag.draussen.titel} onClick={() => wechsle(eintrag.draussen!.ziel, eintrag.draussen!.ankunft)}>
+                            {eintrag.draussen.text}
+                        </button>
+                    )}
                     <button onClick={zurueck}>{zuZiru ? "Zurück zu Ziru" : "Zur Spielwiese"}</button>
                 </section>
             )}

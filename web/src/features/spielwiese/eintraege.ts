@@ -25,6 +25,17 @@ export interface Eintrag {
     welt?: boolean;
     /** An entry with a screen of its own instead of the common frame (the island map). */
     rahmen?: ComponentType<SpielRahmenProps>;
+    /** Levels chosen on the start card (the laboratory), with the stored choice and an exploring mode. */
+    stufen?: StufenWahl;
+    /** A further way on from the end card. */
+    draussen?: { text: string; titel: string; ziel: string; ankunft: string };
+}
+
+export interface StufenWahl {
+    liste: readonly { id: string; name: string; hinweis: string }[];
+    gewaehlt(): string;
+    /** The label of the mode without time, started with the choice "erkunden". */
+    erkunden?: string;
 }
 
 type Zeile = Omit<Eintrag, "rekord">;

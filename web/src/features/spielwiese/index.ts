@@ -8,12 +8,14 @@ import { erzeugeWurmloch } from "./wurmloch/spiel";
 import { MiniSpiel } from "./MiniSpiel";
 import "../inselkarte";
 import { erzeugeOmni, erzeugeVerstecken } from "../hof/omniHof";
+import { laborEintragen } from "../labor";
 
 erzeugerEintragen("wurmloch", erzeugeWurmloch);
 erzeugerEintragen("apportiert", erzeugeApportiert);
 erzeugerEintragen("passage", erzeugePassage);
 erzeugerEintragen("verstecken", erzeugeVerstecken);
 erzeugerEintragen("omni", erzeugeOmni);
+laborEintragen();
 spielwieseEintragen(MiniSpiel);
 
 export { SpielwieseHost } from "./SpielwieseHost";
