@@ -122,6 +122,7 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
     private introStart = -Infinity;
     private introFertig = true;
     private ziruUhr: ReturnType<typeof setTimeout> | undefined;
+    private letzterBericht = 0;
 
     constructor(
         private readonly canvas: HTMLCanvasElement,
@@ -710,6 +711,10 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
         if (this.team) this.team.schritt(dt, t, this.kamera);
 
         this.renderer.render(this.szene, this.kamera);
+        if (jetzt - this.letzterBericht >= 250) {
+            this.letzterBericht = jetzt;
+            this.canvas.dataset.zustand = JSON.stringify(this.zustand());
+        }
     }
 
     /** The dome the user is probably aiming at. */
@@ -777,15 +782,27 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
         });
     }
 
-    /** Test hook state for the page: what the world shows, in a few numbers. */
-    zustand(): { inseln: number; kuppeln: number; intro: boolean; strahl: boolean; wahl: string | null; ahnung: string | null } {
+    /** What the world shows, mirrored into the canvas's `data-zustand` for the page's tests and tools. */
+    zustand(): object {
+        const punkt = (o: THREE.Object3D) => {
+            const p = o.getWorldPosition(new THREE.Vector3()).project(this.kamera);
+            return p.z > 1 ? null : [Math.round(((p.x + 1) / 2) * this.canvas.clientWidth), Math.round(((1 - p.y) / 2) * this.canvas.clientHeight)];
+        };
         return {
-            inseln: this.inseln.length,
-            kuppeln: this.kuppeln.length,
+            inseln: this.inseln.map((i) => {
+                // A point on the meadow's front edge, where a click meets the island and no dome.
+                const zu = this.kamera.position.clone().sub(i.halter.position).setY(0).normalize().multiplyScalar(2.5 * i.masstab * i.halter.scale.x);
+                const rand = new THREE.Object3D();
+                rand.position.copy(i.halter.position).add(zu);
+                return { name: i.insel.name, punkt: punkt(i.halter), rand: punkt(rand), gold: i.etikettGold };
+            }),
+            kuppeln: this.kuppeln.map((k) => ({ insel: k.insel.name, art: k.art, anzahl: k.anzahl, punkt: punkt(k.innen), film: k.spielt })),
             intro: !this.introFertig,
             strahl: this.strahl.gruppe.visible,
             wahl: this.wahl === null ? null : this.wahl.art === "ordner" ? this.wahl.insel.name : `${this.wahl.ordner.name}:${this.wahl.typ}`,
             ahnung: this.ahnung ? `${this.ahnung.insel.name}:${this.ahnung.art}` : null,
+            abstand: Math.round(this.abstand * 10) / 10,
+            abstandSoll: Math.round(this.abstandSoll * 10) / 10,
         };
     }
 

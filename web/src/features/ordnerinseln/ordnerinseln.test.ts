@@ -31,7 +31,7 @@ describe("texts and counts", () => {
         expect([zahlText(999), zahlText(12345), zahlText(1234567)]).toEqual(["999", "12.345", "1.234.567"]);
     });
 
-    it.each([
+    it.each<{ name: string; typen: Record<string, number>; art: string | null }>([
         { name: "the most files win, other files left out", typen: { sonst: 90, bild: 3, audio: 2 }, art: "bild" },
         { name: "only other files: none", typen: { sonst: 4 }, art: null },
         { name: "nothing: none", typen: {}, art: null },
