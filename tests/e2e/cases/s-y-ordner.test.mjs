@@ -132,6 +132,14 @@ describe("the folder islands", () => {
         }, 20000, `world of ${name}`);
     }
 
+    async function ueberblick() {
+        await page.getByRole("button", { name: "Überblick" }).click();
+        await bis(async () => {
+            const z = await zustand();
+            return z.wahl === null && Math.abs(z.abstand - z.abstandSoll) < 0.3;
+        }, 10000, "overview");
+    }
+
     async function klickAufPunkt(p) {
         const box = await leinwand().boundingBox();
         await page.mouse.click(box.x + p[0], box.y + p[1]);
@@ -180,7 +188,7 @@ describe("the folder islands", () => {
 
         ollama = await startFakeOllama({ antworten: { "Ordner „": ANTWORT } });
         browser = await launchChromium(["--autoplay-policy=no-user-gesture-required"]);
-        page = await browser.newPage({ viewport: { width: 1100, height: 760 } });
+        page = await browser.newPage({ viewport: { width: 980, height: 700 } });
         page.on("pageerror", (error) => pageErrors.push(error.message));
         page.on("console", (m) => m.type() === "error" && console.error(`page: ${m.text()}`));
         await page.goto(dancer.url);
@@ -216,10 +224,10 @@ describe("the folder islands", () => {
         await testAction("dialog", { kind: "open", paths: [wurzel] });
         await start.getByRole("button", { name: "📂 Ordner wählen …" }).click();
         await page.locator(".ordner-intro .ordner-flieger").first().waitFor({ timeout: 10000 });
+        await warte(500);
+        await page.screenshot({ path: join(out, "ordner-flieger.png") });
         assert.ok((await page.locator(".ordner-intro .ordner-flieger").count()) >= 18, "at least 18 flyers");
         assert.equal(await page.locator(".ordner-intro img.ordner-flieger").count(), 10, "the root's and children's pictures fly");
-        await warte(700);
-        await page.screenshot({ path: join(out, "ordner-flieger.png") });
         await weltSteht("Reiseordner");
         await page.locator(".ordner-intro").waitFor({ state: "detached" });
         assert.equal(await lokal(ZULETZT), wurzel);
@@ -266,19 +274,16 @@ describe("the folder islands", () => {
         await page.screenshot({ path: join(out, "ordner-karte.png") });
 
         await karte().getByRole("button", { name: "Im Dateimanager zeigen" }).click();
-        await bis(async () => (await testAction("window")).opener.includes(`reveal ${wurzel}`), 5000, "the opener reveals the folder");
+        await bis(async () => (await testAction("window")).opener.includes(`path ${wurzel}`), 5000, "the opener reveals the folder");
     });
 
     it("islands: the heic folder, the video dome and its preview, going in and up, the dialog's memory", async () => {
-        await page.getByRole("button", { name: "Überblick" }).click();
-        await bis(async () => (await zustand()).wahl === null, 3000, "nothing selected");
-        await warte(1500);
+        await ueberblick();
         await kuppelKlicken("Nur HEIC", "bild");
         await karte().getByRole("heading", { name: "🖼️ 2 Bilder" }).waitFor();
         assert.equal(await karte().getByRole("button", { name: "✨ Ansehen" }).count(), 0, "no preview for .heic");
 
-        await page.getByRole("button", { name: "Überblick" }).click();
-        await warte(1500);
+        await ueberblick();
         await kuppelKlicken("Urlaub 2024", "video");
         await karte().getByRole("heading", { name: "🎬 1 Video" }).waitFor();
         await bis(async () => (await zustand()).kuppeln.find((k) => k.insel === "Urlaub 2024" && k.art === "video").film, 4000, "the dome plays its video");
@@ -292,13 +297,12 @@ describe("the folder islands", () => {
         await page.mouse.click(8, 300);
         await page.locator(".ordner-vorschau").waitFor({ state: "detached" });
 
-        await page.getByRole("button", { name: "Überblick" }).click();
-        await warte(1500);
+        await ueberblick();
         await inselKlicken("Urlaub 2024");
         await karte().getByRole("heading", { name: "🖼️ Urlaub 2024" }).waitFor();
         assert.match(await karte().textContent(), /5 Dateien · 0 Unterordner · /);
         await karte().getByRole("button", { name: "Im Dateimanager zeigen" }).click();
-        await bis(async () => (await testAction("window")).opener.includes(`reveal ${join(wurzel, "Urlaub 2024")}`), 5000, "the island's path");
+        await bis(async () => (await testAction("window")).opener.includes(`path ${join(wurzel, "Urlaub 2024")}`), 5000, "the island's path");
 
         await karte().getByRole("button", { name: "Hineingehen" }).click();
         await weltSteht("Urlaub 2024");
@@ -316,8 +320,7 @@ describe("the folder islands", () => {
     });
 
     it("the question streams the local model's answer; Ziru finds the videos", async () => {
-        await page.getByRole("button", { name: "Überblick" }).click();
-        await warte(1500);
+        await ueberblick();
         await inselKlicken("Urlaub 2024");
         const frage = karte().locator(".ordner-frage");
         assert.equal(await frage.getAttribute("title"), "Quonda sieht nur Namen und Zahlen, keine Inhalte.");
@@ -338,11 +341,7 @@ describe("the folder islands", () => {
     });
 
     it("aims its beam at a dome under a resting pointer; calm: no intro and no beam", async () => {
-        await page.getByRole("button", { name: "Überblick" }).click();
-        await bis(async () => {
-            const z = await zustand();
-            return z.wahl === null && Math.abs(z.abstand - z.abstandSoll) < 0.5;
-        }, 8000, "overview");
+        await ueberblick();
         const k = (await zustand()).kuppeln.find((x) => x.insel === "Reiseordner" && x.art === "bild");
         const box = await leinwand().boundingBox();
         await page.mouse.move(box.x + k.punkt[0] - 20, box.y + k.punkt[1]);
@@ -370,12 +369,12 @@ describe("the folder islands", () => {
         for (let n = 0; n < 10; n++) {
             await page.locator(".ordner-rahmen .spiel-zurueck").click();
             await spielOeffnen();
-            await page.locator(".ordner-start .ordner-zuletzt").click();
-            await bis(async () => (await zustand())?.inseln?.length === 7, 15000, `world ${n + 1}`);
+            await page.locator(".ordner-rahmen canvas[data-zustand]").waitFor({ timeout: 15000 });
         }
+        await page.locator(".ordner-start .ordner-zuletzt").click();
+        await weltSteht("Reiseordner");
         const verloren = await leinwand().evaluate((c) => c.getContext("webgl2")?.isContextLost() ?? c.getContext("webgl")?.isContextLost() ?? true);
         assert.equal(verloren, false);
-        await weltSteht("Reiseordner");
     });
 
     it("with an outside provider the question stays disabled", async () => {

@@ -345,7 +345,7 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
         const gross = tiefe === 0;
         const etikett = inselEtikett(etikettText, gross, false);
         etikett.scale.set(7.5 * (wurzel ? 1.3 : 1), 1.9 * (wurzel ? 1.3 : 1), 1);
-        etikett.position.y = 3.4 * masstab + 1.6;
+        etikett.position.y = (wurzel ? 2.3 : 3.4) * masstab + 1.6;
         halter.add(etikett);
         const w: WeltInsel = { insel, id, wurzel, index, masstab, tiefe, halter, koerper, zier, kuppeln: [], etikett, etikettText, etikettGold: false, grundY: ort.y, saeule: null, phase: index * 1.7 };
         halter.userData.insel = w;
@@ -368,7 +368,7 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
         const plaetze = kuppelPlaetze(arten.length);
         const groesste = Math.max(...arten.map((a) => a.anzahl));
         arten.forEach((a, i) => {
-            const k = new Kuppel(w.insel, a.art, a.anzahl, kuppelRadius(arten.length, a.anzahl, groesste), w.index);
+            const k = new Kuppel(w.insel, a.art, a.anzahl, kuppelRadius(arten.length, a.anzahl, groesste), w.index, w.masstab);
             const [x, z] = plaetze[i]!;
             k.gruppe.position.set(x, 0.12, z);
             k.gruppe.traverse((o) => (o.userData.insel = w));

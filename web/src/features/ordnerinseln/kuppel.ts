@@ -52,6 +52,7 @@ export class Kuppel {
         readonly anzahl: number,
         readonly radius: number,
         readonly inselIndex: number,
+        masstab = 1,
     ) {
         const zeile = artZeile(art);
         this.phase = Math.random() * 6.28;
@@ -88,7 +89,8 @@ export class Kuppel {
         this.innen.rotation.y = Math.PI;
         this.etikett = textSprite(`${zeile.symbol} ${anzahl}`, "#FFFFFF", "rgba(10, 15, 27, 0.72)");
         this.etikett.position.y = 0.16 + r + 0.75 * r + 0.35;
-        const b = 1.1 + 0.25 * r;
+        // Labels grow less than their island, so the root's do not tower over the view.
+        const b = (1.1 + 0.25 * r) / Math.pow(Math.max(1, masstab), 0.55);
         this.etikett.scale.set(4 * b, b, 1);
         this.gruppe.add(sockel, ring, this.innen, this.glas, spitze, this.etikett);
         this.gruppe.userData.kuppel = this;
