@@ -224,10 +224,12 @@ describe("the folder islands", () => {
         await testAction("dialog", { kind: "open", paths: [wurzel] });
         await start.getByRole("button", { name: "📂 Ordner wählen …" }).click();
         await page.locator(".ordner-intro .ordner-flieger").first().waitFor({ timeout: 10000 });
-        await warte(500);
-        await page.screenshot({ path: join(out, "ordner-flieger.png") });
         assert.ok((await page.locator(".ordner-intro .ordner-flieger").count()) >= 18, "at least 18 flyers");
         assert.equal(await page.locator(".ordner-intro img.ordner-flieger").count(), 10, "the root's and children's pictures fly");
+        // Each flyer held a little into its flight, for a still picture.
+        await page.evaluate(() => document.getAnimations().forEach((a) => (a.pause(), (a.currentTime = a.effect.getTiming().delay + 330))));
+        await page.screenshot({ path: join(out, "ordner-flieger.png") });
+        await page.evaluate(() => document.getAnimations().forEach((a) => a.finish()));
         await weltSteht("Reiseordner");
         await page.locator(".ordner-intro").waitFor({ state: "detached" });
         assert.equal(await lokal(ZULETZT), wurzel);
@@ -277,7 +279,7 @@ describe("the folder islands", () => {
         await bis(async () => (await testAction("window")).opener.includes(`path ${wurzel}`), 5000, "the opener reveals the folder");
     });
 
-    it("islands: the heic folder, the video dome and its preview, going in and up, the dialog's memory", async () => {
+    it("islands: the heic folder, the video dome and its preview, an island's card and the file manager", async () => {
         await ueberblick();
         await kuppelKlicken("Nur HEIC", "bild");
         await karte().getByRole("heading", { name: "🖼️ 2 Bilder" }).waitFor();
@@ -303,25 +305,10 @@ describe("the folder islands", () => {
         assert.match(await karte().textContent(), /5 Dateien · 0 Unterordner · /);
         await karte().getByRole("button", { name: "Im Dateimanager zeigen" }).click();
         await bis(async () => (await testAction("window")).opener.includes(`path ${join(wurzel, "Urlaub 2024")}`), 5000, "the island's path");
-
-        await karte().getByRole("button", { name: "Hineingehen" }).click();
-        await weltSteht("Urlaub 2024");
-        assert.equal(await lokal(ZULETZT), wurzel, "going in keeps the stored folder");
-        await page.getByRole("button", { name: "⬆ Eine Ebene höher" }).click();
-        await weltSteht("Reiseordner");
-
-        await testAction("dialog", { kind: "open", paths: [join(wurzel, "Filme")] });
-        await page.getByRole("button", { name: "📂 Anderer Ordner" }).click();
-        await weltSteht("Filme");
-        assert.equal(await lokal(ZULETZT), join(wurzel, "Filme"), "the dialog's choice is stored");
-        await testAction("dialog", { kind: "open", paths: [wurzel] });
-        await page.getByRole("button", { name: "📂 Anderer Ordner" }).click();
-        await weltSteht("Reiseordner");
     });
 
     it("the question streams the local model's answer; Ziru finds the videos", async () => {
-        await ueberblick();
-        await inselKlicken("Urlaub 2024");
+        await karte().getByRole("heading", { name: "🖼️ Urlaub 2024" }).waitFor();
         const frage = karte().locator(".ordner-frage");
         assert.equal(await frage.getAttribute("title"), "Quonda sieht nur Namen und Zahlen, keine Inhalte.");
         await frage.click();
@@ -340,7 +327,7 @@ describe("the folder islands", () => {
         await bis(async () => (await page.locator(".ordner-treffer").count()) === 0, 3000, "hits cleared");
     });
 
-    it("aims its beam at a dome under a resting pointer; calm: no intro and no beam", async () => {
+    it("aims its beam at a dome under a resting pointer", async () => {
         await ueberblick();
         const k = (await zustand()).kuppeln.find((x) => x.insel === "Reiseordner" && x.art === "bild");
         const box = await leinwand().boundingBox();
@@ -350,19 +337,31 @@ describe("the folder islands", () => {
             const z = await zustand();
             return z.strahl && z.ahnung?.startsWith("Reiseordner:");
         }, 5000, "the beam on the aimed dome");
+    });
 
+    it("calm: no intro and no beam; going in and up, and the folder dialog's memory", async () => {
         await page.locator(".ordner-rahmen .spiel-ruhig input").check();
-        await page.getByRole("button", { name: "⬆ Eine Ebene höher" }).waitFor();
-        await testAction("dialog", { kind: "open", paths: [wurzel] });
-        await page.getByRole("button", { name: "📂 Anderer Ordner" }).click();
-        await bis(async () => (await zustand()).inseln.length === 7, 10000, "the world rebuilt");
+        await ueberblick();
+        await inselKlicken("Urlaub 2024");
+        await karte().getByRole("button", { name: "Hineingehen" }).click();
+        await weltSteht("Urlaub 2024");
         assert.equal(await page.locator(".ordner-intro").count(), 0, "no flyers when calm");
-        assert.equal((await zustand()).intro, false);
-        const k2 = (await zustand()).kuppeln.find((x) => x.insel === "Reiseordner" && x.art === "bild");
-        await page.mouse.move(box.x + k2.punkt[0] + 3, box.y + k2.punkt[1]);
+        const k = (await zustand()).kuppeln.find((x) => x.insel === "Urlaub 2024" && x.art === "bild");
+        const box = await leinwand().boundingBox();
+        await page.mouse.move(box.x + k.punkt[0] + 3, box.y + k.punkt[1]);
         await warte(800);
         assert.equal((await zustand()).strahl, false, "no beam when calm");
-        await page.locator(".ordner-rahmen .spiel-ruhig input").uncheck();
+        assert.equal(await lokal(ZULETZT), wurzel, "going in keeps the stored folder");
+        await page.getByRole("button", { name: "⬆ Eine Ebene höher" }).click();
+        await weltSteht("Reiseordner");
+
+        await testAction("dialog", { kind: "open", paths: [join(wurzel, "Filme")] });
+        await page.getByRole("button", { name: "📂 Anderer Ordner" }).click();
+        await weltSteht("Filme");
+        assert.equal(await lokal(ZULETZT), join(wurzel, "Filme"), "the dialog's choice is stored");
+        await testAction("dialog", { kind: "open", paths: [wurzel] });
+        await page.getByRole("button", { name: "📂 Anderer Ordner" }).click();
+        await weltSteht("Reiseordner");
     });
 
     it("ten openings in a row keep their drawing context", async () => {

@@ -301,6 +301,8 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
             this.platzBauen(p, insel, k, i + 1);
         });
         this.linienBauen(layout);
+        // Compiled now, so the first frames of the intro do not stall on new shaders.
+        this.renderer.compile(this.szene, this.kamera);
 
         this.weltRadius = layout.radius;
         this.team?.boden(this.boden());
