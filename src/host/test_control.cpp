@@ -137,6 +137,14 @@ TestAnswer TestControl::run(std::string_view action, std::string_view body)
             state["restarts"] = platform_.lifecycle().restarts();
             state["exits"] = platform_.lifecycle().exits();
             state["trash"] = std::move(trash);
+            // The opener's requests in order, as "url …", "path …" or "reveal …".
+            json opener = json::array();
+            for (auto const& call : platform_.opener().calls()) {
+                using Kind = platform::headless::OpenerCall::Kind;
+                auto const art = call.kind == Kind::Url ? "url " : call.kind == Kind::Path ? "path " : "reveal ";
+                opener.push_back(art + call.target);
+            }
+            state["opener"] = std::move(opener);
             auto const vorne = platform_.tray().checked("vorne");
             state["trayVorne"] = vorne ? json(*vorne) : json(nullptr);
             return { 200, state.dump() };

@@ -11,7 +11,9 @@
 //                                                   label is given): {x, y, width, height, visible, focused,
 //                                                   alwaysOnTop, allWorkspaces, ignoreCursor (null until set),
 //                                                   fullscreen, minimized, resizable, zoom, operations: the
-//                                                   changes applied to it, in order, as "position dancer 968,68"}
+//                                                   changes applied to it, in order, as "position dancer 968,68";
+//                                                   restarts, exits, trash, and opener: what the opener was asked,
+//                                                   in order, as "url …", "path …" or "reveal …"}
 //   dialog    {kind: "open", paths: [..]}           the answer of the next dialog of that kind; an empty
 //             {kind: "save", path: text or null}    list or null is a cancel, a message box answers "ok",
 //             {kind: "message", answer: "ok" |      "cancel" or "closed"

@@ -7,6 +7,7 @@ import { erzeugePassage } from "./passage/spiel";
 import { erzeugeWurmloch } from "./wurmloch/spiel";
 import { MiniSpiel } from "./MiniSpiel";
 import "../inselkarte";
+import "../ordnerinseln";
 import { erzeugeOmni, erzeugeVerstecken } from "../hof/omniHof";
 import { laborEintragen } from "../labor";
 
