@@ -14,7 +14,7 @@ import { HofGespraech, type GespraechKern } from "./gespraech";
 import { blitz, Eingaenge, gehBewegung, laborBlitz, LEERLAUF, Leerlauf, Rolle, ROLLEN_TEXT, VORLADEN } from "./logik";
 import { hofOrte, knopfText, laborAnkunft, omniAnflug, omniWarteplatz, VIDEO, type Ort } from "./orte";
 import { baueHofSzene, type HofSzene, type OrtTeile } from "./szene";
-import { meterFuellung, meterWort, NAME, STARTPUNKT, Versteckspiel, type Verstecker } from "./verstecken";
+import { meterFuellung, meterWort, NAME, STARTPUNKT, VERSTECKE, versteckOrt, Versteckspiel, type Verstecker } from "./verstecken";
 import { videoSpieler } from "./video";
 import "./hof.css";
 import { bodenHoehe, einziehen, FLUG_RADIUS, GEH_RADIUS, gehHoehe, strahlBoden, tuer, welt } from "./welt";
@@ -904,6 +904,14 @@ export class OmniHof implements SpielEngine {
             gewaehlt: this.gewaehlt?.id ?? null,
             phase: this.spiel?.phase ?? null,
             orte,
+            // The hiding spots (all of them, not which are taken) where their ground lies on the screen.
+            verstecke: this.spiel
+                ? VERSTECKE.map((v) => {
+                      const o = versteckOrt(v, this.hof.wolken[0]?.gruppe.position.y ?? 13);
+                      const b = this.bildschirm(new THREE.Vector3(o.x, o.y, o.z));
+                      return { text: v.text, x: Math.round(b.x), y: Math.round(b.y), vorne: b.vorne };
+                  })
+                : [],
         });
     }
 
