@@ -273,16 +273,21 @@ describe("the Ziru-Hof", () => {
             }
         }
         assert.ok(scheune, "the barn's spot never came into view");
-        await page.keyboard.press("KeyF");
-        await page.clock.runFor(100);
+        // The click first (the view moves once she takes off), then up: in flight she passes over the barn.
         await page.mouse.click(box.x + scheune.x, box.y + scheune.y);
+        await page.keyboard.press("KeyF");
         await page.clock.runFor(100);
         assert.ok((await zustand()).ziel, "no flight target after the click");
         await klein();
         for (let i = 0; i < 40 && (await zustand()).ziel; i++) await page.clock.runFor(500);
-        await page.keyboard.press("KeyF");
+        if ((await zustand()).figur.fliegt) await page.keyboard.press("KeyF");
         for (let i = 0; i < 30 && (await page.locator(".hof-karte.ergebnis").count()) === 0; i++) await page.clock.runFor(250);
         await gross();
+        if ((await page.locator(".hof-karte.ergebnis").count()) === 0) {
+            await bild("verstecken-debug.png");
+            const z = await zustand();
+            assert.fail(`no result: ${await text(".hof-oben")} · ${JSON.stringify({ figur: z.figur, ziel: z.ziel, geklickt: scheune })}`);
+        }
         const ergebnis = page.locator(".hof-karte.ergebnis");
         await ergebnis.getByText("Alle gefunden! 🎉").waitFor();
         await ergebnis.getByText("Ziru ist die beste Sucherin.").waitFor();
