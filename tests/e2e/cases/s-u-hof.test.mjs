@@ -273,6 +273,9 @@ describe("the Ziru-Hof", () => {
             }
         }
         assert.ok(scheune, "the barn's spot never came into view");
+        // Once the camera has settled, where the spot lies now.
+        await page.clock.runFor(600);
+        scheune = (await zustand()).verstecke.find((v) => v.text === "hinter der Scheune");
         // The click first (the view moves once she takes off), then up: in flight she passes over the barn.
         await page.mouse.click(box.x + scheune.x, box.y + scheune.y);
         await page.keyboard.press("KeyF");
