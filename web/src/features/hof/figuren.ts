@@ -8,6 +8,7 @@ import { kopieFreigeben, type Modell } from "../figuren3d/laden";
 import { ableiten, quellClips, RUHE_ANTEIL } from "../figuren3d/omniClips";
 import { RoboterFigur } from "../figuren3d/roboter";
 import { gangart, naeher, type Koerper } from "./bewegung";
+import { Bodenkontakt, tiefsterPunkt } from "./bodenkontakt";
 
 // ---- Ziru ------------------------------------------------------------------------------------------------
 
@@ -26,6 +27,7 @@ export class ZiruFigur {
     private galopp = 0;
     private strecken = 0;
     private kopf: { art: "nicken" | "schuetteln"; rest: number } | null = null;
+    private readonly kontakt: Bodenkontakt;
 
     constructor(modell: Modell, warne: (text: string) => void) {
         this.szene = skelettKlon(modell.szene);
@@ -84,6 +86,7 @@ export class ZiruFigur {
             warne("Ziru-Hof: Gangarten nicht verfügbar, es bleibt beim Gehen-Clip");
             this.gangwerk = null;
         }
+        this.kontakt = new Bodenkontakt(this.koerper.position.y, this.gangwerk !== null);
     }
 
     kopfSpiel(art: "nicken" | "schuetteln", dauer: number): void {
@@ -121,6 +124,8 @@ export class ZiruFigur {
             w.kopfSpielen(dt);
             w.anfang();
         }
+        const ruht = !k.fliegt && ueberBoden < 0.05 && k.tempo < 0.15 && k.ruhehaltung === "steht";
+        this.koerper.position.y = this.kontakt.schritt({ flugGewicht: this.flugGewicht, ruht }, () => tiefsterPunkt(this.szene, this.gruppe));
         this.gruppe.position.set(k.x, k.y, k.z);
         this.gruppe.rotation.set(0, 0, 0);
         this.gruppe.rotation.order = "YXZ";

@@ -14,7 +14,7 @@ import { HofGespraech, type GespraechKern } from "./gespraech";
 import { blitz, Eingaenge, gehBewegung, laborBlitz, LEERLAUF, Leerlauf, Rolle, ROLLEN_TEXT, VORLADEN } from "./logik";
 import { hofOrte, knopfText, laborAnkunft, omniAnflug, omniWarteplatz, VIDEO, type Ort } from "./orte";
 import { baueHofSzene, type HofSzene, type OrtTeile } from "./szene";
-import { meterFuellung, meterWort, NAME, STARTPUNKT, Versteckspiel, type Verstecker } from "./verstecken";
+import { meterFuellung, meterWort, NAME, STARTPUNKT, VERSTECKE, versteckOrt, Versteckspiel, type Verstecker } from "./verstecken";
 import { videoSpieler } from "./video";
 import "./hof.css";
 import { bodenHoehe, einziehen, FLUG_RADIUS, GEH_RADIUS, gehHoehe, strahlBoden, tuer, welt } from "./welt";
@@ -98,6 +98,7 @@ export class OmniHof implements SpielEngine {
     private readonly funkenPunkte: THREE.Points;
     private fuerPlatz: { laeuft: boolean; von: { x: number; z: number }; nach: { x: number; z: number } }[] = [];
     private gestoppt = false;
+    private berichtBei = 0;
     private readonly rolleKnopf: HTMLButtonElement | null = null;
 
     constructor(private readonly canvas: HTMLCanvasElement, private readonly o: EngineOptionen, modus: Modus, private readonly u: HofUmgebung = seitenUmgebung()) {
@@ -870,6 +871,48 @@ export class OmniHof implements SpielEngine {
         this.funkenSchritt(dt);
         this.kameraSchritt(dt);
         this.anzeigen();
+        if (this.zeit >= this.berichtBei) {
+            this.berichtBei = this.zeit + 0.25;
+            this.berichten();
+        }
+    }
+
+    /**
+     * The state for whoever looks at the page from outside (the end-to-end cases): the played figure, the
+     * round's phase and each place's sign on the screen, with whether a click there picks that place.
+     */
+    private berichten(): void {
+        this.kamera.updateMatrixWorld();
+        const p = this.gespielt();
+        const rund = (v: number) => Math.round(v * 100) / 100;
+        const orte = this.orte.map((t) => {
+            const s = t.ort.schild;
+            const b = this.bildschirm(new THREE.Vector3(s.x, s.y, s.z));
+            const w = this.canvas.clientWidth;
+            const h = this.canvas.clientHeight;
+            const sichtbar = b.vorne && b.x >= 0 && b.y >= 0 && b.x < w && b.y < h;
+            return { id: t.ort.id, x: Math.round(b.x), y: Math.round(b.y), frei: sichtbar && this.ortUnter(b.x, b.y) === t };
+        });
+        const z = this.bildschirm(new THREE.Vector3(this.ziru.x, this.ziru.y + 1.3, this.ziru.z));
+        this.canvas.dataset.zustand = JSON.stringify({
+            geladen: this.ziruFigur !== null,
+            spieler: this.spieler,
+            ziru: { x: Math.round(z.x), y: Math.round(z.y), vorne: z.vorne },
+            lehrling: !!this.robo,
+            figur: { x: rund(p.x), y: rund(p.y), z: rund(p.z), fliegt: p.fliegt },
+            ziel: this.ziel,
+            gewaehlt: this.gewaehlt?.id ?? null,
+            phase: this.spiel?.phase ?? null,
+            orte,
+            // The hiding spots (all of them, not which are taken) where their ground lies on the screen.
+            verstecke: this.spiel
+                ? VERSTECKE.map((v) => {
+                      const o = versteckOrt(v, this.hof.wolken[0]?.gruppe.position.y ?? 13);
+                      const b = this.bildschirm(new THREE.Vector3(o.x, o.y, o.z));
+                      return { text: v.text, x: Math.round(b.x), y: Math.round(b.y), vorne: b.vorne };
+                  })
+                : [],
+        });
     }
 
     private versteckSchritt(dt: number): void {

@@ -424,7 +424,17 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
     const unten = feld ? feld.top > window.innerHeight / 2 : true;
     return (
         <div className={`omni-suche ort-${ort}`}>
-            <img ref={figur} className="omni-figur" src={OMNI2D.steht} alt="" title={t("omni.titel")} draggable={false} onClick={klickAufZiru} />
+            {/* In the overlay the window lets clicks through to the desktop except over what is marked to catch them. */}
+            <img
+                ref={figur}
+                className="omni-figur"
+                src={OMNI2D.steht}
+                alt=""
+                title={t("omni.titel")}
+                draggable={false}
+                onClick={klickAufZiru}
+                data-fangen={ort === "overlay" ? "" : undefined}
+            />
             <div className="omni-funken" ref={funken} aria-hidden />
             {offen && feld && (
                 <div
@@ -433,6 +443,7 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
                     style={{ left: feld.left, top: feld.top, width: feld.width }}
                     role="dialog"
                     aria-label={t("omni.titel")}
+                    data-fangen={ort === "overlay" ? "" : undefined}
                 >
                     <div className="omni-feld">
                         <input

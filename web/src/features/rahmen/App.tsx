@@ -261,58 +261,62 @@ function Taenzer() {
         .filter(Boolean)
         .join(" ");
     return (
-        <div
-            className={klassen}
-            style={
-                {
-                    transform: s.liftY ? `translateY(${-s.liftY}px)` : undefined,
-                    "--nav-hub": `${s.navHub}px`,
-                    "--nav-dicke": `${rahmen.dicke}px`,
-                } as CSSProperties
-            }
-            onPointerEnter={() => s.mode === "idle" && !figurZustand.hoverGesperrt && s.setMode("hover")}
-            onPointerLeave={() => s.mode === "hover" && s.setMode("idle")}
-        >
-            {s.mode !== "idle" && <PlasmaHintergrund />}
-            {s.mode !== "idle" && !s.navHidden && !s.dashboardOffen && <Navigation ort="overlay" />}
-            <OverlayFigur />
-            {s.mode !== "idle" && (
-                <ChatPanel
-                    onSend={chatSenden}
-                    onNavigate={chatNavigieren}
-                    onOpenSource={quelleOeffnen}
-                    onBrush={chatPinselKnopf}
-                    onSound={chatTon}
-                    onVideo={chatVideo}
-                    onScreenshot={blickSchauen}
-                    onKeepShot={blickBehalten}
-                    onDiscardShot={blickVerwerfen}
-                />
-            )}
-            {s.mode !== "idle" && s.whiteboardOpen && s.gespraechAktiv && <WhiteboardBlatt />}
-            <StrahlCard />
-            {s.sidebarOpen && <SideTree />}
-            <PanelHost />
-            <SearchSpotlight />
-            <GenFortschritt />
-            <PictureViewer />
-            <TresorWache />
-            <Zustimmung />
-            <WebAskDialog />
-            {s.mode !== "idle" && !s.dashboardOffen && (
-                <Kontrollreihe
-                    ort="dancer"
-                    umschalten={() => void weltUmschalten(true)}
-                    onCenter={() => zumBegleiter(setWirdKlein)}
-                    centerTitel={t("ui.goMini")}
-                    rechts={
-                        <button className="reihe-knopf" title={t("ui.worldTree")} onClick={s.toggleSidebar}>
-                            {t("board.structure")}
-                        </button>
-                    }
-                />
-            )}
-        </div>
+        <>
+            <div
+                className={klassen}
+                style={
+                    {
+                        transform: s.liftY ? `translateY(${-s.liftY}px)` : undefined,
+                        "--nav-hub": `${s.navHub}px`,
+                        "--nav-dicke": `${rahmen.dicke}px`,
+                    } as CSSProperties
+                }
+                onPointerEnter={() => s.mode === "idle" && !figurZustand.hoverGesperrt && s.setMode("hover")}
+                onPointerLeave={() => s.mode === "hover" && s.setMode("idle")}
+            >
+                {s.mode !== "idle" && <PlasmaHintergrund />}
+                {s.mode !== "idle" && !s.navHidden && !s.dashboardOffen && <Navigation ort="overlay" />}
+                <OverlayFigur />
+                {s.mode !== "idle" && (
+                    <ChatPanel
+                        onSend={chatSenden}
+                        onNavigate={chatNavigieren}
+                        onOpenSource={quelleOeffnen}
+                        onBrush={chatPinselKnopf}
+                        onSound={chatTon}
+                        onVideo={chatVideo}
+                        onScreenshot={blickSchauen}
+                        onKeepShot={blickBehalten}
+                        onDiscardShot={blickVerwerfen}
+                    />
+                )}
+                {s.mode !== "idle" && s.whiteboardOpen && s.gespraechAktiv && <WhiteboardBlatt />}
+                <StrahlCard />
+                {s.sidebarOpen && <SideTree />}
+                <PanelHost />
+                <SearchSpotlight />
+                <GenFortschritt />
+                <PictureViewer />
+                <TresorWache />
+                <Zustimmung />
+                <WebAskDialog />
+                {s.mode !== "idle" && !s.dashboardOffen && (
+                    <Kontrollreihe
+                        ort="dancer"
+                        umschalten={() => void weltUmschalten(true)}
+                        onCenter={() => zumBegleiter(setWirdKlein)}
+                        centerTitel={t("ui.goMini")}
+                        rechts={
+                            <button className="reihe-knopf" title={t("ui.worldTree")} onClick={s.toggleSidebar}>
+                                {t("board.structure")}
+                            </button>
+                        }
+                    />
+                )}
+            </div>
+            {/* Ziru beside the main figure, outside the lifted box: it places itself by the figure's screen box. */}
+            <OmniSearch ort="overlay" />
+        </>
     );
 }
 

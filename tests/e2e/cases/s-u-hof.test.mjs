@@ -25,6 +25,18 @@ describe("the Ziru-Hof", () => {
     const dialog = () => page.getByRole("dialog", { name: "Spielwiese" });
     const leinwand = () => page.locator(".spiel-leinwand");
     const karte = () => page.locator(".hof-karte");
+    const zustand = () => leinwand().evaluate((c) => JSON.parse(c.dataset.zustand ?? "null"));
+    const warte = (ms) => new Promise((r) => setTimeout(r, ms));
+
+    async function bis(pruefung, ms, was) {
+        const ende = Date.now() + ms;
+        for (;;) {
+            const wert = await pruefung();
+            if (wert) return wert;
+            if (Date.now() > ende) assert.fail(`timed out waiting for ${was}`);
+            await warte(100);
+        }
+    }
 
     async function bild(name) {
         const b = await page.screenshot({ path: join(out, name) });
@@ -49,29 +61,6 @@ describe("the Ziru-Hof", () => {
         let n = 0;
         for (let i = 0; i < a.rgba.length; i += 16) if (Math.abs(a.rgba[i] - b.rgba[i]) + Math.abs(a.rgba[i + 1] - b.rgba[i + 1]) + Math.abs(a.rgba[i + 2] - b.rgba[i + 2]) > 30) n++;
         return n / (a.rgba.length / 16);
-    }
-
-    /** The canvas points where the pointer turns into a hand (a place), grouped, nearest to the centre first. */
-    async function orteSuchen() {
-        return leinwand().evaluate((c) => {
-            const r = c.getBoundingClientRect();
-            const treffer = [];
-            for (let y = 10; y < r.height - 10; y += 8)
-                for (let x = 10; x < r.width - 10; x += 12) {
-                    c.dispatchEvent(new PointerEvent("pointermove", { bubbles: true, clientX: r.left + x, clientY: r.top + y, pointerType: "mouse" }));
-                    if (c.style.cursor === "pointer") treffer.push([x, y]);
-                }
-            const gruppen = [];
-            for (const [x, y] of treffer) {
-                const g = gruppen.find((g) => Math.abs(g.x - x) < 60 && Math.abs(g.y - y) < 24);
-                if (g) g.p.push([x, y]);
-                else gruppen.push({ x, y, p: [[x, y]] });
-            }
-            return gruppen.map((g) => {
-                const [x, y] = g.p[Math.floor(g.p.length / 2)];
-                return { x: r.left + x, y: r.top + y };
-            });
-        });
     }
 
     before(async () => {
@@ -111,8 +100,8 @@ describe("the Ziru-Hof", () => {
         await page.locator('[data-kachel="spielwiese"]').click();
         await dialog().locator('[data-eintrag="omni"]').click();
         await page.locator('.spiel-rahmen[data-spiel="omni"] .spiel-karte.start').waitFor();
-        // Let Ziru's model load and a few frames draw.
-        await page.waitForTimeout(2500);
+        // Ziru's model loads and a few frames draw.
+        await bis(async () => (await zustand())?.geladen, 30000, "Ziru's model");
         await page.locator(".spiel-karte.start").getByRole("button", { name: "Los!" }).click();
         const box = await leinwand().boundingBox();
         // A wider view, tilted up towards the horizon.
@@ -137,50 +126,33 @@ describe("the Ziru-Hof", () => {
         const nachher = await page.screenshot({ path: join(out, "hof-gelaufen.png") });
         assert.ok(unterschied(pngLesen(vorher), pngLesen(nachher)) > 0.05, "nothing moved after the click");
 
-        // Turn the view towards the laboratory's door and zoom out; then find the trailer's screen among the
-        // places under the pointer.
-        await page.mouse.move(box.x + 300, box.y + 300);
-        await page.mouse.down();
-        await page.mouse.move(box.x + 645, box.y + 300, { steps: 10 });
-        await page.mouse.up();
+        // Zoom out and fly: the trailer's sign is clicked where the page reports it, the view turned until a
+        // click there picks it.
         await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
         for (let i = 0; i < 14; i++) await page.mouse.wheel(0, 120);
-        // In flight: on the way to a place she does not walk into the house's door.
         await page.keyboard.press("KeyF");
         await page.waitForTimeout(800);
         await bild("hof-weit.png");
-        let gefunden = false;
-        const gesehen = [];
-        const probiert = [];
-        for (let versuch = 0; versuch < 16 && !gefunden; versuch++) {
-            const orte = await orteSuchen();
-            assert.ok(orte.length > 0, "no place under the pointer anywhere");
-            // Places not tried yet first (the view moves while Ziru flies to a chosen place).
-            const p = orte.find((o) => !probiert.some((q) => Math.hypot(q.x - o.x, q.y - o.y) < 40)) ?? orte[versuch % orte.length];
-            probiert.push(p);
-            await page.mouse.click(p.x, p.y);
-            const titel = await karte().locator("h3").textContent({ timeout: 2000 }).catch(() => "");
-            gesehen.push(titel);
-            if ((await page.locator(".hof-gespraech").count()) > 0) await page.keyboard.press("Escape");
-            if (titel === "🎬 Trailer: Der Ruzevozodezira") gefunden = true;
-            else if (titel) {
-                if (versuch === 0) await bild("hof-ortkarte.png");
-                // On the way to a place an entrance may fire and lead into its game: back to Ziru then.
-                const nicht = karte().getByRole("button", { name: "Nicht jetzt" });
-                if (await nicht.isVisible()) await nicht.click().catch(() => {});
-                if ((await page.locator('.spiel-rahmen[data-spiel="omni"]').count()) === 0) {
-                    await page.getByRole("button", { name: /Zurück zu Ziru/ }).first().click();
-                    await page.locator('.spiel-rahmen[data-spiel="omni"]').waitFor();
-                    await page.waitForTimeout(1500);
-                }
-            }
+        let trailer = null;
+        for (let versuch = 0; versuch < 12 && !trailer; versuch++) {
+            trailer = (await zustand()).orte.find((o) => o.id === "trailer" && o.frei) ?? null;
+            if (trailer) break;
+            await page.mouse.move(box.x + 300, box.y + 300);
+            await page.mouse.down();
+            await page.mouse.move(box.x + 400, box.y + 300, { steps: 4 });
+            await page.mouse.up();
+            await page.waitForTimeout(500);
         }
-        assert.ok(gefunden, `trailer not found among ${gesehen.join(", ")}`);
+        assert.ok(trailer, "the trailer's sign never came into view");
+        await page.mouse.click(box.x + trailer.x, box.y + trailer.y);
+        await karte().locator("h3").getByText("🎬 Trailer: Der Ruzevozodezira").waitFor();
+        await bild("hof-ortkarte.png");
         await karte().getByText("Quondas Kurzfilm zum Spiel: mit Abspielen, Pause und Suchen.").waitFor();
         await karte().getByRole("button", { name: "Ansehen (Enter)" }).waitFor();
-        // Ziru walks to the stand point in front of the stair; the lighthouse and the door come into view.
+        // Ziru flies to the stand point in front of the stair; the lighthouse and the door come into view.
+        await bis(async () => (await zustand()).ziel === null, 90000, "Ziru at the trailer's stand point");
         for (let i = 0; i < 10; i++) await page.mouse.wheel(0, -120);
-        await page.waitForTimeout(6000);
+        await page.waitForTimeout(1500);
         await bild("hof-leuchtturm-tuer.png");
         await karte().getByRole("button", { name: "Ansehen (Enter)" }).click();
         const spieler = page.getByRole("dialog", { name: "Trailer: Der Ruzevozodezira" });
@@ -202,24 +174,22 @@ describe("the Ziru-Hof", () => {
         await page.keyboard.press("Space");
         await page.waitForTimeout(2500);
         await bild("hof-lehrling-fliegt.png");
-        await page.keyboard.press("KeyC");
         await page.keyboard.down("KeyC");
         await page.waitForTimeout(2500);
         await page.keyboard.up("KeyC");
-        // Back beside Ziru: click her to talk (the apprentice walks over first).
-        await page.keyboard.press("KeyR");
+        if ((await zustand()).figur.fliegt) await page.keyboard.press("KeyF");
+        await page.locator(".hof-rolle").getByText("🦄 Ziru sein (R)").click();
         await page.locator(".hof-rolle").getByText("🧹 Ruzevozodezira sein (R)").waitFor();
         await page.keyboard.press("KeyR");
         await page.locator(".hof-rolle").getByText("🦄 Ziru sein (R)").waitFor();
-        await page.waitForTimeout(500);
-        await page.keyboard.press("KeyT");
+        // A click on Ziru: the apprentice walks over and the talk starts.
+        await bis(async () => !(await zustand()).figur.fliegt, 15000, "the apprentice on the ground");
+        const ziru = (await zustand()).ziru;
+        assert.ok(ziru.vorne, "Ziru behind the camera");
+        const box = await leinwand().boundingBox();
+        await page.mouse.click(box.x + ziru.x, box.y + ziru.y);
         const gespraech = page.getByRole("dialog", { name: "Gespräch mit Ziru" });
-        if ((await gespraech.count()) === 0) {
-            // Out of reach: walk over by clicking Ziru's place is what a user would do; T again once close.
-            await page.waitForTimeout(3000);
-            await page.keyboard.press("KeyT");
-        }
-        await gespraech.waitFor({ timeout: 10000 });
+        await gespraech.waitFor({ timeout: 30000 });
         await gespraech.getByText("im Gespräch mit Ruzevozodezira").waitFor();
         const start = "Muh! Äh – hallo, Ruzevozodezira! Hast du auch Hunger? Ich habe immer Hunger. Und Eier.";
         await gespraech.getByText(start).waitFor();
@@ -254,35 +224,78 @@ describe("the Ziru-Hof", () => {
         await page.evaluate(() => (window.__festeZuege = 6));
         await page.locator(".spiel-karte.start").getByRole("button", { name: "Los!" }).click();
         assert.equal(await page.evaluate(() => window.__festeZuege), 0);
+        // Software rendering draws every frame the clock runs: a small window while the round runs, the full
+        // one only for the pictures.
+        const klein = () => page.setViewportSize({ width: 320, height: 240 });
+        const gross = async () => {
+            await page.setViewportSize({ width: 1100, height: 760 });
+            await page.clock.runFor(100);
+        };
+        // (Texts are read, not waited for as visible: the small window may not show them.)
+        const text = (sel) => page.locator(sel).textContent();
+        await klein();
         await page.clock.runFor(3000);
-        await page.locator(".hof-oben").getByText("Ziru zählt …").waitFor();
+        assert.match(await text(".hof-oben"), /Ziru zählt …/);
         // Keys do nothing while Ziru counts.
         await page.keyboard.down("KeyW");
         await page.clock.runFor(500);
         await page.keyboard.up("KeyW");
+        await gross();
         await bild("verstecken-zaehlen.png");
+        await klein();
         await page.clock.runFor(7000);
-        await page.locator(".hof-mitte").getByText("Ich komme!").waitFor();
-        await page.locator(".hof-meter").waitFor();
+        assert.match(await text(".hof-mitte"), /Ich komme!/);
+        assert.equal(await page.locator(".hof-meter").getAttribute("hidden"), null);
         // Dud hides behind the wood pile: back and left from the start's view passes by it.
         await page.keyboard.down("KeyS");
         await page.keyboard.down("KeyA");
-        for (let i = 0; i < 30 && !(await page.locator(".hof-oben").textContent()).includes("Dud ✓"); i++) await page.clock.runFor(250);
+        for (let i = 0; i < 30 && !(await text(".hof-oben")).includes("Dud ✓"); i++) await page.clock.runFor(250);
         await page.keyboard.up("KeyS");
         await page.keyboard.up("KeyA");
-        assert.match(await page.locator(".hof-oben").textContent(), /Dud ✓/);
-        await page.locator(".hof-mitte").getByText(/^Dud gefunden! {2}\+\d+$/).waitFor();
+        assert.match(await text(".hof-oben"), /Dud ✓/);
+        assert.match(await text(".hof-mitte"), /^Dud gefunden! {2}\+\d+$/);
+        await gross();
         await bild("verstecken-meter.png");
-        // NB: a smaller window while the clock runs the round out: every frame is drawn.
-        await page.setViewportSize({ width: 320, height: 240 });
-        for (let i = 0; i < 30 && (await page.locator(".hof-karte.ergebnis").count()) === 0; i++) await page.clock.runFor(5000);
-        await page.setViewportSize({ width: 1100, height: 760 });
+        // Quonda is behind the barn: zoom out, turn (Q) until that spot is on the screen, fly there with a click
+        // on it and land: she is found and the round is won.
+        const box = await leinwand().boundingBox();
+        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+        for (let i = 0; i < 10; i++) await page.mouse.wheel(0, 120);
+        let scheune = null;
+        for (let i = 0; i < 16 && !scheune; i++) {
+            await page.clock.runFor(300);
+            const s = (await zustand()).verstecke.find((v) => v.text === "hinter der Scheune");
+            if (s.vorne && s.x > 20 && s.y > 20 && s.x < box.width - 20 && s.y < box.height - 20) scheune = s;
+            else {
+                await page.keyboard.down("KeyQ");
+                await page.clock.runFor(350);
+                await page.keyboard.up("KeyQ");
+            }
+        }
+        assert.ok(scheune, "the barn's spot never came into view");
+        // Once the camera has settled, where the spot lies now.
+        await page.clock.runFor(600);
+        scheune = (await zustand()).verstecke.find((v) => v.text === "hinter der Scheune");
+        // The click first (the view moves once she takes off), then up: in flight she passes over the barn.
+        await page.mouse.click(box.x + scheune.x, box.y + scheune.y);
+        await page.keyboard.press("KeyF");
         await page.clock.runFor(100);
+        assert.ok((await zustand()).ziel, "no flight target after the click");
+        await klein();
+        for (let i = 0; i < 40 && (await zustand()).ziel; i++) await page.clock.runFor(500);
+        if ((await zustand()).figur.fliegt) await page.keyboard.press("KeyF");
+        for (let i = 0; i < 30 && (await page.locator(".hof-karte.ergebnis").count()) === 0; i++) await page.clock.runFor(250);
+        await gross();
+        if ((await page.locator(".hof-karte.ergebnis").count()) === 0) {
+            await bild("verstecken-debug.png");
+            const z = await zustand();
+            assert.fail(`no result: ${await text(".hof-oben")} · ${JSON.stringify({ figur: z.figur, ziel: z.ziel, geklickt: scheune })}`);
+        }
         const ergebnis = page.locator(".hof-karte.ergebnis");
-        await ergebnis.getByText("Zeit ist um – einer fehlt noch.").waitFor();
-        await ergebnis.getByText("Quonda war hinter der Scheune.").waitFor();
+        await ergebnis.getByText("Alle gefunden! 🎉").waitFor();
+        await ergebnis.getByText("Ziru ist die beste Sucherin.").waitFor();
         const punkte = Number((await ergebnis.locator(".hof-punkte").textContent()).match(/Punkte: (\d+)/)[1]);
-        assert.ok(punkte > 100, `points ${punkte}`);
+        assert.ok(punkte > 200, `points ${punkte}`);
         await ergebnis.getByText(`Punkte: ${punkte} · neuer Rekord!`).waitFor();
         assert.equal(await page.evaluate(() => localStorage.getItem("quonda.rekord.verstecken")), String(punkte));
         await bild("verstecken-ergebnis.png");
