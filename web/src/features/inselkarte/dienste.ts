@@ -2,6 +2,7 @@
 // sending to another island) and a short question to the chat model.
 import { askModel, type OllamaProvider } from "../chat/ollama";
 import { provider } from "../chat/provider";
+import { useAppStore } from "../../store/appStore";
 import { gedankeSenden, insertNote, loadNotes, updateObjectText, updatePlacement, type Note } from "../daten/inhalte";
 
 export const notizDienst = {
@@ -30,4 +31,15 @@ export function lieferText(ergebnis: "ok" | "schon-da" | "fehler", label: string
     if (ergebnis === "ok") return `📦 Die Notiz ist auf „${ziel}“ angekommen — er liegt jetzt auch auf deren Whiteboard.`;
     if (ergebnis === "schon-da") return `📦 Die Notiz liegt auf „${ziel}“ schon.`;
     return "📦 Die Lieferung ist schiefgegangen — die Notiz bleibt, wo sie war.";
+}
+
+/** Sends the note to the target island and says how it went; a failure leaves it where it was. */
+export async function notizAbliefern(noteId: string, ziel: string, melden: (text: string) => void): Promise<void> {
+    const label = useAppStore.getState().orbitNodes.find((n) => n.id === ziel)?.label ?? null;
+    try {
+        melden(lieferText(await notizDienst.schicken(noteId, ziel), label));
+    } catch (e) {
+        console.error("Lieferung:", e);
+        melden(lieferText("fehler", label));
+    }
 }

@@ -39,12 +39,12 @@ export function gruppeSchritt(aktiv: number | null, anzahl: number, richtung: 1 
 export type EnterWirkung = "fuehren" | "neuAnfliegen" | "besuchen" | "zeigen";
 
 /**
- * What Enter on the active group does: in team play the played figure walks there; on the open island it flies
- * there anew; a second Enter on the group already pointed at visits it; the first points at it.
+ * What Enter on the active group does: in team play the played figure walks there; while an island is open it
+ * flies there anew; a second Enter on the group already pointed at visits it; the first points at it.
  */
 export function enterWirkung(o: { spielt: boolean; offeneInsel: string | null; gezeigt: string | null; aktiv: string }): EnterWirkung {
     if (o.spielt) return "fuehren";
-    if (o.offeneInsel === o.aktiv) return "neuAnfliegen";
+    if (o.offeneInsel !== null) return "neuAnfliegen";
     return o.gezeigt === o.aktiv ? "besuchen" : "zeigen";
 }
 

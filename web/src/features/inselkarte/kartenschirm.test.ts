@@ -54,6 +54,7 @@ describe("search groups", () => {
     it.each([
         { name: "team play walks there", spielt: true, offeneInsel: null, gezeigt: "a", ist: "fuehren" },
         { name: "the open island is flown to anew", spielt: false, offeneInsel: "a", gezeigt: "a", ist: "neuAnfliegen" },
+        { name: "from another open island it flies there", spielt: false, offeneInsel: "b", gezeigt: null, ist: "neuAnfliegen" },
         { name: "the first Enter points", spielt: false, offeneInsel: null, gezeigt: "b", ist: "zeigen" },
         { name: "the second Enter visits", spielt: false, offeneInsel: null, gezeigt: "a", ist: "besuchen" },
     ])("Enter: $name", ({ ist, ...o }) => expect(enterWirkung({ ...o, aktiv: "a" })).toBe(ist));
