@@ -1,10 +1,17 @@
-import { describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { OrbitNode } from "../../store/types";
 import { layoutArchipelago } from "../archipel/layout";
 import type { Hit } from "../suche/treffer";
 import { enterWirkung, gruppeSchritt, trefferGruppen, zeitreiseText } from "./kartenSuche";
 import { neueNotiz, platzierungsId } from "./neueNotiz";
-import { galerieAktion, profilTexte } from "./onboardingGalerie";
+import { useAppStore } from "../../store/appStore";
+import { galerieAktion, galerieAnwenden, profilTexte } from "./onboardingGalerie";
+
+const persona = vi.hoisted(() => ({
+    applyPersona: vi.fn(async () => ({})),
+    charPropsLesen: vi.fn(async () => ({ nova: { tone: "kritisch", sliders: { energie: 1 }, imageStyle: "comic" } })),
+}));
+vi.mock("../chat/persona", async (original) => ({ ...(await original<typeof import("../chat/persona")>()), ...persona }));
 import { panelLage } from "./panelLage";
 import { sichtbarIn } from "./steuerung";
 
@@ -135,4 +142,31 @@ describe("map screen texts", () => {
         { aktion: "ton:", ist: null },
         { aktion: "tanz:wild", ist: null },
     ])("monitor action $aktion", ({ aktion, ist }) => expect(galerieAktion(aktion)).toEqual(ist));
+});
+
+describe("gallery monitor actions", () => {
+    beforeEach(() => {
+        persona.applyPersona.mockClear();
+        useAppStore.setState({ companion: "nova" });
+    });
+
+    it.each([
+        { aktion: "ton:kreativ", props: { tone: "kreativ", imageStyle: "comic" }, regler: 1 },
+        { aktion: "stil:aquarell", props: { tone: "kritisch", imageStyle: "aquarell" }, regler: 1 },
+        { aktion: "regler:energie:4", props: { tone: "kritisch", imageStyle: "comic" }, regler: 4 },
+    ])("$aktion rebuilds the current figure's persona with the change", async ({ aktion, props, regler }) => {
+        expect(await galerieAnwenden(aktion)).toBe(true);
+        expect(persona.applyPersona).toHaveBeenCalledTimes(1);
+        const [figur, optionen] = persona.applyPersona.mock.calls[0] as unknown as [string, { props: { tone: string; imageStyle: string; sliders: Record<string, number> } }];
+        expect(figur).toBe("nova");
+        expect(optionen.props).toMatchObject(props);
+        expect(optionen.props.sliders.energie).toBe(regler);
+    });
+
+    it("makes a figure the companion, and ignores an unknown action", async () => {
+        expect(await galerieAnwenden("figur:lui")).toBe(true);
+        expect(persona.applyPersona).toHaveBeenCalledWith("lui");
+        expect(await galerieAnwenden("tanz:wild")).toBe(false);
+        expect(persona.applyPersona).toHaveBeenCalledTimes(1);
+    });
 });
