@@ -87,7 +87,8 @@ function FestesPanel({ engine, insel, lage, monitor, verlassen }: { engine: Inse
                 </h3>
                 {verlassen}
             </header>
-            <div className="ik-inhalt">
+            {/* The application's panels, shown here, keep their own look. */}
+            <div className="ik-inhalt panel-host ik-fest-inhalt">
                 <FestInhalt engine={engine} id={insel.id} monitor={monitor} />
             </div>
         </section>

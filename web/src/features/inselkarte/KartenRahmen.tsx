@@ -416,7 +416,7 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
                 )}
                 {z?.brille === 2 && <div className="ik-banner">🕶 3D nebeneinander — G wechselt den Modus, Esc geht zurück</div>}
                 {hilfe && <TastenHilfe />}
-                {engine && <KartenSuche engine={engine} />}
+                {engine && <KartenSuche engine={engine} inselOffen={z?.modus === "insel"} />}
                 <div className="ik-meldung" role="status">
                     {meldung}
                 </div>

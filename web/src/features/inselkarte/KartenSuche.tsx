@@ -12,9 +12,11 @@ const icon = (kind: string) => ARTEN.find((a) => a.kind === kind)?.icon ?? "•"
 /** Team play adds a way to send the played figure somewhere; without it Enter points and visits. */
 type MitFuehren = InselKarte & { fuehreZu?: (id: string) => void };
 
-export function KartenSuche({ engine }: { engine: InselKarte }) {
+/** `inselOffen`: while an island's panel is open the list folds away unless the field has the focus. */
+export function KartenSuche({ engine, inselOffen }: { engine: InselKarte; inselOffen: boolean }) {
     const feld = useRef<HTMLInputElement>(null);
     const [text, setText] = useState("");
+    const [fokus, setFokus] = useState(false);
     const [gruppen, setGruppen] = useState<SuchGruppe[] | null>(null);
     const [aktiv, setAktiv] = useState<number | null>(null);
     const gezeigt = useRef<string | null>(null);
@@ -132,6 +134,8 @@ export function KartenSuche({ engine }: { engine: InselKarte }) {
                     aria-label="Suche über alle Inseln"
                     onChange={(e) => setText(e.target.value)}
                     onKeyDown={taste}
+                    onFocus={() => setFokus(true)}
+                    onBlur={() => setFokus(false)}
                 />
                 {liste.length > 0 && <span className="ik-such-zahl">✨ {liste.length}</span>}
                 {text && (
@@ -140,7 +144,7 @@ export function KartenSuche({ engine }: { engine: InselKarte }) {
                     </button>
                 )}
             </div>
-            {gruppen && (
+            {gruppen && (fokus || !inselOffen) && (
                 <ul className="ik-suchliste" role="listbox" aria-label="Treffer auf der Karte">
                     {liste.length === 0 && <li className="ik-such-leer">Nichts gefunden.</li>}
                     {liste.slice(0, LISTE_ZEILEN).map((g, i) => (
