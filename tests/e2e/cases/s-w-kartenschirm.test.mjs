@@ -39,7 +39,10 @@ describe("the island map's screen", () => {
         }
     }
 
-    /** Hovers the canvas in a grid and answers where each island label is reported (label → a point on it). */
+    /**
+     * Hovers the canvas in a grid and answers where each island label is reported (label → a point on it), at
+     * points that no control covers.
+     */
     const abtasten = (schritt = 14) =>
         leinwand().evaluate((c, s) => {
             const r = c.getBoundingClientRect();
@@ -48,7 +51,7 @@ describe("the island map's screen", () => {
                 for (let x = 10; x < r.width - 10; x += s) {
                     c.dispatchEvent(new PointerEvent("pointermove", { clientX: r.left + x, clientY: r.top + y, bubbles: true }));
                     const z = JSON.parse(c.dataset.zustand ?? "{}");
-                    if (z.hover) (funde[z.hover] ??= []).push([x, y]);
+                    if (z.hover && document.elementFromPoint(r.left + x, r.top + y) === c) (funde[z.hover] ??= []).push([x, y]);
                 }
             return Object.fromEntries(Object.entries(funde).map(([k, p]) => [k, p[Math.floor(p.length / 2)]]));
         }, schritt);
@@ -228,8 +231,19 @@ describe("the island map's screen", () => {
 
     it("gives a fixed island its own panel over the canvas", async () => {
         const [chronik] = await select("SELECT label FROM orbit_nodes WHERE id = 'n-chronik'");
+        await page.getByRole("button", { name: "Suche leeren" }).click();
+        await page.locator(".ik-suchliste").waitFor({ state: "detached" });
+        assert.equal((await zustand()).treffer, 0);
         await page.getByRole("button", { name: "Überblick" }).click();
-        await warte(1500);
+        // The camera at rest: two screenshots of the canvas in a row are equal.
+        let vorher = await leinwand().screenshot();
+        await bis(async () => {
+            await warte(700);
+            const jetzt = await leinwand().screenshot();
+            const gleich = jetzt.equals(vorher);
+            vorher = jetzt;
+            return gleich;
+        }, 45000, "the map at rest");
         const punkte = await bis(async () => {
             const p = await abtasten();
             return p[chronik.label] ? p : null;
