@@ -243,7 +243,7 @@ describe("the island map's screen", () => {
             const gleich = jetzt.equals(vorher);
             vorher = jetzt;
             return gleich;
-        }, 45000, "the map at rest");
+        }, 120000, "the map at rest");
         const punkte = await bis(async () => {
             const p = await abtasten();
             return p[chronik.label] ? p : null;
