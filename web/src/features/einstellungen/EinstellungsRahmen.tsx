@@ -36,7 +36,7 @@ import {
     Zeile,
 } from "./Zeilen";
 
-function GruppenInhalt({ nr }: { nr: number }) {
+export function GruppenInhalt({ nr }: { nr: number }) {
     const setPanel = useAppStore((s) => s.setPanel);
     switch (nr) {
         case 1:

@@ -1,13 +1,23 @@
 // The open island's panel beside its canvas: the island's chat, its notes as cards and the build tab for 3D
-// objects; the fixed islands get a short panel of their own.
-import { useEffect, useState } from "react";
+// objects; the fixed islands get a panel of their own over the canvas.
+import { useEffect, useRef, useState } from "react";
+import { convertFileSrc } from "../../bridge";
+import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { ChatPanel } from "../chat/ChatPanel";
 import { weiterleiten } from "../chat/chatEngine";
-import { FESTE_INSELN } from "../archipel/inseln";
-import { insertNote, loadNotes, updateObjectText, updatePlacement, type Note } from "../daten/inhalte";
+import { FESTE_INSELN, isFixedIsland } from "../archipel/inseln";
+import { ChroniclePanel } from "../chronik/ChroniclePanel";
+import type { Note } from "../daten/inhalte";
 import type { InselObjekt } from "../daten/inselkarte";
+import { GruppenInhalt } from "../einstellungen/EinstellungsRahmen";
+import { GRUPPEN } from "../einstellungen/arten";
+import { ChatFigur } from "../figur/ChatFigur";
+import { AreaAddPanel } from "../orbit/BereichPanels";
+import { knotenAktionen } from "../orbit/navigation";
+import { notizAbliefern, notizDienst } from "./dienste";
 import type { InselKarte, Rechteck } from "./InselKarte";
+import { neueNotiz, NOTIZ_TEXT_MAX } from "./neueNotiz";
 import { objektArt, OBJEKT_ARTEN, standardFarbe } from "./objekte";
 import { panelLage } from "./panelLage";
 
@@ -15,18 +25,22 @@ interface Props {
     engine: InselKarte;
     insel: { id: string; label: string };
     rechteck: Rechteck | null;
+    /** The gallery monitor chosen last (0 … 7), or null. */
+    monitor: number | null;
     melden(text: string): void;
     schliessen(): void;
 }
 
 type Reiter = "chat" | "notiz" | "bauen";
 
-const FESTE_NOTIZ: Readonly<Record<string, string>> = {
-    "n-kontext":
-        "Quonda sieht auf Deinen Bildschirm oder liest eine PDF, die Du wählst — alles bleibt lokal. Die Antwort steht danach in der 2D-Ansicht; Bildschirmfotos, die Du behältst, hängen als Inseln an „Was sehe ich hier?“.",
-    "n-add-root": "Der neue Bereich erscheint gleich als Insel auf der Karte (sie baut sich dafür kurz neu auf).",
-    "n-onboarding": "Die Monitore der Galerie zeigen die Schritte Deines Onboardings. Klick auf einen Monitor (mit dem Diderodazuviz) wählt ihn — hier änderst Du sie.",
-};
+const KONTEXT_NOTIZ =
+    "Quonda sieht auf Deinen Bildschirm oder liest eine PDF, die Du wählst — alles bleibt lokal. Die Antwort steht danach in der 2D-Ansicht; Bildschirmfotos, die Du behältst, hängen als Inseln an „Was sehe ich hier?“.";
+const NEU_NOTIZ = "Der neue Bereich erscheint gleich als Insel auf der Karte (sie baut sich dafür kurz neu auf).";
+const ONBOARDING_NOTIZ = "Die Monitore der Galerie zeigen die Schritte Deines Onboardings. Klick auf einen Monitor (mit dem Diderodazuviz) wählt ihn — hier änderst Du sie.";
+const SCHMAL_PX = 720;
+const NEUBAU_MS = 900;
+const LIEFER_TAKT_MS = 400;
+const ZIELE_MAX = 9;
 
 function useFenster(): { breite: number; hoehe: number } {
     const lesen = () => {
@@ -42,30 +56,135 @@ function useFenster(): { breite: number; hoehe: number } {
     return f;
 }
 
-export function InselPanel({ engine, insel, rechteck, melden, schliessen }: Props) {
+export function InselPanel({ engine, insel, rechteck, monitor, melden, schliessen }: Props) {
     const f = useFenster();
     const fest = FESTE_INSELN.has(insel.id);
     const lage = panelLage(fest ? null : rechteck, f.breite, f.hoehe);
-    const knoten = useAppStore((s) => s.orbitNodes.find((n) => n.id === insel.id));
-    const icon = typeof knoten?.icon === "string" ? knoten.icon : "";
     const verlassen = (
         <button className="ik-zu" aria-label="Insel verlassen" title="Weiterfliegen (Esc)" onClick={() => engine.verlasse()}>
             ✕
         </button>
     );
-    if (fest)
+    if (fest) return <FestesPanel engine={engine} insel={insel} lage={lage} monitor={monitor} verlassen={verlassen} />;
+    return <BereichPanel engine={engine} insel={insel} lage={lage} leinwand={rechteck} schmal={f.breite < SCHMAL_PX} verlassen={verlassen} melden={melden} schliessen={schliessen} />;
+}
+
+type Lage = ReturnType<typeof panelLage>;
+
+function FestesPanel({ engine, insel, lage, monitor, verlassen }: { engine: InselKarte; insel: Props["insel"]; lage: Lage; monitor: number | null; verlassen: React.ReactNode }) {
+    const knoten = useAppStore((s) => s.orbitNodes.find((n) => n.id === insel.id));
+    const icon = typeof knoten?.icon === "string" ? knoten.icon : insel.id === "n-onboarding" ? "🧭" : "";
+    return (
+        <section
+            className="ik-panel fest"
+            role="dialog"
+            aria-label={insel.label}
+            data-insel={insel.id}
+            style={{ left: lage.links, top: lage.oben, width: Math.min(lage.breite, 460), maxHeight: lage.hoehe }}>
+            <header>
+                <h3>
+                    {icon} {insel.label}
+                </h3>
+                {verlassen}
+            </header>
+            {/* The application's panels, shown here, keep their own look. */}
+            <div className="ik-inhalt panel-host ik-fest-inhalt">
+                <FestInhalt engine={engine} id={insel.id} monitor={monitor} />
+            </div>
+        </section>
+    );
+}
+
+function FestInhalt({ engine, id, monitor }: { engine: InselKarte; id: string; monitor: number | null }) {
+    if (id === "n-kontext" || id.startsWith("n-ctx")) return <KontextHilfe />;
+    if (id === "n-favoriten") return <FavoritenListe engine={engine} />;
+    if (id === "n-add-root") return <NeuerBereich />;
+    if (id === "n-chronik") return <ChroniclePanel />;
+    if (id === "n-einstellungen") return <Einstellungen />;
+    if (id === "n-onboarding")
         return (
-            <section className="ik-panel fest" role="dialog" aria-label={insel.label} style={{ left: lage.links, top: lage.oben, width: Math.min(lage.breite, 420) }}>
-                <header>
-                    <h3>
-                        {icon} {insel.label}
-                    </h3>
-                    {verlassen}
-                </header>
-                {FESTE_NOTIZ[insel.id === "n-ctx-screenshot" || insel.id === "n-ctx-pdf" ? "n-kontext" : insel.id] && <p className="ik-notiz">{FESTE_NOTIZ[insel.id.startsWith("n-ctx") ? "n-kontext" : insel.id]}</p>}
-            </section>
+            <>
+                <p className="ik-notiz">{monitor === null ? ONBOARDING_NOTIZ : `Monitor ${monitor + 1} gewählt — hier änderst Du, was er zeigt.`}</p>
+                <div className="ik-einstellungen">
+                    <GruppenInhalt nr={1} />
+                </div>
+            </>
         );
-    return <BereichPanel engine={engine} insel={insel} lage={lage} leinwand={rechteck} verlassen={verlassen} melden={melden} schliessen={schliessen} />;
+    return null;
+}
+
+function KontextHilfe() {
+    // The answer lands in the context area's chat, which the application opens.
+    const oeffnen = () => window.dispatchEvent(new CustomEvent("quonda-insel", { detail: "n-kontext" }));
+    return (
+        <>
+            <div className="ik-knopfreihe">
+                <button onClick={() => (oeffnen(), knotenAktionen.bildschirmBlick())}>📸 Was sehe ich hier?</button>
+                <button onClick={() => (oeffnen(), knotenAktionen.pdfHilfe())}>📄 PDF-Hilfe</button>
+            </div>
+            <p className="ik-notiz">{KONTEXT_NOTIZ}</p>
+        </>
+    );
+}
+
+function FavoritenListe({ engine }: { engine: InselKarte }) {
+    const t = useTranslate();
+    const nodes = useAppStore((s) => s.orbitNodes);
+    const favoriten = nodes.filter((n) => n.favorite === true);
+    if (favoriten.length === 0) return <p className="ik-notiz">{t("ui.noFavourites")}</p>;
+    return (
+        <div className="ik-liste">
+            {favoriten.map((n) => (
+                <button
+                    key={n.id}
+                    onClick={() => {
+                        const ziel = engine.sichtbarId(n.id);
+                        if (ziel) engine.besuche(ziel);
+                    }}
+                >
+                    {typeof n.coverPath === "string" && n.coverPath ? <img alt="" src={convertFileSrc(n.coverPath)} /> : <span aria-hidden>{String(n.icon ?? "●")}</span>} {n.label}
+                </button>
+            ))}
+        </div>
+    );
+}
+
+function NeuerBereich() {
+    // The map is built anew a moment after the tree grew, so the new area shows as an island.
+    const anzahl = useAppStore((s) => s.orbitNodes.length);
+    const vorher = useRef(anzahl);
+    useEffect(() => {
+        if (anzahl <= vorher.current) {
+            vorher.current = anzahl;
+            return;
+        }
+        vorher.current = anzahl;
+        const uhr = setTimeout(() => window.dispatchEvent(new Event("quonda-karte-neu")), NEUBAU_MS);
+        return () => clearTimeout(uhr);
+    }, [anzahl]);
+    return (
+        <>
+            <AreaAddPanel parentId={null} />
+            <p className="ik-notiz">{NEU_NOTIZ}</p>
+        </>
+    );
+}
+
+function Einstellungen() {
+    const t = useTranslate();
+    const [gruppe, setGruppe] = useState(1);
+    return (
+        <div className="ik-einstellungen">
+            <nav className="ik-reiter" role="tablist">
+                {GRUPPEN.map((g) => (
+                    <button key={g.nr} role="tab" aria-selected={g.nr === gruppe} onClick={() => setGruppe(g.nr)}>
+                        {t(`gruppe.${g.nr}`)}
+                    </button>
+                ))}
+            </nav>
+            <GruppenInhalt key={gruppe} nr={gruppe} />
+        </div>
+    );
 }
 
 function BereichPanel({
@@ -73,15 +192,17 @@ function BereichPanel({
     insel,
     lage,
     leinwand,
+    schmal,
     verlassen,
     melden,
     schliessen,
-}: Omit<Props, "rechteck"> & { lage: ReturnType<typeof panelLage>; leinwand: Rechteck | null; verlassen: React.ReactNode }) {
+}: Omit<Props, "rechteck" | "monitor"> & { lage: Lage; leinwand: Rechteck | null; schmal: boolean; verlassen: React.ReactNode }) {
     const [reiter, setReiter] = useState<Reiter>("chat");
     const [info, setInfo] = useState(engine.bildInfo(insel.id));
     const knoten = useAppStore((s) => s.orbitNodes.find((n) => n.id === insel.id));
     const aktivId = useAppStore((s) => s.activeConversation?.id ?? null);
     const bereit = typeof knoten?.conversationId === "string" && knoten.conversationId === aktivId;
+    const denkt = useAppStore((s) => s.activity === "thinking");
 
     useEffect(() => {
         const uhr = setInterval(() => setInfo(engine.bildInfo(insel.id)), 600);
@@ -157,6 +278,11 @@ function BereichPanel({
                             }}
                         >
                             <ChatPanel eingebettet onSend={weiterleiten.onSend} onNavigate={weiterleiten.onNavigate} onOpenSource={(id) => engine.besuche(engine.sichtbarId(id) ?? id)} />
+                            {!schmal && (
+                                <div className="ik-chatfigur">
+                                    <ChatFigur pose={denkt ? "denkt" : "steht"} />
+                                </div>
+                            )}
                         </div>
                     ) : (
                         <p className="ik-notiz">Die Insel öffnet sich …</p>
@@ -171,10 +297,13 @@ function BereichPanel({
 function NotizReiter({ engine, inselId, melden }: { engine: InselKarte; inselId: string; melden(t: string): void }) {
     const [notizen, setNotizen] = useState<Note[] | null>(null);
     const [text, setText] = useState("");
+    const [schicken, setSchicken] = useState<string | null>(null);
+    const [unterwegs, setUnterwegs] = useState(engine.lieferungLaeuft);
 
     useEffect(() => {
         let aus = false;
-        loadNotes(inselId)
+        notizDienst
+            .laden(inselId)
             .then((n) => {
                 if (aus) return;
                 setNotizen(n);
@@ -185,38 +314,28 @@ function NotizReiter({ engine, inselId, melden }: { engine: InselKarte; inselId:
                 if (!aus) setNotizen([]);
             });
         engine.beiZettelBewegt = (note, x, y) => {
-            updatePlacement(note.placementId, { x, y }).catch((e: unknown) => console.error("Zettel bewegen:", e));
+            notizDienst.bewegen(note.placementId, x, y).catch((e: unknown) => console.error("Zettel bewegen:", e));
             setNotizen((liste) => liste?.map((n) => (n.id === note.id ? { ...n, x, y } : n)) ?? null);
         };
         return () => {
             aus = true;
+            engine.beiZettelBewegt = () => {};
             engine.zeigeZettel(null);
         };
     }, [engine, inselId]);
 
+    // A parcel in flight: polled, since the engine carries it.
+    useEffect(() => {
+        const uhr = setInterval(() => setUnterwegs(engine.lieferungLaeuft), LIEFER_TAKT_MS);
+        return () => clearInterval(uhr);
+    }, [engine]);
+
     const hinzu = async () => {
         const t = text.trim();
         if (!t || !notizen) return;
-        const mx = notizen.length ? notizen.reduce((s, n) => s + n.x + n.w / 2, 0) / notizen.length : 120;
-        const my = notizen.length ? notizen.reduce((s, n) => s + n.y + n.h / 2, 0) / notizen.length : 90;
-        const schub = 24 * (notizen.length % 4);
-        const note: Note = {
-            id: crypto.randomUUID(),
-            placementId: `pl-${Date.now()}-${Math.random().toString(36).slice(2, 8).padEnd(6, "0")}`,
-            nodeId: inselId,
-            x: Math.round(mx - 100 + schub),
-            y: Math.round(my - 70 + schub),
-            w: 200,
-            h: 140,
-            rotation: 0,
-            z: Math.max(0, ...notizen.map((n) => n.z)) + 1,
-            groupId: null,
-            createdAt: new Date().toISOString(),
-            color: "yellow",
-            text: t,
-        };
+        const note = neueNotiz(notizen, t, inselId);
         try {
-            await insertNote(note);
+            await notizDienst.neu(note);
             setNotizen([...notizen, note]);
             engine.zettelAktualisieren(note);
             setText("");
@@ -226,11 +345,22 @@ function NotizReiter({ engine, inselId, melden }: { engine: InselKarte; inselId:
         }
     };
 
+    const abschicken = (note: Note, ziel: string) => {
+        setSchicken(null);
+        if (engine.liefere(inselId, ziel, note.text, note.id)) {
+            setUnterwegs(true);
+            return;
+        }
+        // No courier on the map: the note goes over at once.
+        void notizAbliefern(note.id, ziel, melden);
+    };
+
     return (
         <div className="ik-notizen">
             <p className="ik-notiz">
                 Die Notizen dieser Insel schweben im Bild. <b>Ziehen</b> verschiebt sie (auch auf dem Whiteboard). Zum Löschen und Umfärben nimm das Whiteboard in der 2D-Ansicht.
             </p>
+            {unterwegs && <p className="ik-unterwegs">📦 Ein Paket ist unterwegs …</p>}
             {notizen === null ? (
                 <p className="ik-notiz">Die Notizen werden geholt …</p>
             ) : notizen.length === 0 ? (
@@ -238,14 +368,15 @@ function NotizReiter({ engine, inselId, melden }: { engine: InselKarte; inselId:
             ) : (
                 <ul>
                     {notizen.map((n) => (
-                        <li key={n.id} className={`ik-zettel farbe-${n.color}`}>
+                        <li key={n.id} className={`ik-zettel farbe-${n.color}`} data-notiz={n.id}>
                             <textarea
                                 aria-label="Text der Notiz"
                                 defaultValue={n.text}
                                 onBlur={(e) => {
                                     const neu = e.target.value;
                                     if (neu === n.text) return;
-                                    updateObjectText(n.id, neu)
+                                    notizDienst
+                                        .text(n.id, neu)
                                         .then(() => {
                                             const geaendert = { ...n, text: neu };
                                             setNotizen((l) => l?.map((x) => (x.id === n.id ? geaendert : x)) ?? null);
@@ -254,6 +385,15 @@ function NotizReiter({ engine, inselId, melden }: { engine: InselKarte; inselId:
                                         .catch((err: unknown) => console.error("Zettel Text:", err));
                                 }}
                             />
+                            <button
+                                disabled={unterwegs}
+                                title={unterwegs ? "Zora ist noch mit einem Paket unterwegs" : "Als Paket zu einer anderen Insel schicken — die Notiz liegt dann auch dort"}
+                                aria-expanded={schicken === n.id}
+                                onClick={() => setSchicken((s) => (s === n.id ? null : n.id))}
+                            >
+                                📦 Schicken
+                            </button>
+                            {schicken === n.id && <InselWahl engine={engine} von={inselId} waehlen={(ziel) => abschicken(n, ziel)} />}
                         </li>
                     ))}
                 </ul>
@@ -261,7 +401,7 @@ function NotizReiter({ engine, inselId, melden }: { engine: InselKarte; inselId:
             <div className="ik-neu">
                 <input
                     placeholder="Neue Notiz …"
-                    maxLength={400}
+                    maxLength={NOTIZ_TEXT_MAX}
                     value={text}
                     onChange={(e) => setText(e.target.value)}
                     onKeyDown={(e) => {
@@ -270,6 +410,30 @@ function NotizReiter({ engine, inselId, melden }: { engine: InselKarte; inselId:
                 />
                 <button onClick={() => void hinzu()}>＋ Notiz</button>
             </div>
+        </div>
+    );
+}
+
+/** "Zu welcher Insel?": up to nine areas on the map whose label holds the text. */
+function InselWahl({ engine, von, waehlen }: { engine: InselKarte; von: string; waehlen(ziel: string): void }) {
+    const [wort, setWort] = useState("");
+    const nodes = useAppStore((s) => s.orbitNodes);
+    const q = wort.trim().toLowerCase();
+    const ziele = nodes
+        .filter((n) => n.type === "branch" && n.id !== von && !isFixedIsland(n) && engine.sichtbarId(n.id) === n.id && n.label.toLowerCase().includes(q))
+        .slice(0, ZIELE_MAX);
+    return (
+        <div className="ik-inselwahl">
+            <input autoFocus placeholder="Zu welcher Insel?" aria-label="Zu welcher Insel?" value={wort} onChange={(e) => setWort(e.target.value)} />
+            {ziele.length === 0 ? (
+                <p className="ik-notiz">Keine passende Insel.</p>
+            ) : (
+                ziele.map((n) => (
+                    <button key={n.id} onClick={() => waehlen(n.id)}>
+                        {String(n.icon ?? "●")} {n.label}
+                    </button>
+                ))
+            )}
         </div>
     );
 }

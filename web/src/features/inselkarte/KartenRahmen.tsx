@@ -1,6 +1,7 @@
 // The island map's screen inside the Spielwiese: the frame's header, the canvas the engine draws on (its state
-// mirrored in `data-zustand`), the row of controls, the hints, and the open island's panel. Loads the map's
-// data into the engine and writes the object changes it reports.
+// mirrored in `data-zustand`), the row of controls, the hints, the search field and the open island's panel.
+// Loads the map's data into the engine, writes the object changes it reports and follows the application's
+// choices of area.
 import { useEffect, useRef, useState } from "react";
 import { convertFileSrc } from "../../bridge";
 import { lichtRuhig } from "../../shared/ruhig";
@@ -15,12 +16,17 @@ import { deleteInselObjekt, loadAllInselObjekte, loadAllNachrichtenVideos, loadC
 import type { SpielRahmenProps } from "../spielwiese/SpielRahmen";
 import { naechsteTageszeit, TAGESZEIT_TEXT, type Tageszeit } from "./himmelWerte";
 import { InselKarte, type KartenZustand, type Rechteck } from "./InselKarte";
+import { notizAbliefern } from "./dienste";
 import { InselPanel } from "./InselPanel";
+import { KartenSuche } from "./KartenSuche";
+import { zeitreiseText } from "./kartenSuche";
+import { galerieAnwenden, galerieLesen } from "./onboardingGalerie";
 import type { TourSchritt } from "./steuerung";
 import "./inselkarte.css";
 
 const BRILLE_TEXT = ["Brille: aus", "Brille: schwarz", "Brille: 3D"];
 const MELDUNG_MS = 5200;
+const ONBOARDING_ID = "n-onboarding";
 
 /** The newest six pictures per island that are not dioramas, as asset URLs. */
 export function bilderJeInsel(bilder: readonly { nodeId: string; path: string; prompt: string | null }[], sichtbar: (id: string) => string | null): Map<string, string[]> {
@@ -55,15 +61,19 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
     const [zeitreise, setZeitreise] = useState(false);
     const [tage, setTage] = useState(0);
     const [chronikTage, setChronikTage] = useState(0);
+    const [monitor, setMonitor] = useState<number | null>(null);
+    const [galerieStand, setGalerieStand] = useState(0);
     const meldungUhr = useRef<ReturnType<typeof setTimeout>>();
     const zurueckRef = useRef(zurueck);
     zurueckRef.current = zurueck;
+    const meldenRef = useRef<(text: string) => void>(() => {});
 
     const melden = (text: string) => {
         setMeldung(text);
         clearTimeout(meldungUhr.current);
         meldungUhr.current = setTimeout(() => setMeldung(null), MELDUNG_MS);
     };
+    meldenRef.current = melden;
 
     // A new engine on each "quonda-karte-neu".
     useEffect(() => {
@@ -98,6 +108,15 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
             k.beiObjekt = (m) => {
                 const arbeit = m.art === "speichern" ? saveInselObjekt(m.objekt) : deleteInselObjekt(m.id);
                 arbeit.catch((err: unknown) => console.error("Inselkarte: Objekt speichern", err));
+            };
+            k.beiGeliefert = (noteId, ziel) => void notizAbliefern(noteId, ziel, meldenRef.current);
+            k.beiMonitor = (index, aktion) => {
+                setMonitor(index);
+                if (k.zustand().insel === null) k.besuche(ONBOARDING_ID);
+                if (!aktion) return;
+                galerieAnwenden(aktion)
+                    .then(() => setGalerieStand((n) => n + 1))
+                    .catch((err: unknown) => console.error("Onboarding-Galerie: Änderung", err));
             };
             k.setzeRuhig(lichtRuhig());
             k.starteSchleife();
@@ -160,6 +179,32 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
         const knoten = useAppStore.getState().orbitNodes.find((n) => n.id === offeneInsel.id);
         if (knoten && !isFixedIsland(knoten)) window.dispatchEvent(new CustomEvent("quonda-insel", { detail: offeneInsel.id }));
     }, [offeneInsel?.id]);
+
+    // The gallery's monitors show the profile and the figure's properties; read anew when the figure, the open
+    // island or a monitor changes.
+    const companion = useAppStore((s) => s.companion);
+    useEffect(() => {
+        if (!engine) return;
+        let aus = false;
+        galerieLesen()
+            .then((d) => !aus && engine.setzeOnboardingDaten(d))
+            .catch((err: unknown) => console.error("Onboarding-Galerie:", err));
+        return () => {
+            aus = true;
+        };
+    }, [engine, companion, offeneInsel?.id, monitor, galerieStand]);
+
+    // An area chosen in the application's panels is visited on the map (on its visible island).
+    useEffect(() => {
+        if (!engine) return;
+        return useAppStore.subscribe((s, vorher) => {
+            const id = s.orbitPath.at(-1);
+            if (!id || id === vorher.orbitPath.at(-1)) return;
+            const ziel = engine.sichtbarId(id);
+            const z = engine.zustand();
+            if (ziel && ziel !== z.insel?.id && z.modus !== "spiel") engine.besuche(ziel);
+        });
+    }, [engine]);
 
     // Keys of the screen: "?" toggles the help; Escape leaves the frame when the map takes nothing.
     useEffect(() => {
@@ -300,7 +345,7 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
                         ⌨ Tasten
                     </button>
                     <button
-                        title="Brillenmodus für eine AR-Brille am Mac (z. B. XREAL): schwarzer Hintergrund wird in der Brille durchsichtig; „3D“ rechnet zwei Bilder nebeneinander. Taste G"
+                        title="Brillenmodus für eine AR-Brille (z. B. XREAL): schwarzer Hintergrund wird in der Brille durchsichtig; „3D“ rechnet zwei Bilder nebeneinander. Taste G"
                         onClick={() => engine?.setzeBrille((z?.brille ?? 0) + 1)}
                     >
                         🕶 {BRILLE_TEXT[z?.brille ?? 0]}
@@ -317,7 +362,7 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
                     </button>
                     {chronikTage >= 1 && (
                         <button title="Zeitreise: so sah Deine Welt früher aus (warm = oft benutzt)" aria-expanded={zeitreise} onClick={() => setZeitreise((o) => !o)}>
-                            ⏳ Zeitreise{tage > 0 ? ` (−${tage} T)` : ""}
+                            {zeitreiseText(tage)}
                         </button>
                     )}
                 </div>
@@ -371,6 +416,7 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
                 )}
                 {z?.brille === 2 && <div className="ik-banner">🕶 3D nebeneinander — G wechselt den Modus, Esc geht zurück</div>}
                 {hilfe && <TastenHilfe />}
+                {engine && <KartenSuche engine={engine} inselOffen={z?.modus === "insel"} />}
                 <div className="ik-meldung" role="status">
                     {meldung}
                 </div>
@@ -380,6 +426,7 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
                         engine={engine}
                         insel={offeneInsel}
                         rechteck={rechteck}
+                        monitor={monitor}
                         melden={melden}
                         schliessen={schliessen}
                     />
