@@ -1,6 +1,7 @@
 // The main page's keyboard map.
 import type { useAppStore } from "../../store/appStore";
 import { navigateTo } from "../orbit/navigation";
+import { klemmeOffset } from "../welt/buehne";
 
 type Store = typeof useAppStore;
 
@@ -41,13 +42,6 @@ const RICHTUNG: Record<string, [number, number]> = {
     ArrowDown: [0, 1],
     ArrowRight: [1, 0],
 };
-
-/** Keeps the figure's offset in the world view on screen. */
-export function klemmeOffset(x: number, y: number, breite: number, hoehe: number): { x: number; y: number } {
-    const bx = Math.max(260, breite / 2 - 90);
-    const oben = -Math.max(300, hoehe - 420);
-    return { x: Math.min(bx, Math.max(-bx, x)), y: Math.min(260, Math.max(oben, y)) };
-}
 
 let ziehenEnde: ReturnType<typeof setTimeout> | null = null;
 
