@@ -1,7 +1,7 @@
 // The main page's keyboard map.
 import type { useAppStore } from "../../store/appStore";
 import { navigateTo } from "../orbit/navigation";
-import { klemmeOffset } from "../welt/buehne";
+import { weltSchritt } from "../welt/schritt";
 
 type Store = typeof useAppStore;
 
@@ -28,9 +28,7 @@ export interface Umgebung {
     weltVerlassen?: () => void;
 }
 
-export const FIGUR_SCHRITT = 50;
 export const FENSTER_SCHRITT = 40;
-export const ZIEHEN_NACHLAUF_MS = 260;
 
 const RICHTUNG: Record<string, [number, number]> = {
     w: [0, -1],
@@ -42,8 +40,6 @@ const RICHTUNG: Record<string, [number, number]> = {
     ArrowDown: [0, 1],
     ArrowRight: [1, 0],
 };
-
-let ziehenEnde: ReturnType<typeof setTimeout> | null = null;
 
 // The open whiteboard takes its keys before this map while it has the focus.
 type Vorrang = (e: Taste, u: Umgebung) => boolean;
@@ -119,11 +115,7 @@ export function behandleTaste(e: Taste, store: Store, u: Umgebung): boolean {
         return true;
     }
     if (s.view === "board") {
-        const o = s.boardOffset;
-        s.setBoardOffset(klemmeOffset(o.x + dx * FIGUR_SCHRITT, o.y + dy * FIGUR_SCHRITT, u.fensterBreite, u.fensterHoehe));
-        s.setDragging(true);
-        if (ziehenEnde) clearTimeout(ziehenEnde);
-        ziehenEnde = setTimeout(() => store.getState().setDragging(false), ZIEHEN_NACHLAUF_MS);
+        weltSchritt(dx, dy, u.fensterBreite, u.fensterHoehe, store);
         return true;
     }
     return false;
