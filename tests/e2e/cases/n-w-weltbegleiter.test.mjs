@@ -48,7 +48,8 @@ describe("the companion inside the main window", () => {
     const inDieWelt = async () => {
         await page.locator(".app").hover();
         await page.getByRole("button", { name: "Vollbildwelt", exact: true }).click();
-        await page.getByRole("button", { name: "Welt verlassen" }).waitFor();
+        // The pad's centre sends the figure out to accompany the pointer.
+        await page.locator(".kontroll-reihe").getByRole("button", { name: "Begleiten" }).click();
         await page.locator(".welt-begleiter-ebene").waitFor();
         maus = { x: 640, y: 700 };
         await page.mouse.move(maus.x, maus.y);
@@ -86,7 +87,7 @@ describe("the companion inside the main window", () => {
 
     after(async () => {
         await page?.evaluate(() => ["quonda.welt.begleiter", "quonda.galerieOffen"].forEach((k) => localStorage.removeItem(k))).catch(() => {});
-        const raus = page?.getByRole("button", { name: "Welt verlassen" });
+        const raus = page?.locator(".kontroll-reihe").getByRole("button", { name: "Desktop" });
         if (raus && (await raus.isVisible().catch(() => false))) await raus.click().catch(() => {});
         await call("sql_execute", { db, query: "DELETE FROM app_settings WHERE key = $1", values: ["mini_fangen"] }).catch(() => {});
         await browser?.close();
@@ -162,16 +163,18 @@ describe("the companion inside the main window", () => {
         await page.keyboard.press("Escape");
         await menue.waitFor({ state: "detached" });
         await pause(200);
-        assert.ok(await page.getByRole("button", { name: "Welt verlassen" }).isVisible());
+        assert.ok(await page.locator(".board-titlebar").isVisible());
     });
 
     it("presses the button the pointer heads for when the companion is clicked", async () => {
         const galerie = page.locator(".welt-galerie-knopf");
+        const g = await galerie.boundingBox();
+        const ziel = { x: g.x + g.width / 2, y: g.y + g.height / 2 };
         for (let versuch = 0; versuch < 3 && (await galerie.getAttribute("data-zauber")) !== "1"; versuch++) {
-            await ziehen(760, 88, 5);
+            await ziehen(ziel.x + 430, ziel.y, 5);
             await pause(400);
             // Quickly towards the gallery button, then rest.
-            await ziehen(330, 88, 11);
+            await ziehen(ziel.x, ziel.y, 11);
             await page.waitForFunction(() => document.querySelector(".welt-galerie-knopf")?.dataset.zauber === "1", null, { timeout: 1000 }).catch(() => {});
         }
         assert.equal(await galerie.getAttribute("data-zauber"), "1");
@@ -232,7 +235,7 @@ describe("the companion inside the main window", () => {
         const vorher = await gelesen("mini_pixel");
         await ziehen(300, 500, 6);
         await ziehen(1000, 500, 6);
-        await page.getByRole("button", { name: "Welt verlassen" }).click();
+        await page.locator(".kontroll-reihe").getByRole("button", { name: "Desktop" }).click();
         await page.locator(".welt-begleiter-ebene").waitFor({ state: "detached" });
         let nachher = vorher;
         for (let i = 0; i < 40 && nachher <= vorher; i++) {

@@ -42,11 +42,11 @@ describe("Ziru's search in the board view", () => {
         await page.locator(".app .figur").waitFor();
         await page.locator(".app").hover();
         await page.getByRole("button", { name: "Vollbildwelt", exact: true }).click();
-        await page.getByRole("button", { name: "Welt verlassen" }).waitFor();
+        await page.locator(".board-titlebar").waitFor();
     });
 
     after(async () => {
-        const raus = page?.getByRole("button", { name: "Welt verlassen" });
+        const raus = page?.locator(".kontroll-reihe").getByRole("button", { name: "Desktop" });
         if (raus && (await raus.isVisible().catch(() => false))) await raus.click().catch(() => {});
         await browser?.close();
         assert.deepEqual(pageErrors, []);
@@ -110,7 +110,7 @@ describe("Ziru's search in the board view", () => {
         await page.keyboard.press("Enter");
         await page.locator(".omni-kasten").waitFor({ state: "detached" });
         await artBis("steht", 4000);
-        await page.getByRole("button", { name: "Welt verlassen" }).waitFor();
+        await page.locator(".board-titlebar").waitFor();
     });
 
     it("a click on Ziru opens the field, Escape sends it home; the board view stays", async () => {
@@ -128,7 +128,7 @@ describe("Ziru's search in the board view", () => {
         await page.keyboard.type("zz");
         await page.keyboard.press("Escape");
         await page.locator(".omni-kasten").waitFor({ state: "detached" });
-        assert.ok(await page.getByRole("button", { name: "Welt verlassen" }).isVisible());
+        assert.ok(await page.locator(".board-titlebar").isVisible());
         await artBis("steht", 4000);
     });
 });
