@@ -60,7 +60,8 @@ describe("Ziru's search in the board view", () => {
         await page.waitForFunction(() => document.querySelector(".omni-figur")?.dataset.links === "1");
         assert.match(await ziru().getAttribute("src"), /\/assets\/omni2d\/blick\/3-0\.webp/);
         assert.equal(await ziru().getAttribute("title"), "Ziru sucht");
-        // The companion comes out with the pointer; the traveller shows up beside it.
+        // The pad's centre sends the companion out with the pointer; the traveller shows up beside it.
+        await page.locator(".kontroll-reihe").getByRole("button", { name: "Begleiten" }).click();
         for (let i = 0; i < 30; i++) await page.mouse.move(640 + i * 8, 520);
         await page.waitForFunction(() => {
             const el = document.querySelector(".omni-unterwegs");

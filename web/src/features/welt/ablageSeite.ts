@@ -60,7 +60,7 @@ export async function ablageEreignis(e: DragDropEvent, store: Store = useAppStor
     const bereich = ablageBereich(store);
     if (!bereich || !e.paths.some(istBildPfad)) return;
     try {
-        await bilderAblegen(e.paths, ablagePunkt(e.position, window.devicePixelRatio || 1), bereich, u);
+        await bilderAblegen(e.paths, ablagePunkt(e.position, globalThis.devicePixelRatio || 1), bereich, u);
     } catch (err) {
         console.error("Drop-Import:", err);
     }
