@@ -107,16 +107,18 @@ describe("the companion inside the main window", () => {
         const nach = await fuss();
         assert.ok(nach.x > 850, `walked to ${nach.x}`);
 
-        // A circle of 140 px radius in about a second.
+        // A circle of 140 px radius, one and a half turns in steps of about 22 px: fast enough for the circling
+        // gesture however long the browser takes for each step.
         const mitte = { x: 640, y: 420 };
         await ziehen(mitte.x + 140, mitte.y, 10);
         const spur = [];
-        for (let i = 0; i <= 90; i++) {
-            const a = (i / 60) * 2 * Math.PI;
+        for (let i = 0; i <= 60; i++) {
+            const a = (i / 40) * 2 * Math.PI;
             maus = { x: mitte.x + 140 * Math.cos(a), y: mitte.y + 140 * Math.sin(a) };
             await page.mouse.move(maus.x, maus.y);
-            if (i % 6 === 0) spur.push(await zustand());
+            if (i % 4 === 0) spur.push(await zustand());
         }
+        console.log(`circle: ${spur.join(",")}`);
         await zustandBis("fliegt", 2000);
         const drehung = await page.locator(".welt-begleiter .mini-traeger").evaluate((el) => el.style.transform);
         await bild("welt-fliegen.png");
@@ -171,7 +173,8 @@ describe("the companion inside the main window", () => {
         const g = await galerie.boundingBox();
         const ziel = { x: g.x + g.width / 2, y: g.y + g.height / 2 };
         for (let versuch = 0; versuch < 3 && (await galerie.getAttribute("data-zauber")) !== "1"; versuch++) {
-            await ziehen(ziel.x + 430, ziel.y, 5);
+            // From the left along the tool row: nothing lies beyond the gallery button that way.
+            await ziehen(Math.max(4, ziel.x - 400), ziel.y, 5);
             await pause(400);
             // Quickly towards the gallery button, then rest.
             await ziehen(ziel.x, ziel.y, 11);
