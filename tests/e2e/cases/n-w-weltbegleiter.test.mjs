@@ -173,8 +173,8 @@ describe("the companion inside the main window", () => {
         const g = await galerie.boundingBox();
         const ziel = { x: g.x + g.width / 2, y: g.y + g.height / 2 };
         for (let versuch = 0; versuch < 3 && (await galerie.getAttribute("data-zauber")) !== "1"; versuch++) {
-            // From the left along the tool row: nothing lies beyond the gallery button that way.
-            await ziehen(Math.max(4, ziel.x - 400), ziel.y, 5);
+            // From below right: beyond the gallery button that way lies only the title bar, which is no target.
+            await ziehen(ziel.x + 300, ziel.y + 300, 5);
             await pause(400);
             // Quickly towards the gallery button, then rest.
             await ziehen(ziel.x, ziel.y, 11);
