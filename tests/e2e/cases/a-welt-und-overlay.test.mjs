@@ -82,13 +82,13 @@ describe("the overlay window", () => {
         await page.locator(".app").waitFor();
         await page.locator(".app").hover();
         await page.getByRole("button", { name: "Vollbildwelt", exact: true }).click();
-        await page.getByRole("button", { name: "Welt verlassen" }).waitFor();
+        await page.locator(".board-titlebar").waitFor();
         const welt = await fensterBis((f) => f.width === 1651 && f.height === 907, "world geometry");
         assert.deepEqual([welt.x, welt.y, welt.alwaysOnTop, welt.allWorkspaces, welt.focused], [135, 87, false, false, true]);
         await page.setViewportSize({ width: 1651, height: 907 });
         await page.screenshot({ path: join(out, "overlay-welt.png") });
 
-        await page.getByRole("button", { name: "Welt verlassen" }).click();
+        await page.locator(".kontroll-reihe").getByRole("button", { name: "Desktop" }).click();
         await page.setViewportSize({ width: 940, height: 1000 });
         await page.locator(".app.idle").waitFor();
         const zurueck = await fensterBis((f) => f.width === 940 && f.height === 1000 && f.alwaysOnTop, "overlay geometry");

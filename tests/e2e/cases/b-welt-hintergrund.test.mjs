@@ -56,7 +56,7 @@ describe("world backgrounds and dioramas", () => {
         await page.locator(".app").hover();
         for (let i = 0; i < 50 && !(await welt.isVisible()); i++) await schritt(page, 100);
         await welt.click();
-        await page.getByRole("button", { name: "Welt verlassen" }).waitFor();
+        await page.locator(".board-titlebar").waitFor();
     };
     /** Steps the paused clock until the live island has faded in (its module loads on the real clock). */
     const inselSichtbar = async (page) => {

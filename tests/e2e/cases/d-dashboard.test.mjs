@@ -201,7 +201,7 @@ describe("dashboard and control row", () => {
     });
 
     it("chooses Vude in the overlay's dock, opens the properties on a long press and steps the window", async () => {
-        await page.getByRole("button", { name: "Welt verlassen" }).click();
+        await page.locator(".kontroll-reihe").getByRole("button", { name: "Desktop" }).click();
         await page.locator(".app").waitFor();
         // Leaving the world puts the interface to rest once the window has its overlay geometry.
         const reihe = page.locator(".kontroll-reihe");

@@ -48,7 +48,8 @@ describe("the companion inside the main window", () => {
     const inDieWelt = async () => {
         await page.locator(".app").hover();
         await page.getByRole("button", { name: "Vollbildwelt", exact: true }).click();
-        await page.getByRole("button", { name: "Welt verlassen" }).waitFor();
+        // The pad's centre sends the figure out to accompany the pointer.
+        await page.locator(".kontroll-reihe").getByRole("button", { name: "Begleiten" }).click();
         await page.locator(".welt-begleiter-ebene").waitFor();
         maus = { x: 640, y: 700 };
         await page.mouse.move(maus.x, maus.y);
@@ -86,7 +87,7 @@ describe("the companion inside the main window", () => {
 
     after(async () => {
         await page?.evaluate(() => ["quonda.welt.begleiter", "quonda.galerieOffen"].forEach((k) => localStorage.removeItem(k))).catch(() => {});
-        const raus = page?.getByRole("button", { name: "Welt verlassen" });
+        const raus = page?.locator(".kontroll-reihe").getByRole("button", { name: "Desktop" });
         if (raus && (await raus.isVisible().catch(() => false))) await raus.click().catch(() => {});
         await call("sql_execute", { db, query: "DELETE FROM app_settings WHERE key = $1", values: ["mini_fangen"] }).catch(() => {});
         await browser?.close();
@@ -106,16 +107,18 @@ describe("the companion inside the main window", () => {
         const nach = await fuss();
         assert.ok(nach.x > 850, `walked to ${nach.x}`);
 
-        // A circle of 140 px radius in about a second.
+        // A circle of 140 px radius, one and a half turns in steps of about 22 px: fast enough for the circling
+        // gesture however long the browser takes for each step.
         const mitte = { x: 640, y: 420 };
         await ziehen(mitte.x + 140, mitte.y, 10);
         const spur = [];
-        for (let i = 0; i <= 90; i++) {
-            const a = (i / 60) * 2 * Math.PI;
+        for (let i = 0; i <= 60; i++) {
+            const a = (i / 40) * 2 * Math.PI;
             maus = { x: mitte.x + 140 * Math.cos(a), y: mitte.y + 140 * Math.sin(a) };
             await page.mouse.move(maus.x, maus.y);
-            if (i % 6 === 0) spur.push(await zustand());
+            if (i % 4 === 0) spur.push(await zustand());
         }
+        console.log(`circle: ${spur.join(",")}`);
         await zustandBis("fliegt", 2000);
         const drehung = await page.locator(".welt-begleiter .mini-traeger").evaluate((el) => el.style.transform);
         await bild("welt-fliegen.png");
@@ -162,16 +165,19 @@ describe("the companion inside the main window", () => {
         await page.keyboard.press("Escape");
         await menue.waitFor({ state: "detached" });
         await pause(200);
-        assert.ok(await page.getByRole("button", { name: "Welt verlassen" }).isVisible());
+        assert.ok(await page.locator(".board-titlebar").isVisible());
     });
 
     it("presses the button the pointer heads for when the companion is clicked", async () => {
         const galerie = page.locator(".welt-galerie-knopf");
+        const g = await galerie.boundingBox();
+        const ziel = { x: g.x + g.width / 2, y: g.y + g.height / 2 };
         for (let versuch = 0; versuch < 3 && (await galerie.getAttribute("data-zauber")) !== "1"; versuch++) {
-            await ziehen(760, 88, 5);
+            // From below right: beyond the gallery button that way lies only the title bar, which is no target.
+            await ziehen(ziel.x + 300, ziel.y + 300, 5);
             await pause(400);
             // Quickly towards the gallery button, then rest.
-            await ziehen(330, 88, 11);
+            await ziehen(ziel.x, ziel.y, 11);
             await page.waitForFunction(() => document.querySelector(".welt-galerie-knopf")?.dataset.zauber === "1", null, { timeout: 1000 }).catch(() => {});
         }
         assert.equal(await galerie.getAttribute("data-zauber"), "1");
@@ -232,7 +238,7 @@ describe("the companion inside the main window", () => {
         const vorher = await gelesen("mini_pixel");
         await ziehen(300, 500, 6);
         await ziehen(1000, 500, 6);
-        await page.getByRole("button", { name: "Welt verlassen" }).click();
+        await page.locator(".kontroll-reihe").getByRole("button", { name: "Desktop" }).click();
         await page.locator(".welt-begleiter-ebene").waitFor({ state: "detached" });
         let nachher = vorher;
         for (let i = 0; i < 40 && nachher <= vorher; i++) {

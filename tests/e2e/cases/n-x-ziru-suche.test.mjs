@@ -42,11 +42,11 @@ describe("Ziru's search in the board view", () => {
         await page.locator(".app .figur").waitFor();
         await page.locator(".app").hover();
         await page.getByRole("button", { name: "Vollbildwelt", exact: true }).click();
-        await page.getByRole("button", { name: "Welt verlassen" }).waitFor();
+        await page.locator(".board-titlebar").waitFor();
     });
 
     after(async () => {
-        const raus = page?.getByRole("button", { name: "Welt verlassen" });
+        const raus = page?.locator(".kontroll-reihe").getByRole("button", { name: "Desktop" });
         if (raus && (await raus.isVisible().catch(() => false))) await raus.click().catch(() => {});
         await browser?.close();
         assert.deepEqual(pageErrors, []);
@@ -60,7 +60,8 @@ describe("Ziru's search in the board view", () => {
         await page.waitForFunction(() => document.querySelector(".omni-figur")?.dataset.links === "1");
         assert.match(await ziru().getAttribute("src"), /\/assets\/omni2d\/blick\/3-0\.webp/);
         assert.equal(await ziru().getAttribute("title"), "Ziru sucht");
-        // The companion comes out with the pointer; the traveller shows up beside it.
+        // The pad's centre sends the companion out with the pointer; the traveller shows up beside it.
+        await page.locator(".kontroll-reihe").getByRole("button", { name: "Begleiten" }).click();
         for (let i = 0; i < 30; i++) await page.mouse.move(640 + i * 8, 520);
         await page.waitForFunction(() => {
             const el = document.querySelector(".omni-unterwegs");
@@ -110,7 +111,7 @@ describe("Ziru's search in the board view", () => {
         await page.keyboard.press("Enter");
         await page.locator(".omni-kasten").waitFor({ state: "detached" });
         await artBis("steht", 4000);
-        await page.getByRole("button", { name: "Welt verlassen" }).waitFor();
+        await page.locator(".board-titlebar").waitFor();
     });
 
     it("a click on Ziru opens the field, Escape sends it home; the board view stays", async () => {
@@ -128,7 +129,7 @@ describe("Ziru's search in the board view", () => {
         await page.keyboard.type("zz");
         await page.keyboard.press("Escape");
         await page.locator(".omni-kasten").waitFor({ state: "detached" });
-        assert.ok(await page.getByRole("button", { name: "Welt verlassen" }).isVisible());
+        assert.ok(await page.locator(".board-titlebar").isVisible());
         await artBis("steht", 4000);
     });
 });

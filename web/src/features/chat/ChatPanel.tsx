@@ -34,12 +34,19 @@ const NAH_AM_ENDE_PX = 160;
 
 const fenster = (): Fenster => ({ breite: window.innerWidth, hoehe: window.innerHeight });
 
+/** Where the bubble's place is kept: the world view has its own. */
+const ortSchluessel = (): string => LOKAL.chatPos(useAppStore.getState().view === "board" ? "welt" : "desktop");
+
+// The world's bubble starts under its title bar and tools, above the figure's stage.
+const WELT_OBEN = 92;
+
 function startRechteck(): Rechteck {
     const f = fenster();
     const g = gezeigteGroesse(Number(lokalLesen(LOKAL.chatWidth)), Number(lokalLesen(LOKAL.chatHeight)), f);
-    const pos = lokalJson<{ x?: unknown; y?: unknown } | null>(LOKAL.chatPos("desktop"), null);
+    const pos = lokalJson<{ x?: unknown; y?: unknown } | null>(ortSchluessel(), null);
+    const welt = useAppStore.getState().view === "board";
     const x = typeof pos?.x === "number" ? pos.x : (f.breite - g.breite) / 2;
-    const y = typeof pos?.y === "number" ? pos.y : Math.max(12, f.hoehe - g.hoehe - 160);
+    const y = typeof pos?.y === "number" ? pos.y : welt ? WELT_OBEN : Math.max(12, f.hoehe - g.hoehe - 160);
     return { ...versatzKlemmen(x, y, g.breite, f), breite: g.breite, hoehe: g.hoehe };
 }
 
@@ -181,7 +188,7 @@ export function ChatPanel(props: ChatPanelProps) {
             "Chat verschieben",
             "",
             (dx, dy) => ({ ...rechteck, ...versatzKlemmen(rechteck.x + dx, rechteck.y + dy, rechteck.breite, fenster()) }),
-            (r) => lokalSchreiben(LOKAL.chatPos("desktop"), JSON.stringify({ x: r.x, y: r.y })),
+            (r) => lokalSchreiben(ortSchluessel(), JSON.stringify({ x: r.x, y: r.y })),
         );
     };
     const greifen = (g: Griff) => (e: React.PointerEvent) => ziehenMit(e, "Chat-Größe ziehen", ` (${g})`, (dx, dy) => ziehen(rechteck, g, dx, dy, fenster()));

@@ -37,7 +37,7 @@ import { begleiterFolgen, seitenEreignisse, zumBegleiter } from "./begleiter";
 import { installiereEbenen } from "./ebenen";
 import { behandleTaste } from "./tastatur";
 import { weltUmschalten } from "./weltWechsel";
-import { WeltWhiteboard, WhiteboardBlatt } from "../whiteboard/Orte";
+import { WhiteboardBlatt } from "../whiteboard/Orte";
 import { checkForUpdate } from "../update/aktualisierung";
 import { searchThenSend, setWebSearchStarter, webSenden } from "../websuche/chatSuche";
 import { webHakenEinsetzen } from "../websuche/chatHaken";
@@ -45,16 +45,13 @@ import { loadWebSettings, webStand } from "../websuche/einstellungen";
 import { WebAskDialog } from "../websuche/WebAskDialog";
 import { webStandQuelle } from "../chat/festeAntworten";
 import { dioramenHoeren } from "../galerie/dioramen";
-import { GalleryPanel, galerieOffenLesen, galerieOffenSchreiben } from "../galerie/GalleryPanel";
 import { PictureViewer } from "../galerie/PictureViewer";
-import { Dashboard } from "../dashboard/Dashboard";
 import { Kontrollreihe } from "../steuerung/Kontrollreihe";
 import { aktionsHandler } from "../figur/aktionen";
+import { Welt } from "../welt/Welt";
+import { ablageHoeren } from "../welt/ablageSeite";
+import { besuchBeginnSichern, besucheMerken } from "../welt/besuch";
 import { bilderStarten, chatPinsel } from "../galerie/starter";
-import { WeltHintergrund } from "../hintergrund/WeltHintergrund";
-import { WeltBegleiter } from "../weltBegleiter/WeltBegleiter";
-import { OmniSearch } from "../omniSuche/OmniSearch";
-import { OmniUnterwegs } from "../omniSuche/OmniUnterwegs";
 
 let timerLaufen = false;
 
@@ -85,7 +82,12 @@ function useSeitenEffekte() {
         const e = overlayEreignisse();
         const f = bilderStarten();
         const g = dioramenHoeren();
+        const h = ablageHoeren();
+        besuchBeginnSichern();
+        const i = besucheMerken(useAppStore);
         return () => {
+            h();
+            i();
             f();
             g();
             a();
@@ -149,53 +151,6 @@ function useSeitenEffekte() {
     }, []);
 }
 
-function Welt() {
-    const t = useTranslate();
-    const navHidden = useAppStore((s) => s.navHidden);
-    const setDashboardOffen = useAppStore((s) => s.setDashboardOffen);
-    const [galerie, setGalerie] = useState(galerieOffenLesen);
-    const [begleiten, setBegleiten] = useState(true);
-    // Leaving the world view closes the dashboard opened from it.
-    useEffect(() => () => useAppStore.getState().setDashboardOffen(false), []);
-    const galerieSetzen = (offen: boolean) => {
-        galerieOffenSchreiben(offen);
-        setGalerie(offen);
-    };
-    return (
-        <main className="welt">
-            <WeltHintergrund />
-            {!navHidden && <Navigation ort="welt" />}
-            <button onClick={() => void weltUmschalten(false)}>{t("board.exit")}</button>
-            <button className={`welt-galerie-knopf${galerie ? " an" : ""}`} aria-pressed={galerie} onClick={() => galerieSetzen(!galerie)}>
-                🖼️ {t("board.gallery")}
-            </button>
-            <button className="welt-dashboard-knopf" onClick={() => setDashboardOffen(true)}>
-                📊 {t("board.dashboard")}
-            </button>
-            <button className={`welt-begleiten-knopf${begleiten ? " an" : ""}`} aria-pressed={begleiten} onClick={() => setBegleiten(!begleiten)}>
-                🚶 {t("welt.begleiten")}
-            </button>
-            {galerie && <GalleryPanel onClose={() => galerieSetzen(false)} />}
-            <WeltWhiteboard />
-            <PanelHost />
-            <SearchSpotlight />
-            <GenFortschritt />
-            <PictureViewer />
-            <TresorWache />
-            <Zustimmung />
-            <Dashboard />
-            {begleiten && (
-                <div className="welt-plasma">
-                    <PlasmaHintergrund />
-                </div>
-            )}
-            <OmniSearch ort="welt" />
-            {begleiten && <OmniUnterwegs />}
-            {begleiten && <WeltBegleiter onEnde={() => setBegleiten(false)} onFrage={(text) => chatSenden(text)} onBildschirm={() => blickSchauen()} />}
-        </main>
-    );
-}
-
 const chatSenden = (text: string, images?: string[]) => onSend(text, images);
 const chatNavigieren = (pfad: string[]) => void navigateTo(pfad);
 const quelleOeffnen = (nodeId: string) => void zumBereich(nodeId);
@@ -216,6 +171,17 @@ knotenAktionen.bildschirmBlick = () => blickSchauen();
 knotenAktionen.pdfHilfe = () => void readPdfIntoChat();
 chatHaken.bildAnfrage = (text) => bildAnfrageHaken(text);
 const chatPinselKnopf = (wunsch?: string) => void chatPinsel(wunsch);
+const weltChat = {
+    onSend: chatSenden,
+    onNavigate: chatNavigieren,
+    onOpenSource: quelleOeffnen,
+    onBrush: chatPinselKnopf,
+    onSound: chatTon,
+    onVideo: chatVideo,
+    onScreenshot: blickSchauen,
+    onKeepShot: blickBehalten,
+    onDiscardShot: blickVerwerfen,
+};
 
 function Taenzer() {
     const t = useTranslate();
@@ -324,6 +290,6 @@ export function App() {
     useSeitenEffekte();
     const view = useAppStore((s) => s.view);
     if (view === "onboarding") return <Einfuehrung onFinish={abschliessen} />;
-    if (view === "board") return <Welt />;
+    if (view === "board") return <Welt chat={weltChat} onFrage={(text) => chatSenden(text)} onBildschirm={() => blickSchauen()} />;
     return <Taenzer />;
 }

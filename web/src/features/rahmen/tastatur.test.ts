@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { TestStorage } from "../../shared/testStorage";
 import { erzeugeAppStore } from "../../store/appStore";
-import { behandleTaste, klemmeOffset, sucheUebernehmen, type Taste, type Umgebung } from "./tastatur";
+import { behandleTaste, sucheUebernehmen, type Taste, type Umgebung } from "./tastatur";
 
 const taste = (key: string, extra: Partial<Taste> = {}): Taste => ({
     key,
@@ -98,11 +98,6 @@ describe("keyboard", () => {
         expect(fensterBewegen.mock.calls).toEqual([[0, -40]]);
     });
 
-    it("clamps the figure's offset by the window size", () => {
-        expect(klemmeOffset(-2000, -2000, 1000, 600)).toEqual({ x: -410, y: -300 });
-        expect(klemmeOffset(0, 500, 400, 1000)).toEqual({ x: 0, y: 260 });
-        expect(klemmeOffset(0, -900, 400, 1000)).toEqual({ x: 0, y: -580 });
-    });
 });
 
 describe("world switch", () => {

@@ -1,6 +1,7 @@
 // The main page's keyboard map.
 import type { useAppStore } from "../../store/appStore";
 import { navigateTo } from "../orbit/navigation";
+import { weltSchritt } from "../welt/schritt";
 
 type Store = typeof useAppStore;
 
@@ -27,9 +28,7 @@ export interface Umgebung {
     weltVerlassen?: () => void;
 }
 
-export const FIGUR_SCHRITT = 50;
 export const FENSTER_SCHRITT = 40;
-export const ZIEHEN_NACHLAUF_MS = 260;
 
 const RICHTUNG: Record<string, [number, number]> = {
     w: [0, -1],
@@ -41,15 +40,6 @@ const RICHTUNG: Record<string, [number, number]> = {
     ArrowDown: [0, 1],
     ArrowRight: [1, 0],
 };
-
-/** Keeps the figure's offset in the world view on screen. */
-export function klemmeOffset(x: number, y: number, breite: number, hoehe: number): { x: number; y: number } {
-    const bx = Math.max(260, breite / 2 - 90);
-    const oben = -Math.max(300, hoehe - 420);
-    return { x: Math.min(bx, Math.max(-bx, x)), y: Math.min(260, Math.max(oben, y)) };
-}
-
-let ziehenEnde: ReturnType<typeof setTimeout> | null = null;
 
 // The open whiteboard takes its keys before this map while it has the focus.
 type Vorrang = (e: Taste, u: Umgebung) => boolean;
@@ -125,11 +115,7 @@ export function behandleTaste(e: Taste, store: Store, u: Umgebung): boolean {
         return true;
     }
     if (s.view === "board") {
-        const o = s.boardOffset;
-        s.setBoardOffset(klemmeOffset(o.x + dx * FIGUR_SCHRITT, o.y + dy * FIGUR_SCHRITT, u.fensterBreite, u.fensterHoehe));
-        s.setDragging(true);
-        if (ziehenEnde) clearTimeout(ziehenEnde);
-        ziehenEnde = setTimeout(() => store.getState().setDragging(false), ZIEHEN_NACHLAUF_MS);
+        weltSchritt(dx, dy, u.fensterBreite, u.fensterHoehe, store);
         return true;
     }
     return false;

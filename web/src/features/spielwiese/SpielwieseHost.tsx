@@ -1,46 +1,15 @@
 // The Spielwiese overlay: a dialog over the whole window with its title bar, the list of games and the frame
 // of the game being played.
 import { useEffect, useRef, useState } from "react";
-import { getCurrentWindow, PhysicalPosition } from "../../bridge";
 import { useAppStore } from "../../store/appStore";
 import { LichtHinweis } from "../rechtliches/LichtHinweis";
 import { fensterMinimieren, fensterVerstecken, vollbildUmschalten } from "../fenster/fenster";
+import { useTitelZiehen } from "../fenster/titelZiehen";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { eintrag, spielbar } from "./eintraege";
 import { begruessen } from "./insel";
 import { SpielRahmen } from "./SpielRahmen";
 import "./spielwiese.css";
-
-/** Dragging the title bar moves the window. */
-function useTitelZiehen() {
-    const start = useRef<{ sx: number; sy: number; x: number; y: number; k: number } | null>(null);
-    return {
-        onPointerDown: async (e: React.PointerEvent<HTMLElement>) => {
-            if ((e.target as HTMLElement).closest("button")) return;
-            e.currentTarget.setPointerCapture(e.pointerId);
-            const { screenX, screenY } = e;
-            const w = getCurrentWindow();
-            try {
-                const [p, k] = await Promise.all([w.outerPosition(), w.scaleFactor()]);
-                start.current = { sx: screenX, sy: screenY, x: p.x, y: p.y, k: k > 0 ? k : 1 };
-            } catch (err) {
-                console.error("Fensterlage nicht lesbar:", err);
-            }
-        },
-        onPointerMove: (e: React.PointerEvent<HTMLElement>) => {
-            const s = start.current;
-            if (!s) return;
-            const x = Math.round(s.x + (e.screenX - s.sx) * s.k);
-            const y = Math.round(s.y + (e.screenY - s.sy) * s.k);
-            void getCurrentWindow()
-                .setPosition(new PhysicalPosition(x, y))
-                .catch(() => {});
-        },
-        onPointerUp: () => {
-            start.current = null;
-        },
-    };
-}
 
 interface Gespielt {
     id: string;

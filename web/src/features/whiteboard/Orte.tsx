@@ -56,30 +56,36 @@ export function WhiteboardBlatt() {
     );
 }
 
-/** The world view's board: a button, the panel while open and the miniature while closed (with content). */
-export function WeltWhiteboard() {
+/** The world view's board button (with an area only): toggles the board. */
+export function WeltWhiteboardKnopf() {
     const t = useTranslate();
     const offen = useAppStore((s) => s.whiteboardOpen);
     const toggle = useAppStore((s) => s.toggleWhiteboard);
     const aktiv = useAppStore((s) => s.activeConversation !== null);
-    const etwas = useAppStore((s) => s.notes.length + s.boardImages.length + s.boardMedia.length + s.strokes.length > 0);
     if (!aktiv) return null;
     return (
-        <>
-            <button className={`wb-welt-knopf${offen ? " an" : ""}`} title={t("wb.forArea")} aria-pressed={offen} onClick={toggle}>
-                📌 {t("board.whiteboard")}
-            </button>
-            {offen ? (
-                <div className="wb-welt-panel">
-                    <Whiteboard mode="focus" />
-                </div>
-            ) : (
-                etwas && (
-                    <div className="wb-umgebung">
-                        <Whiteboard mode="ambient" />
-                    </div>
-                )
-            )}
-        </>
+        <button className={`wb-welt-knopf${offen ? " an" : ""}`} title={t("wb.forArea")} aria-pressed={offen} onClick={toggle}>
+            📌 {t("board.whiteboard")}
+        </button>
     );
+}
+
+/** The world view's board itself: the panel while open, the miniature in the background while closed. */
+export function WeltWhiteboard() {
+    const offen = useAppStore((s) => s.whiteboardOpen);
+    const aktiv = useAppStore((s) => s.activeConversation !== null);
+    const etwas = useAppStore((s) => s.notes.length + s.boardImages.length + s.boardMedia.length + s.strokes.length > 0);
+    if (!aktiv) return null;
+    if (offen) {
+        return (
+            <div className="wb-welt-panel">
+                <Whiteboard mode="focus" />
+            </div>
+        );
+    }
+    return etwas ? (
+        <div className="wb-umgebung">
+            <Whiteboard mode="ambient" />
+        </div>
+    ) : null;
 }

@@ -14,8 +14,13 @@ const db = () => umgebung.ablage;
 // in the database only: that board is not loaded.
 const offen = (nodeId: string) => aktuellerBereich()?.id === nodeId;
 
-/** A picture file onto the board of the area `nodeId` (the open area by default), cascading by picture count. */
-export function bildAblegen(path: string, nodeId: string | null = aktuellerBereich()?.id ?? null): BoardImage | null {
+/** A picture file onto the board of the area `nodeId` (the open area by default), cascading by picture count
+ * unless `ort` gives its place, size or stacking. */
+export function bildAblegen(
+    path: string,
+    nodeId: string | null = aktuellerBereich()?.id ?? null,
+    ort: Partial<Pick<BoardImage, "x" | "y" | "w" | "h" | "z">> = {},
+): BoardImage | null {
     if (!nodeId) return null;
     const bild: BoardImage = {
         id: umgebung.neueId(),
@@ -28,6 +33,7 @@ export function bildAblegen(path: string, nodeId: string | null = aktuellerBerei
         groupId: null,
         createdAt: "",
         path,
+        ...ort,
     };
     if (offen(nodeId)) {
         const schritt = schrittBeginnen({ boardImages: [bild.id] });

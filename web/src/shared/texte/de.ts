@@ -33,7 +33,7 @@ export const de: Record<string, string> = {
     "board.whiteboard": "Whiteboard",
     "board.export": "Exportieren",
     "board.gallery": "Galerie",
-    "board.dragHint": "Ziehen verschiebt die Ansicht",
+    "board.dragHint": "Ziehen zum Verschieben",
     "board.dropImage": "Bild hier ablegen",
     "board.dropToBoard": "Aufs Whiteboard legen",
     "board.dropToGallery": "In die Galerie legen",

@@ -33,7 +33,7 @@ export const en: Record<string, string> = {
     "board.whiteboard": "Whiteboard",
     "board.export": "Export",
     "board.gallery": "Gallery",
-    "board.dragHint": "Drag to move the view",
+    "board.dragHint": "Drag to move",
     "board.dropImage": "Drop the picture here",
     "board.dropToBoard": "Put on the whiteboard",
     "board.dropToGallery": "Put into the gallery",
