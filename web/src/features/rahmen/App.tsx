@@ -30,6 +30,7 @@ import { chatTon, chatVideo } from "../studio/chatErzeugung";
 import { gedaechtnisHaken } from "../suche/gedaechtnis";
 import { zumBereich } from "../suche/oeffnen";
 import { SearchSpotlight } from "../suche/SearchSpotlight";
+import { OmniSearch } from "../omniSuche/OmniSearch";
 import { GenFortschritt } from "../studio/GenFortschritt";
 import { laufZustandVerbinden } from "../studio/laufZustand";
 import { appStart, starteTimer } from "./appStart";
