@@ -1,6 +1,5 @@
 // The search over everything and the chat's memory of other areas: the data operations against the host's
-// real database, then Ziru's search field beside the figure in the overlay (Ctrl+K goes to it while Ziru is
-// there) and a question that asks back about a note on another island, as a
+// real database, then the spotlight box and a question that asks back about a note on another island, as a
 // person uses them. Named to run before the asset case (which replaces the database file); it removes what it
 // seeds.
 import assert from "node:assert/strict";
@@ -105,7 +104,7 @@ describe("search data", () => {
     });
 });
 
-describe("Ziru's search in the overlay and the chat's memory", () => {
+describe("the spotlight and the chat's memory", () => {
     let browser;
     let page;
     let db;
@@ -114,7 +113,7 @@ describe("Ziru's search in the overlay and the chat's memory", () => {
     const pageErrors = [];
     const call = (cmd, args) => invokeIn(page, cmd, args);
     const exec = (query, values = []) => call("sql_execute", { db, query, values });
-    const box = () => page.locator(".omni-kasten");
+    const box = () => page.locator(".suche-box");
     const feld = () => box().locator("input");
 
     before(async () => {
@@ -160,35 +159,37 @@ describe("Ziru's search in the overlay and the chat's memory", () => {
         await ollama?.stop();
     });
 
-    it("Ctrl+K opens Ziru's field, a query lists its hits and Enter (sparks, then open) goes to the area", async () => {
-        await page.locator(".omni-figur").waitFor();
+    it("Ctrl+K opens the box with the hint, a query groups its hits and Enter goes to the area", async () => {
         await page.keyboard.press("Control+k");
         await box().waitFor();
-        await page.waitForFunction(() => document.activeElement?.closest(".omni-kasten"));
-        assert.equal(await page.locator(".suche-box").count(), 0);
-        // One character searches nothing.
+        await page.waitForFunction(() => document.activeElement?.closest(".suche-box"));
+        assert.equal(await box().locator(".suche-hinweis").innerText(), "Strg+K öffnet und schließt die Suche");
         await page.keyboard.type("S");
         await page.waitForTimeout(400);
-        assert.equal(await box().locator(".omni-liste").count(), 0);
-        await page.screenshot({ path: join(out, "suche-ziru-feld.png") });
+        assert.equal(await box().locator(".suche-hinweis").innerText(), "Strg+K öffnet und schließt die Suche");
+        await page.screenshot({ path: join(out, "suche-hinweis.png") });
 
         await page.keyboard.type("tern");
-        await box().locator(".omni-treffer").first().waitFor();
-        const erster = box().locator(".omni-treffer.aktiv");
+        await box().locator(".suche-treffer").first().waitFor();
+        assert.deepEqual(await box().locator(".suche-gruppe h3").allInnerTexts(), ["BEREICHE"]);
+        const erster = box().locator(".suche-treffer.aktiv");
         assert.equal(await erster.locator("mark").innerText(), "Stern");
-        assert.equal(await erster.locator(".omni-wo").innerText(), "Sternwarte");
+        assert.equal(await erster.locator(".suche-wo").innerText(), "Sternwarte");
 
         await feld().fill("Teleskop");
-        await box().locator(".omni-treffer", { hasText: "Teleskope" }).waitFor();
+        await box().locator(".suche-gruppe.chat").waitFor();
         await feld().fill("e");
-        await box().locator(".omni-treffer").first().waitFor({ state: "detached" });
+        await box().locator(".suche-hinweis").waitFor();
+        await feld().fill("er");
+        await box().locator(".suche-gruppe.chat .suche-treffer", { hasText: "Teleskope" }).waitFor();
+        const gruppen = await box().locator(".suche-gruppe").evaluateAll((g) => g.map((x) => x.classList[1]));
+        assert.deepEqual(gruppen.filter((k, i) => gruppen.indexOf(k) === i), gruppen);
+        assert.deepEqual([...gruppen].sort((a, b) => ["area", "chat", "note", "image"].indexOf(a) - ["area", "chat", "note", "image"].indexOf(b)), gruppen);
 
         await feld().fill("Sternwarte");
-        await box().locator(".omni-treffer.aktiv", { hasText: "Sternwarte" }).waitFor();
-        assert.equal(await box().locator(".omni-treffer", { hasText: "Teleskope" }).count(), 0);
+        await box().locator(".suche-treffer", { hasText: "Sternwarte" }).first().waitFor();
+        await box().locator(".suche-gruppe.chat").waitFor({ state: "detached" });
         await page.screenshot({ path: join(out, "suche-treffer.png") });
-        await page.keyboard.press("Enter");
-        await box().locator(".omni-kopf strong", { hasText: /^Treffer 1 von \d+$/ }).waitFor();
         await page.keyboard.press("Enter");
         await box().waitFor({ state: "detached" });
         await page.locator(".chat-titel", { hasText: "Sternwarte" }).waitFor();
@@ -198,27 +199,26 @@ describe("Ziru's search in the overlay and the chat's memory", () => {
     it("a chat hit opens the conversation's find bar with the word; nothing found names the query; Escape closes", async () => {
         await page.keyboard.press("Control+k");
         await feld().waitFor();
-        await page.waitForFunction(() => document.activeElement?.closest(".omni-kasten"));
+        await page.waitForFunction(() => document.activeElement?.closest(".suche-box"));
         await page.keyboard.type("Kuppel");
-        await box().locator(".omni-treffer.aktiv", { hasText: "Kuppel" }).waitFor();
-        assert.equal(await box().locator(".omni-treffer.aktiv .omni-wo").innerText(), "Sternwarte");
+        await box().locator(".suche-gruppe.chat .suche-treffer").waitFor();
+        assert.equal(await box().locator(".suche-treffer.aktiv .suche-wo").innerText(), "Sternwarte");
         // The navigation lights the hits' areas and dims the others.
         await page.locator(".orbit-node.hit[data-node-id='e2e-su-stern']").first().waitFor();
         await page.locator(".orbit-node.dim[data-node-id='e2e-su-kueche']").first().waitFor();
-        assert.match(await box().locator(".omni-treffer.aktiv .omni-snippet").innerText(), /^…skope gesprochen und über die Kuppel\.$/);
+        assert.match(await box().locator(".suche-treffer.aktiv .suche-snippet").innerText(), /^…skope gesprochen und über die Kuppel\.$/);
         await page.keyboard.press("ArrowDown");
         await page.keyboard.press("ArrowUp");
-        await page.keyboard.press("Enter");
         await page.keyboard.press("Enter");
         await box().waitFor({ state: "detached" });
         assert.equal(await page.locator(".chat-finder input").inputValue(), "Kuppel");
 
         await page.keyboard.press("Control+k");
         await feld().waitFor();
-        await page.waitForFunction(() => document.activeElement?.closest(".omni-kasten"));
+        await page.waitForFunction(() => document.activeElement?.closest(".suche-box"));
         await page.keyboard.type("xqzzy");
-        await box().locator(".omni-hinweis", { hasText: "Nichts gefunden" }).waitFor();
-        assert.equal(await box().locator(".omni-hinweis").innerText(), 'Nichts gefunden zu „xqzzy".');
+        await box().locator(".suche-hinweis", { hasText: "Nichts gefunden" }).waitFor();
+        assert.equal(await box().locator(".suche-hinweis").innerText(), 'Nichts gefunden zu „xqzzy".');
         await page.screenshot({ path: join(out, "suche-nichts.png") });
         await page.keyboard.press("Escape");
         await box().waitFor({ state: "detached" });

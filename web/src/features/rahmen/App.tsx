@@ -30,7 +30,6 @@ import { chatTon, chatVideo } from "../studio/chatErzeugung";
 import { gedaechtnisHaken } from "../suche/gedaechtnis";
 import { zumBereich } from "../suche/oeffnen";
 import { SearchSpotlight } from "../suche/SearchSpotlight";
-import { OmniSearch } from "../omniSuche/OmniSearch";
 import { GenFortschritt } from "../studio/GenFortschritt";
 import { laufZustandVerbinden } from "../studio/laufZustand";
 import { appStart, starteTimer } from "./appStart";
@@ -282,7 +281,6 @@ function Taenzer() {
                 )}
             </div>
             {/* Ziru beside the main figure, outside the lifted box: it places itself by the figure's screen box. */}
-            <OmniSearch ort="overlay" />
         </>
     );
 }
