@@ -5,13 +5,12 @@
 import { useEffect, useRef, useState } from "react";
 import { convertFileSrc } from "../../bridge";
 import { lichtRuhig } from "../../shared/ruhig";
-import { LOKAL } from "../../shared/keys";
-import { lokalLesen } from "../../shared/lokal";
 import { useAppStore } from "../../store/appStore";
 import { lichtRuhigSchalten } from "../rechtliches/licht";
 import { chatGewichte, isFixedIsland } from "../archipel/inseln";
 import { loadKartenEreignisse } from "../daten/chronik";
 import { loadAllAreaImages } from "../daten/db";
+import { besuchszeit } from "../welt/besuch";
 import { deleteInselObjekt, loadAllInselObjekte, loadAllNachrichtenVideos, loadChatUmfang, saveInselObjekt } from "../daten/inselkarte";
 import type { SpielRahmenProps } from "../spielwiese/SpielRahmen";
 import { naechsteTageszeit, TAGESZEIT_TEXT, type Tageszeit } from "./himmelWerte";
@@ -40,11 +39,6 @@ export function bilderJeInsel(bilder: readonly { nodeId: string; path: string; p
         karte.set(id, liste);
     }
     return karte;
-}
-
-function besuchszeit(id: string): number {
-    const v = Number(lokalLesen(LOKAL.besuch(id)) ?? lokalLesen(LOKAL.besuchBeginn));
-    return Number.isFinite(v) ? v : 0;
 }
 
 export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps) {
