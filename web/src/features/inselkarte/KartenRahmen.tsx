@@ -13,6 +13,7 @@ import { loadAllAreaImages } from "../daten/db";
 import { besuchszeit } from "../welt/besuch";
 import { deleteInselObjekt, loadAllInselObjekte, loadAllNachrichtenVideos, loadChatUmfang, saveInselObjekt } from "../daten/inselkarte";
 import type { SpielRahmenProps } from "../spielwiese/SpielRahmen";
+import { SpielKopf } from "../spielwiese/SpielKopf";
 import { naechsteTageszeit, TAGESZEIT_TEXT, type Tageszeit } from "./himmelWerte";
 import { InselKarte, type KartenZustand, type Rechteck } from "./InselKarte";
 import { notizAbliefern } from "./dienste";
@@ -264,29 +265,17 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
 
     return (
         <div className="spiel-rahmen inselkarte" data-spiel={eintrag.id} data-abschnitt="laeuft">
-            <header className="spiel-kopf">
-                <button className="spiel-zurueck" title="Zurück (Esc)" onClick={zurueck}>
-                    ← Zurück zur Spielwiese
-                </button>
-                <h2>
-                    <span aria-hidden>{eintrag.symbol}</span> {eintrag.titel}
-                </h2>
-                <label className="spiel-ruhig" title="Lichteffekte ruhig: kein Funkeln, kein Pulsieren, kein Aufblitzen">
-                    <input
-                        type="checkbox"
-                        checked={ruhig}
-                        onChange={(e) => {
-                            lichtRuhigSchalten(e.target.checked);
-                            setRuhig(e.target.checked);
-                            engine?.setzeRuhig(e.target.checked);
-                        }}
-                    />
-                    Lichteffekte ruhig
-                </label>
-                <button className="spiel-schliessen" aria-label="Schließen" title="Schließen (Esc)" onClick={schliessen}>
-                    ✕
-                </button>
-            </header>
+            <SpielKopf
+                eintrag={eintrag}
+                ruhig={ruhig}
+                beiRuhig={(r) => {
+                    lichtRuhigSchalten(r);
+                    setRuhig(r);
+                    engine?.setzeRuhig(r);
+                }}
+                zurueck={zurueck}
+                schliessen={schliessen}
+            />
             <div className="ik-buehne">
                 <canvas
                     // A new engine gets a fresh canvas: the old one's drawing context is given up.

@@ -3,6 +3,7 @@
 import { useEffect, useReducer, useRef, useState } from "react";
 import { lichtRuhig } from "../../shared/ruhig";
 import { lichtRuhigSchalten } from "../rechtliches/licht";
+import { SpielKopf } from "../spielwiese/SpielKopf";
 import { spielTaste } from "../spielwiese/optionen";
 import type { SpielRahmenProps } from "../spielwiese/SpielRahmen";
 import { OrdnerBedienung } from "./OrdnerBedienung";
@@ -68,21 +69,7 @@ export function OrdnerRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
 
     return (
         <div className="spiel-rahmen ordner-rahmen" data-spiel={eintrag.id} data-abschnitt={abschnitt}>
-            <header className="spiel-kopf">
-                <button className="spiel-zurueck" title="Zurück (Esc)" onClick={zurueck}>
-                    ← Zurück zur Spielwiese
-                </button>
-                <h2>
-                    <span aria-hidden>{eintrag.symbol}</span> {eintrag.titel}
-                </h2>
-                <label className="spiel-ruhig" title="Lichteffekte ruhig: kein Funkeln, kein Pulsieren, kein Aufblitzen">
-                    <input type="checkbox" checked={ruhig} onChange={(e) => ruhigSetzen(e.target.checked)} />
-                    Lichteffekte ruhig
-                </label>
-                <button className="spiel-schliessen" aria-label="Schließen" title="Schließen (Esc)" onClick={schliessen}>
-                    ✕
-                </button>
-            </header>
+            <SpielKopf eintrag={eintrag} ruhig={ruhig} beiRuhig={ruhigSetzen} zurueck={zurueck} schliessen={schliessen} />
             <div className="ordner-buehne">
                 <canvas
                     ref={canvas}

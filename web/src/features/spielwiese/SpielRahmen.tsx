@@ -5,6 +5,7 @@ import { lichtRuhig } from "../../shared/ruhig";
 import { lichtRuhigSchalten } from "../rechtliches/licht";
 import { LichtHinweis } from "../rechtliches/LichtHinweis";
 import type { Eintrag } from "./eintraege";
+import { SpielKopf } from "./SpielKopf";
 import { engineOptionen, spielTaste } from "./optionen";
 import type { Abschnitt, SpielEngine } from "./vertrag";
 
@@ -87,22 +88,9 @@ export function SpielRahmen({ eintrag, ankunft, zuZiru, zurueck, schliessen, wec
 
     return (
         <div className={`spiel-rahmen${eintrag.welt ? " welt" : ""}`} data-spiel={eintrag.id} data-abschnitt={abschnitt}>
-            <header className="spiel-kopf">
-                <button className="spiel-zurueck" title="Zurück (Esc)" onClick={zurueck}>
-                    ← {zurueckText}
-                </button>
-                <h2>
-                    <span aria-hidden>{eintrag.symbol}</span> {eintrag.titel}
-                </h2>
-                <label className="spiel-ruhig" title="Lichteffekte ruhig: kein Funkeln, kein Pulsieren, kein Aufblitzen">
-                    <input type="checkbox" checked={ruhig} onChange={(e) => ruhigSetzen(e.target.checked)} />
-                    Lichteffekte ruhig
-                </label>
+            <SpielKopf eintrag={eintrag} zurueckText={zurueckText} ruhig={ruhig} beiRuhig={ruhigSetzen} zurueck={zurueck} schliessen={schliessen}>
                 {!eintrag.welt && <span className="spiel-rekord">Rekord {rekord}</span>}
-                <button className="spiel-schliessen" aria-label="Schließen" title="Schließen (Esc)" onClick={schliessen}>
-                    ✕
-                </button>
-            </header>
+            </SpielKopf>
             <canvas
                 ref={canvas}
                 className="spiel-leinwand"
