@@ -36,8 +36,9 @@ TEST(MiniFaden, MovesTheWindowWithTheCursorWhileOnAndStartsANewRunAfterOff)
         auto w = t.platform().windows().window("mini");
         return w && w->position == platform::PhysicalPosition { 592, 366 };
     }));
+    // Reports are throttled, so the first may follow the window's move by a few ticks.
+    ASSERT_TRUE(warten_bis([&] { return !t.events("mini-zustand").empty(); }, 1500ms));
     auto berichte = t.events("mini-zustand");
-    ASSERT_FALSE(berichte.empty());
     EXPECT_EQ(berichte.front().target, platform::EventTarget::window("mini"));
 
     ASSERT_TRUE(t.call("mini_setzen", { { "an", false } }));

@@ -171,7 +171,9 @@ describe("area pictures and the gallery", () => {
         await warteBis(async () => (await kacheln().count()) >= 3, "three tiles");
         const gesamt = await kacheln().count();
         await galerie.getByRole("combobox", { name: "Filter" }).selectOption({ label: "Importiert" });
-        await warteBis(async () => (await kacheln().count()) === 1, "one imported tile");
+        // Earlier cases may have imported pictures into other areas: this area shows its one, and only imports show.
+        const hiesige = () => galerie.locator(".bild-zelle", { has: page.locator(".bild-bereich", { hasText: BEREICH }) });
+        await warteBis(async () => (await hiesige().count()) === 1 && (await kacheln().count()) === (await galerie.locator(".bild-zelle:has(.bild-marke:text('📥'))").count()), "one imported tile");
         await galerie.getByRole("combobox", { name: "Filter" }).selectOption({ label: "Diese Insel" });
         await warteBis(async () => (await kacheln().count()) === 3, "this island's three tiles");
         await galerie.getByPlaceholder("Bilder suchen …").fill("zzzz nichts");

@@ -81,6 +81,8 @@ describe("Ziru's search in the board view", () => {
         const zweig = zweige.find((z) => ids.includes(z.id)) ?? zweige[0];
         const wort = String(zweig?.label ?? "").replace(/^[^\p{L}]+/u, "").slice(0, 5);
         assert.ok(wort.length >= 2, wort);
+        // The pointer leaves the field's place: a hovered hit row becomes the chosen one.
+        await page.mouse.move(300, 10);
         await page.keyboard.press("Control+k");
         await page.waitForFunction(() => document.activeElement?.closest(".omni-kasten"));
         assert.equal(await page.locator(".suche-box").count(), 0);

@@ -262,7 +262,8 @@ describe("the island map's screen", () => {
     it("takes an area's objects away with the area", async () => {
         await page.getByRole("button", { name: "Schließen", exact: true }).click();
         await page.locator(".spiel-rahmen").waitFor({ state: "detached" });
-        const row = (label) => page.locator(".side-zeile", { has: page.locator(".label", { hasText: new RegExp(`^${label}$`) }) });
+        // The phone case's synced "Garten" may be there too; ours has the sunflower.
+        const row = (label) => page.locator(".side-zeile", { has: page.locator(".label", { hasText: new RegExp(`^${label}$`) }), hasText: "🌻" });
         await page.locator(".app").hover();
         // The area's chat opened with the island; made small, it leaves the tree free.
         await page.getByRole("button", { name: "Chat verkleinern" }).click();
