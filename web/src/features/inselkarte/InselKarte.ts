@@ -736,6 +736,12 @@ export class InselKarte implements SpielEngine {
         this.melde();
     }
 
+    /** O in team play: the island the figure stands on opens; on the farm the Ziru-Hof game starts. */
+    oeffneHierOderHof(): void {
+        if (this.heldInselId) this.besuche(this.heldInselId);
+        else if (this.heldHof) this.optionen.wechsle?.("omni");
+    }
+
     fuehreZu(id: string): void {
         const i = this.nachId.get(id);
         if (!i || !this.team.held) return;
@@ -1171,8 +1177,7 @@ export class InselKarte implements SpielEngine {
             return true;
         }
         if (unten === "o") {
-            if (this.heldInselId) this.besuche(this.heldInselId);
-            else if (this.heldHof) this.optionen.wechsle?.("omni");
+            this.oeffneHierOderHof();
             return true;
         }
         if (unten === "h" || k === "Home") {

@@ -16,6 +16,8 @@ import type { SpielRahmenProps } from "../spielwiese/SpielRahmen";
 import { naechsteTageszeit, TAGESZEIT_TEXT, type Tageszeit } from "./himmelWerte";
 import { InselKarte, type KartenZustand, type Rechteck } from "./InselKarte";
 import { InselPanel } from "./InselPanel";
+import { TeamSchicht } from "./team/TeamSchicht";
+import { beiZeile } from "../spielwiese/insel";
 import type { TourSchritt } from "./steuerung";
 import "./inselkarte.css";
 
@@ -41,7 +43,7 @@ function besuchszeit(id: string): number {
     return Number.isFinite(v) ? v : 0;
 }
 
-export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps) {
+export function KartenRahmen({ eintrag, zurueck, schliessen, wechsle }: SpielRahmenProps) {
     const canvas = useRef<HTMLCanvasElement>(null);
     const [engine, setEngine] = useState<InselKarte | null>(null);
     const [zustand, setZustand] = useState<KartenZustand | null>(null);
@@ -58,6 +60,8 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
     const meldungUhr = useRef<ReturnType<typeof setTimeout>>();
     const zurueckRef = useRef(zurueck);
     zurueckRef.current = zurueck;
+    const wechsleRef = useRef(wechsle);
+    wechsleRef.current = wechsle;
 
     const melden = (text: string) => {
         setMeldung(text);
@@ -87,7 +91,7 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
                 console.error("Inselkarte: Chat-Umfang", err);
             }
             if (aus) return;
-            const k = new InselKarte(c, { inhalt, beiAbschnitt: () => {} });
+            const k = new InselKarte(c, { inhalt, beiAbschnitt: () => {}, beiZeile: (f, t) => void beiZeile(f, t), wechsle: (id) => wechsleRef.current(id) });
             e = k;
             k.beiZustand = (z) => {
                 c.dataset.zustand = JSON.stringify(z);
@@ -374,6 +378,7 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
                 <div className="ik-meldung" role="status">
                     {meldung}
                 </div>
+                {engine && <TeamSchicht engine={engine} zustand={z} />}
                 {engine && offeneInsel && (
                     <InselPanel
                         key={offeneInsel.id}
