@@ -150,6 +150,7 @@ export class InselKarte implements SpielEngine {
     private readonly zauberStrahl = new Plasmastrahl();
     // Team play.
     private einladungOffen = false;
+    private ortGemeldet = -1;
     einladungSchonGezeigt = false;
     private einladungVerschoben = false;
     private bereitZeit: number | null = null;
@@ -951,6 +952,11 @@ export class InselKarte implements SpielEngine {
             blick = ray.at(d, new THREE.Vector3());
         }
         this.team.update(dt, t, this.tasten, this.yaw, blick, ruhig);
+        // Where the played figure is, for the screen's tests (a few times a second, not through React).
+        if (hk && t - this.ortGemeldet >= 0.25) {
+            this.ortGemeldet = t;
+            this.canvas.dataset.team = JSON.stringify({ x: +hk.x.toFixed(2), y: +hk.y.toFixed(2), z: +hk.z.toFixed(2), fliegt: hk.fliegt, kurier: this.team.kurierFigur });
+        } else if (!hk && this.canvas.dataset.team) delete this.canvas.dataset.team;
         this.team.schilderZeigen(this.kamera.position);
         // Which island the played figure stands on, and whether it is on the farm.
         if (hk) {

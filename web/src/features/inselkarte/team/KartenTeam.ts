@@ -63,6 +63,8 @@ export class KartenTeam {
     held: Held | null = null;
     bereit = false;
     ziel: { x: number; z: number; flug: boolean } | null = null;
+    /** A flight goal was reached: the figure climbs down until it lands. */
+    private landen = false;
     stehZeit = 0;
     private plauderUhr = 14;
     private begruesst = new Set<string>();
@@ -222,12 +224,17 @@ export class KartenTeam {
         const steigen = (t.hoch ? 1 : 0) - (t.runter ? 1 : 0);
         if (v !== 0 || r !== 0) {
             this.ziel = null;
+            this.landen = false;
             const x = v * -Math.sin(yaw) + r * Math.cos(yaw);
             const z = v * -Math.cos(yaw) - r * Math.sin(yaw);
             const l = Math.hypot(x, z);
             return { richtung: { x: x / l, z: z / l }, schnell: t.umschalt, steigen, abstand: null };
         }
-        if (steigen !== 0) this.ziel = null;
+        if (steigen !== 0) (this.ziel = null), (this.landen = false);
+        if (this.landen) {
+            if (!k.fliegt) this.landen = false;
+            else return { richtung: null, schnell: false, steigen: -1, abstand: null };
+        }
         const z = this.ziel;
         if (!z) return { richtung: null, schnell: t.umschalt, steigen, abstand: null };
         const d = Math.hypot(z.x - k.x, z.z - k.z);
@@ -235,6 +242,7 @@ export class KartenTeam {
         if (d < (k.fliegt ? 0.5 : 0.28)) {
             if (z.flug && k.fliegt) {
                 this.ziel = null;
+                this.landen = true;
                 return { richtung: null, schnell: false, steigen: -1, abstand: null };
             }
             this.ziel = null;
