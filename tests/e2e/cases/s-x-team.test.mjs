@@ -104,8 +104,8 @@ describe("team play on the island map", () => {
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
         await settingIn(page, db, "ollama_url", ollama.url);
         for (const [id, label, position] of [
-            [ALPHA, "Teaminsel Alpha", 910],
-            [BETA, "Teaminsel Beta", 911],
+            [ALPHA, "Teaminsel Alpha", -20],
+            [BETA, "Teaminsel Beta", -19],
         ])
             await sql("INSERT INTO orbit_nodes (id, parent_id, label, type, icon, color, position) VALUES ($1, NULL, $2, 'branch', '🏝️', 'green', $3)", [id, label, position]);
         await page.evaluate(() => localStorage.removeItem("quonda.teamchat.ton"));
