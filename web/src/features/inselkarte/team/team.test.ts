@@ -4,6 +4,7 @@ import { Gelaende, pfadeAusLayout, type Scheibe } from "./gelaende";
 import { antwortende, blasenText, CHAT_REGELN, nutzerText, saeubern } from "./rede";
 import { regelAnordnung } from "./wuensche";
 import { pruefen, wishObjects } from "./wuensche";
+import { TeamChat } from "./teamChat";
 
 // A seeded generator, so the tables do not depend on luck.
 const saat = (s: number) => () => ((s = (s * 1103515245 + 12345) % 2147483648), s / 2147483648);
@@ -191,5 +192,58 @@ describe("wishes", () => {
             expect(zaehle(a.objekte).baum).toBeGreaterThan(5);
         }
         expect(regelAnordnung("etwas anderes", saat(5)).map((o) => o.art).sort()).toHaveLength(7);
+    });
+});
+
+describe("team chat turns", () => {
+    const dienste = (modell: ((s: string, n: string) => Promise<string>) | null, held: "lehrling" | "zora" = "lehrling") => {
+        const gesagt: [string, string, number][] = [];
+        const gespeichert: [string, string][] = [];
+        const chat = new TeamChat({
+            modell: () => modell,
+            rolle: (f) => `Rolle ${f}. `,
+            sage: (f, t, s) => gesagt.push([f, t, s]),
+            zeile: (f, t) => gespeichert.push([f, t]),
+            sprich: async () => {},
+            stilleSprache: () => {},
+            tonAn: () => false,
+            lage: () => ({ held, imHof: false, insel: "Anfang", baut: false }),
+            zufall: () => 0.9,
+        });
+        return { chat, gesagt, gespeichert };
+    };
+
+    it("without a model, “Zora, was bauen wir?” is answered by Zora alone with a building line", async () => {
+        const { chat, gesagt, gespeichert } = dienste(null);
+        await chat.sende("Zora, was bauen wir?");
+        expect(chat.zeilen.map((z) => z.von)).toEqual(["du", "zora"]);
+        expect(CHAT_REGELN[0]!.zeilen.zora).toContain(chat.zeilen[1]!.text);
+        expect(chat.regelnBenutzt).toBe(true);
+        expect(gespeichert).toEqual([["lehrling", "Zora, was bauen wir?"], ["zora", chat.zeilen[1]!.text]]);
+        expect(gesagt[0]?.[2]).toBe(7);
+    });
+
+    it("asks the model with the place in the system text, cleans the answer and cuts the bubble", async () => {
+        const lang = `Zora: „${"Wort ".repeat(40).trim()}“`;
+        let system = "";
+        const { chat, gesagt } = dienste(async (s) => ((system = s), lang), "zora");
+        await chat.sende("Hallo zusammen");
+        expect(system).toMatch(/^Rolle lehrling\. Du bist im Team-Kreativmodus .* Dein Mensch spielt Zora, steht gerade auf der Insel „Anfang“\. /);
+        expect(chat.zeilen[1]!.text).toBe("Wort ".repeat(40).trim());
+        expect(gesagt[0]![1]!.length).toBeLessThanOrEqual(112);
+        expect(gesagt[0]![1]!.endsWith(" …")).toBe(true);
+        expect(chat.regelnBenutzt).toBe(false);
+    });
+
+    it("a new message drops the answers of the older turn", async () => {
+        let freigeben: (t: string) => void = () => {};
+        const erste = new Promise<string>((r) => (freigeben = r));
+        let n = 0;
+        const { chat } = dienste(() => (n++ === 0 ? erste : Promise.resolve("Zweite Antwort")));
+        const alt = chat.sende("erste Frage");
+        await chat.sende("zweite Frage");
+        freigeben("Alte Antwort");
+        await alt;
+        expect(chat.zeilen.map((z) => z.text)).toEqual(["erste Frage", "zweite Frage", "Zweite Antwort"]);
     });
 });
