@@ -85,7 +85,7 @@ describe("team play on the island map", () => {
             antwortFuer: (frage) => (frage.startsWith("Insel: ") ? `Gern! ${WUNSCH}` : frage.includes("Dein Mensch sagt jetzt:") ? CHAT_ANTWORT : undefined),
         });
         browser = await launchChromium(["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream", `--use-file-for-fake-audio-capture=${wav}%noloop`]);
-        page = await browser.newPage({ viewport: { width: 960, height: 640 }, reducedMotion: "reduce" });
+        page = await browser.newPage({ viewport: { width: 900, height: 600 }, reducedMotion: "reduce" });
         page.on("pageerror", (error) => pageErrors.push(error.message));
         page.on("console", (m) => {
             konsole.push(m.text());
@@ -170,11 +170,13 @@ describe("team play on the island map", () => {
         await bis(async () => (await ort())?.fliegt === false, 30_000, "landed");
         const vorher = await ort();
         for (let i = 0; i < 14; i++) await page.mouse.wheel(0, -120);
+        // Software rendering draws a few frames a second, each at most 50 ms of the map's time: hold W a while.
         await page.keyboard.down("w");
-        await warte(1200);
+        await bis(async () => {
+            const jetzt = await ort();
+            return Math.hypot(jetzt.x - vorher.x, jetzt.z - vorher.z) > 0.4;
+        }, 8000, "W walks");
         await page.keyboard.up("w");
-        const nachher = await ort();
-        assert.ok(Math.hypot(nachher.x - vorher.x, nachher.z - vorher.z) > 0.3, `W walks: ${JSON.stringify([vorher, nachher])}`);
         await bis(async () => (await zustand()).heldInsel?.id === z.id, 4000, "still on the island");
     });
 
@@ -273,6 +275,7 @@ describe("team play on the island map", () => {
     });
 
     it("leaves team play with Escape and the page stayed free of errors", async () => {
+        await page.evaluate(() => document.activeElement?.blur());
         for (let i = 0; i < 3 && (await zustand()).held; i++) {
             await page.keyboard.press("Escape");
             await warte(400);
