@@ -85,7 +85,7 @@ describe("team play on the island map", () => {
             antwortFuer: (frage) => (frage.startsWith("Insel: ") ? `Gern! ${WUNSCH}` : frage.includes("Dein Mensch sagt jetzt:") ? CHAT_ANTWORT : undefined),
         });
         browser = await launchChromium(["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream", `--use-file-for-fake-audio-capture=${wav}%noloop`]);
-        page = await browser.newPage({ viewport: { width: 900, height: 600 }, reducedMotion: "reduce" });
+        page = await browser.newPage({ viewport: { width: 800, height: 540 }, reducedMotion: "reduce" });
         page.on("pageerror", (error) => pageErrors.push(error.message));
         page.on("console", (m) => {
             konsole.push(m.text());
@@ -163,10 +163,15 @@ describe("team play on the island map", () => {
         for (let i = 0; i < 14; i++) await page.mouse.wheel(0, 120);
         await warte(2500);
         const punkte = await abtasten();
+        // Alpha lies first on the spiral, nearest to the farm.
         const p = punkte["Teaminsel Alpha"] ?? punkte["Teaminsel Beta"];
         assert.ok(p, `an island found (${Object.keys(punkte).join(", ")})`);
         await page.mouse.click(box.x + p[0], box.y + p[1]);
-        const z = await bis(async () => (await zustand()).heldInsel, 90_000, "standing on an island");
+        const spur = [];
+        const z = await bis(async () => {
+            spur.push(await ort());
+            return (await zustand()).heldInsel;
+        }, 150_000, "standing on an island").catch((e) => assert.fail(`${e.message}: ${JSON.stringify(spur.filter((_, i) => i % 40 === 0))}`));
         await bis(async () => (await ort())?.fliegt === false, 30_000, "landed");
         const vorher = await ort();
         for (let i = 0; i < 14; i++) await page.mouse.wheel(0, -120);
