@@ -161,12 +161,22 @@ describe("team play on the island map", () => {
         const box = await leinwand().boundingBox();
         await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
         for (let i = 0; i < 14; i++) await page.mouse.wheel(0, 120);
-        await warte(2500);
-        const punkte = await abtasten();
-        // Alpha lies first on the spiral, nearest to the farm.
-        const p = punkte["Teaminsel Alpha"] ?? punkte["Teaminsel Beta"];
-        assert.ok(p, `an island found (${Object.keys(punkte).join(", ")})`);
-        await page.mouse.click(box.x + p[0], box.y + p[1]);
+        // The camera eases out over many slow frames: scan, click, and try again until she sets off.
+        const start = await ort();
+        let gefunden = [];
+        for (let versuch = 0; versuch < 6; versuch++) {
+            await warte(2500);
+            const punkte = await abtasten();
+            gefunden = Object.keys(punkte);
+            // Alpha lies first on the spiral, nearest to the farm.
+            const p = punkte["Teaminsel Alpha"] ?? punkte["Teaminsel Beta"];
+            if (!p) continue;
+            await page.mouse.click(box.x + p[0], box.y + p[1]);
+            await warte(3000);
+            const jetzt = await ort();
+            if (jetzt.fliegt || Math.hypot(jetzt.x - start.x, jetzt.z - start.z) > 0.5) break;
+        }
+        assert.ok((await ort()).fliegt || (await zustand()).heldInsel, `she set off to an island (${gefunden.join(", ")})`);
         const spur = [];
         const z = await bis(async () => {
             spur.push(await ort());
