@@ -59,6 +59,8 @@ describe("team play on the island map", () => {
             const funde = {};
             for (let y = 30; y < r.height - 60; y += s)
                 for (let x = 10; x < r.width - 10; x += s) {
+                    // Only points a click reaches: the team window, bars and buttons lie over the canvas.
+                    if (document.elementFromPoint(r.left + x, r.top + y) !== c) continue;
                     c.dispatchEvent(new PointerEvent("pointermove", { clientX: r.left + x, clientY: r.top + y, bubbles: true }));
                     const z = JSON.parse(c.dataset.zustand ?? "{}");
                     if (z.hover) (funde[z.hover] ??= []).push([x, y]);
