@@ -178,7 +178,8 @@ describe("team play on the island map", () => {
             const jetzt = await ort();
             if (jetzt.fliegt || Math.hypot(jetzt.x - start.x, jetzt.z - start.z) > 0.5) break;
         }
-        assert.ok((await ort()).fliegt || (await zustand()).heldInsel, `she set off to an island (${gefunden.join(", ")})`);
+        const los = await ort();
+        assert.ok(los.fliegt || Math.hypot(los.x - start.x, los.z - start.z) > 0.5, `she set off to an island (${gefunden.join(", ")})`);
         const spur = [];
         const z = await bis(async () => {
             spur.push(await ort());

@@ -1040,17 +1040,19 @@ export class InselKarte implements SpielEngine {
         const i = id ? this.nachId.get(id) : undefined;
         const hk = this.team.heldFigur()?.koerper;
         if (!hk) return;
+        // A goal the figure cannot walk to is flown to.
+        const geh = (zx: number, zz: number) => this.team.gehZu(zx, zz, hk.fliegt || !this.gelaende.begehbar(hk, { x: zx, z: zz }, hk.y));
         if (i) {
             const p = this.wiesePunkt(i, x, y);
             const s = i.objektGruppe.scale.x;
-            if (p && Math.hypot(p.x, p.y) * s <= 2.95 * s) this.team.gehZu(i.halter.position.x + p.x * s, i.halter.position.z + p.y * s, hk.fliegt);
-            else this.team.gehZu(i.halter.position.x, i.halter.position.z, true);
+            if (p && Math.hypot(p.x, p.y) * s <= 2.95 * s) geh(i.halter.position.x + p.x * s, i.halter.position.z + p.y * s);
+            else geh(i.halter.position.x, i.halter.position.z);
             return;
         }
         const ray = this.strahlBei(x, y).ray;
         const p = ray.intersectPlane(new THREE.Plane(new THREE.Vector3(0, 1, 0), -0.35), new THREE.Vector3());
         if (!p) return;
-        if (this.gelaende.hoehe(p.x, p.z) !== null || Math.hypot(p.x - hk.x, p.z - hk.z) <= 60) this.team.gehZu(p.x, p.z, hk.fliegt);
+        if (this.gelaende.hoehe(p.x, p.z) !== null || Math.hypot(p.x - hk.x, p.z - hk.z) <= 60) geh(p.x, p.z);
     }
 
     /** The aim: the island the pointer moves towards (cached every 90 ms), never the one stood on. */
