@@ -208,10 +208,10 @@ describe("team play on the island map", () => {
         const box = await leinwand().boundingBox();
         await page.keyboard.press("2");
         await bis(async () => (await zustand()).bauArt === "haus", 2000, "house chosen");
-        await page.mouse.move(box.x + box.width / 2 + 30, box.y + box.height * 0.62);
+        await page.mouse.move(box.x + box.width / 2 + 30, box.y + box.height * 0.5);
         await warte(800);
         await page.screenshot({ path: join(out, "team-geist.png") });
-        await page.mouse.click(box.x + box.width / 2 + 30, box.y + box.height * 0.62);
+        await page.mouse.click(box.x + box.width / 2 + 30, box.y + box.height * 0.5);
         await bis(async () => (await objekte(insel.id)) === vorher + 1, 6000, "an object placed");
         await page.keyboard.press("b");
         await bis(async () => !(await zustand()).bauLive, 3000, "live build off");
