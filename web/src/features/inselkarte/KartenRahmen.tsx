@@ -21,6 +21,8 @@ import { InselPanel } from "./InselPanel";
 import { KartenSuche } from "./KartenSuche";
 import { zeitreiseText } from "./kartenSuche";
 import { galerieAnwenden, galerieLesen } from "./onboardingGalerie";
+import { TeamSchicht } from "./team/TeamSchicht";
+import { beiZeile } from "../spielwiese/insel";
 import type { TourSchritt } from "./steuerung";
 import "./inselkarte.css";
 
@@ -47,7 +49,7 @@ function besuchszeit(id: string): number {
     return Number.isFinite(v) ? v : 0;
 }
 
-export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps) {
+export function KartenRahmen({ eintrag, zurueck, schliessen, wechsle }: SpielRahmenProps) {
     const canvas = useRef<HTMLCanvasElement>(null);
     const [engine, setEngine] = useState<InselKarte | null>(null);
     const [zustand, setZustand] = useState<KartenZustand | null>(null);
@@ -67,6 +69,8 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
     const zurueckRef = useRef(zurueck);
     zurueckRef.current = zurueck;
     const meldenRef = useRef<(text: string) => void>(() => {});
+    const wechsleRef = useRef(wechsle);
+    wechsleRef.current = wechsle;
 
     const melden = (text: string) => {
         setMeldung(text);
@@ -97,7 +101,7 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
                 console.error("Inselkarte: Chat-Umfang", err);
             }
             if (aus) return;
-            const k = new InselKarte(c, { inhalt, beiAbschnitt: () => {} });
+            const k = new InselKarte(c, { inhalt, beiAbschnitt: () => {}, beiZeile: (f, t) => void beiZeile(f, t), wechsle: (id) => wechsleRef.current(id) });
             e = k;
             k.beiZustand = (z) => {
                 c.dataset.zustand = JSON.stringify(z);
@@ -420,6 +424,7 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
                 <div className="ik-meldung" role="status">
                     {meldung}
                 </div>
+                {engine && <TeamSchicht engine={engine} zustand={z} />}
                 {engine && offeneInsel && (
                     <InselPanel
                         key={offeneInsel.id}
