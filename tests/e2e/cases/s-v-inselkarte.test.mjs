@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { teamEinladungSpaeter } from "../inselkarte.mjs";
 
 const { dancer, out } = hostPages();
 const ALPHA = "e2e-ik-alpha";
@@ -195,6 +196,7 @@ describe("the 3D island map", () => {
         await page.locator('[data-kachel="spielwiese"]').click();
         await page.getByRole("dialog", { name: "Spielwiese" }).locator('[data-eintrag="archipel"]').click();
         await page.locator('.spiel-rahmen[data-spiel="archipel"] .ik-leinwand[data-zustand]').waitFor();
+        await teamEinladungSpaeter(page);
         assert.equal((await zustand()).modus, "uebersicht");
         // The first view looks at the current area.
         await ruhigesBild();

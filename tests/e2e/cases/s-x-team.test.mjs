@@ -1,9 +1,10 @@
 // Team play on the 3D island map through quonda_host, with reduced motion, two areas seeded through SQL, a
 // scripted fake Ollama and Chromium's fake microphone: the invitation opens by itself and "Später" keeps it
-// shut; joining as Zora shows the team window and the minimap; a click sends her onto an island and W walks
-// her there; B and a click build; a wish answered with JSON is proposed, accepted and undone as one step; the
-// team chat answers and stores the line in the Spielwiese chat; a failed transcription sends nothing; and a
-// note flies as a parcel when the notes tab offers "📦 Schicken".
+// shut, while "🎮 Team beitreten" opens it again; joining as Zora shows the team window and the minimap; a
+// click sends her onto an island and W walks her there; B and a click build; a wish answered with JSON is
+// proposed, accepted and undone as one step; the team chat answers and stores the line in the Spielwiese chat;
+// a failed transcription sends nothing; a note flies as a parcel when the notes tab offers "📦 Schicken"; and
+// "🏠 Startplatz" brings the team home.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -136,6 +137,12 @@ describe("team play on the island map", () => {
         await bis(async () => (await zustand()).einladung === false, 4000, "invitation closed");
         await warte(3000);
         assert.equal(await einladung.count(), 0, "it does not come back");
+        // The map's controls open it again on request.
+        const knoepfe = page.locator(".ik-knoepfe");
+        await knoepfe.getByRole("button", { name: "🎮 Team beitreten" }).click();
+        await einladung.waitFor();
+        await einladung.getByRole("button", { name: "Später" }).click();
+        await bis(async () => (await zustand()).einladung === false, 4000, "invitation closed again");
     });
 
     it("joins as Zora after a new start: team window, minimap; a click takes her to an island and W walks her", async () => {
@@ -156,6 +163,9 @@ describe("team play on the island map", () => {
         assert.deepEqual(await mini.evaluate((c) => [c.width, c.height]), [150, 150]);
         await bis(async () => (await zustand()).heldAufHof, 8000, "on the farm");
         await page.locator(".tm-insel", { hasText: "Rurar Odo" }).waitFor();
+        const knoepfe = page.locator(".ik-knoepfe");
+        assert.equal(await knoepfe.getByRole("button", { name: "🎮 Team beitreten" }).count(), 0);
+        assert.equal(await knoepfe.getByRole("button", { name: "🏠 Startplatz" }).getAttribute("title"), "Das Team zurück zum Startplatz (H)");
         await warte(1500);
         await page.screenshot({ path: join(out, "team-fenster.png") });
 
@@ -292,8 +302,21 @@ describe("team play on the island map", () => {
         await page.getByText(`📦 Die Notiz liegt auf „${ziel}“ schon.`).waitFor({ timeout: 60_000 });
     });
 
-    it("leaves team play with Escape and the page stayed free of errors", async () => {
+    it("“🏠 Startplatz” brings the team home; Escape leaves team play and the page stayed free of errors", async () => {
         await page.evaluate(() => document.activeElement?.blur());
+        if ((await zustand()).modus === "insel") {
+            await page.keyboard.press("Escape");
+            await bis(async () => (await zustand()).modus === "spiel", 8000, "back in team play");
+        }
+        await page.locator(".ik-knoepfe").getByRole("button", { name: "🏠 Startplatz" }).click();
+        await bis(async () => {
+            const z = await zustand();
+            return z.heldAufHof && z.heldInsel === null;
+        }, 8000, "home on the farm");
+        await bis(async () => {
+            const o = await ort();
+            return o && Math.hypot(o.x, o.z - 2.4) < 0.3;
+        }, 4000, "at the start place");
         for (let i = 0; i < 3 && (await zustand()).held; i++) {
             await page.keyboard.press("Escape");
             await warte(400);

@@ -53,6 +53,8 @@ export interface KartenZustand {
     insel: { id: string; label: string } | null;
     held: string | null;
     einladung: boolean;
+    /** The invitation is still to open by itself in this page life. */
+    einladungFaellig: boolean;
     heldInsel: { id: string; label: string } | null;
     heldAufHof: boolean;
     bauLive: boolean;
@@ -152,6 +154,7 @@ export class InselKarte implements SpielEngine {
     private einladungOffen = false;
     private ortGemeldet = -1;
     einladungSchonGezeigt = false;
+    private meldeteLiefert = false;
     private einladungVerschoben = false;
     private bereitZeit: number | null = null;
     private spielAbstand = 6.5;
@@ -280,6 +283,7 @@ export class InselKarte implements SpielEngine {
         this.szene.add(this.hof.gruppe, this.zielStrahl.gruppe, this.suchStrahl.gruppe, this.karten.gruppe);
         const t = teamFuerKarte(this.layout);
         this.team = t.team;
+        this.team.reglos = this.wenigerBewegung;
         this.gelaende = t.gelaende;
         this.szene.add(t.gruppe, this.funken.gruppe, this.zauberStrahl.gruppe);
         void this.team.laden().then(() => {
@@ -532,6 +536,7 @@ export class InselKarte implements SpielEngine {
             insel: this.inselInfo(this.offen ?? this.besuch?.id ?? null),
             held: this.team.held,
             einladung: this.einladungOffen,
+            einladungFaellig: !einladungEinmal.gezeigt && !this.einladungSchonGezeigt && !this.einladungVerschoben && this.team.held === null,
             heldInsel: this.team.held ? this.inselInfo(this.heldInselId) : null,
             heldAufHof: this.team.held !== null && this.heldHof,
             bauLive: this.bauLive,
@@ -658,6 +663,7 @@ export class InselKarte implements SpielEngine {
         this.suchZiel = null;
         this.einladungOffen = true;
         this.einladungSchonGezeigt = true;
+        einladungEinmal.gezeigt = true;
         this.team.aufDenPlatz();
         this.zielSoll.set(0, 3.1, 1.6);
         this.abstandSoll = 9.5;
@@ -952,6 +958,11 @@ export class InselKarte implements SpielEngine {
             blick = ray.at(d, new THREE.Vector3());
         }
         this.team.update(dt, t, this.tasten, this.yaw, blick, ruhig);
+        // The courier's flight (out and home) is part of the report.
+        if (this.team.liefert !== this.meldeteLiefert) {
+            this.meldeteLiefert = this.team.liefert;
+            this.melde();
+        }
         // Where the played figure is, for the screen's tests (a few times a second, not through React).
         if (hk && t - this.ortGemeldet >= 0.25) {
             this.ortGemeldet = t;

@@ -328,9 +328,24 @@ export function KartenRahmen({ eintrag, zurueck, schliessen, wechsle }: SpielRah
                     <button title="Alle Inseln im Blick (H)" onClick={() => engine?.ueberblick(false)}>
                         Überblick
                     </button>
-                    <button title="Zurück zum Startplatz in der Mitte" onClick={() => engine?.ueberblick(true)}>
-                        Startplatz
-                    </button>
+                    {z?.held ? (
+                        <button title="Das Team zurück zum Startplatz (H)" onClick={() => engine?.zumStartplatz()}>
+                            🏠 Startplatz
+                        </button>
+                    ) : (
+                        <>
+                            <button title="Zurück zum Startplatz in der Mitte" onClick={() => engine?.ueberblick(true)}>
+                                Startplatz
+                            </button>
+                            <button
+                                title="Der Ruzevozodezira und Zora laden Dich in ihr Team ein"
+                                disabled={!z?.teamBereit || z.einladung}
+                                onClick={() => engine?.zeigeEinladung()}
+                            >
+                                🎮 Team beitreten
+                            </button>
+                        </>
+                    )}
                     <button
                         title="Ziru fliegt die Inseln mit Neuem seit Deinem letzten Besuch ab (nicht im Team-Spiel: dort fliegst Du selbst)"
                         disabled={z?.modus === "spiel"}

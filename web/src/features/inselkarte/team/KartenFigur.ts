@@ -36,6 +36,8 @@ export class KartenFigur {
     private geste: { rest: number; art: Geste } | null = null;
     private blick = { x: 0, y: 0 };
     boden = 0;
+    /** Seconds standing on the ground without moving or a gesture. */
+    private ruhtSeit = 0;
 
     private constructor(
         readonly name: FigurName,
@@ -140,17 +142,22 @@ export class KartenFigur {
         this.blick.y += (y - this.blick.y) * n;
     }
 
-    /** One frame of drawing: pose, clips, flames, shadow, tag and bubble. */
-    zeichne(dt: number, zeit: number, ruhig: boolean, schildSichtbar: boolean, schildDeckend: boolean): void {
+    /**
+     * One frame of drawing: pose, clips, flames, shadow, tag and bubble. With `reglos` (reduced motion) a figure
+     * that has stood still for a moment holds its pose.
+     */
+    zeichne(dt: number, zeit: number, ruhig: boolean, schildSichtbar: boolean, schildDeckend: boolean, reglos = false): void {
         const k = this.koerper;
         const ueber = Math.max(0, k.y - this.boden);
+        this.ruhtSeit = !k.fliegt && ueber < 0.05 && k.tempo < 0.15 && !this.geste ? this.ruhtSeit + dt : 0;
+        const takt = reglos && this.ruhtSeit > 1.5 ? 0 : dt;
         this.gruppe.position.set(k.x, k.y, k.z);
         this.drehung.rotation.order = "YXZ";
         this.drehung.rotation.y = k.w;
         this.drehung.rotation.x = k.fliegt ? 0.4 * Math.min(1, k.tempo / this.form.fliegen) : 0;
         if (this.geste && (this.geste.rest -= dt) <= 0) this.geste = null;
-        if (this.robo) this.roboterZeichnen(dt, zeit, ruhig, ueber);
-        else if (this.ziru) this.ziruZeichnen(dt, zeit, ruhig, ueber);
+        if (this.robo) this.roboterZeichnen(takt, zeit, ruhig, ueber);
+        else if (this.ziru) this.ziruZeichnen(takt, zeit, ruhig || takt === 0, ueber);
         // Shadow on the ground below.
         const breite = 0.62 * this.form.hoehe * (1 + 0.06 * ueber);
         this.schatten.position.set(k.x, this.boden + 0.03, k.z);

@@ -72,6 +72,8 @@ export class KartenTeam {
     private kurier: Kurier | null = null;
     /** Seconds the apprentice still casts a spell. */
     zauber = 0;
+    /** Reduced motion: no greetings of their own, and figures standing still hold their pose. */
+    reglos = false;
     private readonly zufall: () => number;
     private verworfen = false;
 
@@ -184,15 +186,18 @@ export class KartenTeam {
             this.plaudern(dt);
         } else {
             for (const f of this.figuren.values()) if (f !== this.kurier?.figur) bewege(f.koerper, f.form, null, dt, umg);
-            this.gruss.lehrling -= dt;
-            this.gruss.zora -= dt;
-            if (this.gruss.lehrling <= 0) {
-                this.figuren.get("lehrling")?.gestik("winken");
-                this.gruss.lehrling = 8 + 5 * this.zufall();
-            }
-            if (this.gruss.zora <= 0) {
-                this.figuren.get("zora")?.gestik("tanzen");
-                this.gruss.zora = 11 + 6 * this.zufall();
+            // Waving and dancing to greet, unless motion is to be reduced.
+            if (!this.reglos) {
+                this.gruss.lehrling -= dt;
+                this.gruss.zora -= dt;
+                if (this.gruss.lehrling <= 0) {
+                    this.figuren.get("lehrling")?.gestik("winken");
+                    this.gruss.lehrling = 8 + 5 * this.zufall();
+                }
+                if (this.gruss.zora <= 0) {
+                    this.figuren.get("zora")?.gestik("tanzen");
+                    this.gruss.zora = 11 + 6 * this.zufall();
+                }
             }
         }
         this.kurierSchritt(dt);
@@ -204,7 +209,7 @@ export class KartenTeam {
         }
         for (const f of this.figuren.values()) {
             f.boden = g.hoehe(f.koerper.x, f.koerper.z, f.koerper.y) ?? f.koerper.y;
-            f.zeichne(dt, zeit, ruhig, this.held !== null, f === held);
+            f.zeichne(dt, zeit, ruhig, this.held !== null, f === held, this.reglos);
         }
     }
 
