@@ -263,10 +263,21 @@ describe("the 3D island map", () => {
             return r > 150 && g < 90 && b < 90;
         }, 8000, "the red picture on Beta's canvas");
         await page.screenshot({ path: join(out, "inselkarte-insel-bild.png") });
-        // A click on the open island starts no flight.
+        // A click on the open island (a point of it that no panel covers) starts no flight.
         const box = await leinwand().boundingBox();
-        const m = await mitteDerLeinwand();
-        await page.mouse.click(box.x + m[0] * box.width - 60, box.y + m[1] * box.height + 80);
+        const aufBeta = await leinwand().evaluate((c) => {
+            const r = c.getBoundingClientRect();
+            for (let y = r.height - 60; y > 30; y -= 10)
+                for (let x = 10; x < r.width - 10; x += 10) {
+                    if (document.elementFromPoint(r.left + x, r.top + y) !== c) continue;
+                    c.dispatchEvent(new PointerEvent("pointermove", { clientX: r.left + x, clientY: r.top + y, bubbles: true }));
+                    if (JSON.parse(c.dataset.zustand ?? "{}").hover === "Karteninsel Beta") return [x, y];
+                }
+            return null;
+        });
+        assert.ok(aufBeta, "a free point on the open island");
+        await page.mouse.click(box.x + aufBeta[0], box.y + aufBeta[1]);
+        await warte(300);
         assert.equal((await zustand()).anflug, false);
         await verlasse();
 

@@ -53,6 +53,18 @@ export function KartenRahmen({ eintrag, zurueck, schliessen, wechsle }: SpielRah
     const canvas = useRef<HTMLCanvasElement>(null);
     const [engine, setEngine] = useState<InselKarte | null>(null);
     const [zustand, setZustand] = useState<KartenZustand | null>(null);
+    const buehne = useRef<HTMLDivElement>(null);
+    const knoepfe = useRef<HTMLDivElement>(null);
+    // The row of controls wraps in narrow windows; the bars and windows over the map keep clear of it.
+    useEffect(() => {
+        const reihe = knoepfe.current;
+        if (!reihe || typeof ResizeObserver === "undefined") return;
+        const setzen = () => buehne.current?.style.setProperty("--ik-knoepfe-hoehe", `${Math.ceil(reihe.getBoundingClientRect().height)}px`);
+        const beobachter = new ResizeObserver(setzen);
+        beobachter.observe(reihe);
+        setzen();
+        return () => beobachter.disconnect();
+    }, []);
     const [rechteck, setRechteck] = useState<Rechteck | null>(null);
     const [neu, setNeu] = useState(0);
     const [ruhig, setRuhig] = useState(lichtRuhig);
@@ -297,7 +309,7 @@ export function KartenRahmen({ eintrag, zurueck, schliessen, wechsle }: SpielRah
                     ✕
                 </button>
             </header>
-            <div className="ik-buehne">
+            <div className="ik-buehne" ref={buehne}>
                 <canvas
                     // A new engine gets a fresh canvas: the old one's drawing context is given up.
                     key={neu}
@@ -324,7 +336,7 @@ export function KartenRahmen({ eintrag, zurueck, schliessen, wechsle }: SpielRah
                         )}
                     </div>
                 )}
-                <div className="ik-knoepfe">
+                <div className="ik-knoepfe" ref={knoepfe}>
                     <button title="Alle Inseln im Blick (H)" onClick={() => engine?.ueberblick(false)}>
                         Überblick
                     </button>
