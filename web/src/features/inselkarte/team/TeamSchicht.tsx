@@ -84,7 +84,8 @@ export function TeamSchicht({ engine, zustand }: { engine: InselKarte; zustand: 
             {held && zustand && (
                 <>
                     <TeamFenster engine={engine} held={held} />
-                    {!zustand.bauLive && <InselLeiste engine={engine} zustand={zustand} wuenschen={() => setWunschOffen(true)} />}
+                    {/* An open island has its own panel; the bar would lie over it. */}
+                    {!zustand.bauLive && zustand.modus !== "insel" && <InselLeiste engine={engine} zustand={zustand} wuenschen={() => setWunschOffen(true)} />}
                     {zustand.bauLive && <BauLeiste engine={engine} art={zustand.bauArt ?? "baum"} />}
                     <Minikarte engine={engine} />
                     {wunschOffen && zustand.heldInsel && <WunschFeld engine={engine} label={zustand.heldInsel.label} schliessen={() => setWunschOffen(false)} />}
