@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { teamEinladungSpaeter } from "../inselkarte.mjs";
 
 const { dancer, out } = hostPages();
 const ALPHA = "e2e-ik-alpha";
@@ -195,6 +196,7 @@ describe("the 3D island map", () => {
         await page.locator('[data-kachel="spielwiese"]').click();
         await page.getByRole("dialog", { name: "Spielwiese" }).locator('[data-eintrag="archipel"]').click();
         await page.locator('.spiel-rahmen[data-spiel="archipel"] .ik-leinwand[data-zustand]').waitFor();
+        await teamEinladungSpaeter(page);
         assert.equal((await zustand()).modus, "uebersicht");
         // The first view looks at the current area.
         await ruhigesBild();
@@ -261,10 +263,21 @@ describe("the 3D island map", () => {
             return r > 150 && g < 90 && b < 90;
         }, 8000, "the red picture on Beta's canvas");
         await page.screenshot({ path: join(out, "inselkarte-insel-bild.png") });
-        // A click on the open island starts no flight.
+        // A click on the open island (a point of it that no panel covers) starts no flight.
         const box = await leinwand().boundingBox();
-        const m = await mitteDerLeinwand();
-        await page.mouse.click(box.x + m[0] * box.width - 60, box.y + m[1] * box.height + 80);
+        const aufBeta = await leinwand().evaluate((c) => {
+            const r = c.getBoundingClientRect();
+            for (let y = r.height - 60; y > 30; y -= 10)
+                for (let x = 10; x < r.width - 10; x += 10) {
+                    if (document.elementFromPoint(r.left + x, r.top + y) !== c) continue;
+                    c.dispatchEvent(new PointerEvent("pointermove", { clientX: r.left + x, clientY: r.top + y, bubbles: true }));
+                    if (JSON.parse(c.dataset.zustand ?? "{}").hover === "Karteninsel Beta") return [x, y];
+                }
+            return null;
+        });
+        assert.ok(aufBeta, "a free point on the open island");
+        await page.mouse.click(box.x + aufBeta[0], box.y + aufBeta[1]);
+        await warte(300);
         assert.equal((await zustand()).anflug, false);
         await verlasse();
 
@@ -276,8 +289,14 @@ describe("the 3D island map", () => {
         // The empty canvas: a dark navy surface with the light words "noch kein Bild" in its middle.
         const r = JSON.parse(await alpha.getAttribute("data-leinwand"));
         const y = (r.oben + r.unten) / 2 / box.height;
-        const rand = await pixel((r.links + 0.08 * (r.rechts - r.links)) / box.width, y);
-        assert.ok(nahe(rand, [0x14, 0x1a, 0x30], 14), `empty canvas surface: ${rand}`);
+        // Another island's canvas may stand in front of a part of it at this angle: one clear point will do.
+        const proben = [];
+        for (const [fx, fy] of [[0.08, 0.5], [0.92, 0.5], [0.5, 0.18], [0.5, 0.82], [0.15, 0.3], [0.85, 0.7]]) {
+            const p = await pixel((r.links + fx * (r.rechts - r.links)) / box.width, (r.oben + fy * (r.unten - r.oben)) / box.height);
+            proben.push(p);
+            if (nahe(p, [0x14, 0x1a, 0x30], 14)) break;
+        }
+        assert.ok(nahe(proben.at(-1), [0x14, 0x1a, 0x30], 14), `empty canvas surface: ${JSON.stringify(proben)}`);
         const schrift = await zaehle([(r.links + 0.3 * (r.rechts - r.links)) / box.width, y - 0.01, (r.links + 0.7 * (r.rechts - r.links)) / box.width, y + 0.01], "hell");
         assert.ok(schrift > 3, "its words");
     });

@@ -8,6 +8,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { teamEinladungSpaeter } from "../inselkarte.mjs";
 
 const { dancer, out } = hostPages();
 const GARTEN = "e2e-ks-garten";
@@ -99,6 +100,7 @@ describe("the island map's screen", () => {
         await page.locator('[data-kachel="spielwiese"]').click();
         await page.getByRole("dialog", { name: "Spielwiese" }).locator('[data-eintrag="archipel"]').click();
         await page.locator('.spiel-rahmen[data-spiel="archipel"] .ik-leinwand[data-zustand]').waitFor();
+        await teamEinladungSpaeter(page);
     });
 
     after(async () => {

@@ -18,7 +18,15 @@ import type { Tageszeit, Wetter } from "./himmelWerte";
 import { klemme, klickBesuch, reglerWert, steigLesen } from "./karteRechnen";
 import { aufWiese, objektArt, ObjektBuch, type ObjektMeldung, type ObjektPatch } from "./objekte";
 import { EscKette, Rundflug, sichtbarIn, type EscHaken, type TourHalt, type TourSchritt } from "./steuerung";
-import { leeresTeam, type KartenTeam } from "./team";
+import { teamFuerKarte, type KartenTeam } from "./team";
+import { keineTeamTasten, type TeamTasten } from "./team/KartenTeam";
+import type { Gelaende } from "./team/gelaende";
+import type { FigurName } from "./team/bewegung";
+import { abheben as abhebenFigur, STARTPLAETZE } from "./team/bewegung";
+import { Funken, geistVon } from "./team/funken";
+import type { Held } from "./team/rede";
+import type { Fussabdruck, WunschObjekt } from "./team/wuensche";
+import { OBJEKT_ARTEN, WIESE_RADIUS } from "./objekte";
 import { chronikTage, neuigkeiten, TAG_MS, zeitstand, type Neuigkeit } from "./zeitreise";
 import { Achsenkreuz } from "./szene/achsenkreuz";
 import { glutTextur, inselEtikett } from "./szene/etikett";
@@ -45,6 +53,8 @@ export interface KartenZustand {
     insel: { id: string; label: string } | null;
     held: string | null;
     einladung: boolean;
+    /** The invitation is still to open by itself in this page life. */
+    einladungFaellig: boolean;
     heldInsel: { id: string; label: string } | null;
     heldAufHof: boolean;
     bauLive: boolean;
@@ -136,7 +146,35 @@ export class InselKarte implements SpielEngine {
     private readonly zielStrahl = new Plasmastrahl();
     private readonly suchStrahl = new Plasmastrahl();
     private readonly karten = new ZettelKarten();
-    private readonly team: KartenTeam = leeresTeam();
+    private readonly team: KartenTeam;
+    private readonly gelaende: Gelaende;
+    private readonly funken = new Funken();
+    private readonly zauberStrahl = new Plasmastrahl();
+    // Team play.
+    private einladungOffen = false;
+    private ortGemeldet = -1;
+    einladungSchonGezeigt = false;
+    private meldeteLiefert = false;
+    private einladungVerschoben = false;
+    private bereitZeit: number | null = null;
+    private spielAbstand = 6.5;
+    private tasten: TeamTasten = keineTeamTasten();
+    private drehTasten = { q: false, e: false };
+    private heldInselId: string | null = null;
+    private heldHof = false;
+    private bauLive = false;
+    private bauArt = "baum";
+    private geist: { art: string; g: THREE.Object3D; insel: string } | null = null;
+    private geistDreh = 0;
+    private geistPunkt: { x: number; z: number } | null = null;
+    private mausZeit = -99;
+    private zeigerDa = false;
+    private ahnungId: string | null = null;
+    private ahnungCache = { zeit: -1, id: null as string | null };
+    private vorschlag: { insel: string; objekte: WunschObjekt[]; geister: THREE.Object3D[] } | null = null;
+    private bauSchlange: { insel: string; liste: WunschObjekt[]; ids: string[]; uhr: number } | null = null;
+    /** Enter in team play on an island: the screen opens the wish field. */
+    beiWunschTaste: () => void = () => {};
     private readonly buch: ObjektBuch;
     private readonly esc = new EscKette();
     private readonly tour: Rundflug;
@@ -243,6 +281,15 @@ export class InselKarte implements SpielEngine {
         this.szene.add(this.achsen.gruppe);
         this.hof = hofInsel();
         this.szene.add(this.hof.gruppe, this.zielStrahl.gruppe, this.suchStrahl.gruppe, this.karten.gruppe);
+        const t = teamFuerKarte(this.layout);
+        this.team = t.team;
+        this.team.reglos = this.wenigerBewegung;
+        this.gelaende = t.gelaende;
+        this.szene.add(t.gruppe, this.funken.gruppe, this.zauberStrahl.gruppe);
+        void this.team.laden().then(() => {
+            this.bereitZeit = this.zeit;
+            this.melde();
+        });
 
         this.buch = new ObjektBuch({
             beiObjekt: (m) => this.beiObjekt(m),
@@ -283,7 +330,11 @@ export class InselKarte implements SpielEngine {
         this.groesse();
 
         const rad = (e: WheelEvent) => this.rad(e);
-        const menue = (e: Event) => e.preventDefault();
+        const menue = (e: MouseEvent) => {
+            e.preventDefault();
+            const r = canvas.getBoundingClientRect();
+            this.rechtsKlick(e.clientX - r.left, e.clientY - r.top);
+        };
         const runter = (e: KeyboardEvent) => this.tasteDruck(e, true);
         const hoch = (e: KeyboardEvent) => this.tasteDruck(e, false);
         const blur = () => (this.umschalt = false);
@@ -441,6 +492,10 @@ export class InselKarte implements SpielEngine {
         this.himmel.dispose();
         this.karten.dispose();
         this.team.dispose();
+        this.funken.dispose();
+        this.zauberStrahl.dispose();
+        this.verwirfVorschlag();
+        this.geistWeg();
         this.hof.dispose();
         for (const i of this.inseln) i.zier?.dispose();
         const geometrien = new Set<THREE.BufferGeometry>();
@@ -480,14 +535,15 @@ export class InselKarte implements SpielEngine {
             achsen: this.achsenAn,
             insel: this.inselInfo(this.offen ?? this.besuch?.id ?? null),
             held: this.team.held,
-            einladung: false,
-            heldInsel: null,
-            heldAufHof: false,
-            bauLive: false,
-            bauArt: null,
-            teamBereit: false,
+            einladung: this.einladungOffen,
+            einladungFaellig: !einladungEinmal.gezeigt && !this.einladungSchonGezeigt && !this.einladungVerschoben && this.team.held === null,
+            heldInsel: this.team.held ? this.inselInfo(this.heldInselId) : null,
+            heldAufHof: this.team.held !== null && this.heldHof,
+            bauLive: this.bauLive,
+            bauArt: this.bauLive ? this.bauArt : null,
+            teamBereit: this.team.bereit,
             treffer: this.trefferZahl,
-            ahnung: null,
+            ahnung: this.ahnungId ? this.nachId.get(this.ahnungId)?.knoten.label ?? null : null,
             hover: this.schwebendFigur ?? (this.schwebend ? this.nachId.get(this.schwebend)?.knoten.label ?? null : null),
         };
     }
@@ -585,6 +641,573 @@ export class InselKarte implements SpielEngine {
 
     omniHoert(an: boolean): void {
         this.hoert = an;
+    }
+
+    // ——— Team play ———
+
+    get einladungSichtbar(): boolean {
+        return this.einladungOffen;
+    }
+
+    get teamBereit(): boolean {
+        return this.team.bereit;
+    }
+
+    get held(): Held | null {
+        return this.team.held;
+    }
+
+    zeigeEinladung(): void {
+        if (this.team.held) return;
+        if (this.offen !== null || this.besuch) this.verlasse();
+        this.suchZiel = null;
+        this.einladungOffen = true;
+        this.einladungSchonGezeigt = true;
+        einladungEinmal.gezeigt = true;
+        this.team.aufDenPlatz();
+        this.zielSoll.set(0, 3.1, 1.6);
+        this.abstandSoll = 9.5;
+        this.yaw = 0;
+        this.nickSoll = 0.16;
+        this.inaktiv = 0;
+        this.melde();
+    }
+
+    schliesseEinladung(): void {
+        if (!this.einladungOffen) return;
+        this.einladungOffen = false;
+        this.einladungVerschoben = true;
+        this.ueberblick(false);
+        this.melde();
+    }
+
+    beitreten(figur: Held): void {
+        if (!this.team.bereit || !this.team.figuren.has(figur)) return;
+        if (this.offen !== null || this.besuch) this.verlasse();
+        this.besuch = null;
+        this.suchZiel = null;
+        this.setzeTreffer(null, null);
+        this.team.beitreten(figur);
+        this.einladungOffen = false;
+        this.modus = "spiel";
+        const f = this.team.heldFigur()!;
+        const k = f.koerper;
+        if (this.gelaende.istHof(k.x, k.z)) {
+            const p = STARTPLAETZE[figur];
+            k.x = p.x;
+            k.z = p.z;
+            k.w = Math.PI;
+            this.yaw = 0;
+        } else this.yaw = k.w + Math.PI;
+        this.zielSoll.copy(f.kopf);
+        this.spielAbstand = 6.5;
+        this.abstandSoll = this.spielAbstand;
+        this.nickSoll = 0.38;
+        this.tasten = keineTeamTasten();
+        this.melde();
+    }
+
+    verlasseTeam(): void {
+        if (!this.team.held) return;
+        if (this.offen !== null || this.besuch) this.verlasse();
+        this.bauLiveSetzen(false);
+        this.verwirfVorschlag();
+        this.team.verlassen();
+        this.modus = "uebersicht";
+        this.ahnungId = null;
+        this.heldInselId = null;
+        this.heldHof = false;
+        this.tasten = keineTeamTasten();
+        this.ueberblick(true);
+        this.melde();
+    }
+
+    heldWechseln(): void {
+        if (!this.team.held) return;
+        this.team.wechseln();
+        this.melde();
+    }
+
+    zumStartplatz(): void {
+        if (!this.team.held) return;
+        this.team.aufDenPlatz();
+        const f = this.team.heldFigur();
+        if (f) {
+            f.koerper.x = 0;
+            f.koerper.z = 2.4;
+            f.koerper.w = Math.PI;
+            f.koerper.y = this.gelaende.hoehe(0, 2.4) ?? f.koerper.y;
+        }
+        this.team.stopZiel();
+        this.yaw = 0;
+        this.melde();
+    }
+
+    /** O in team play: the island the figure stands on opens; on the farm the Ziru-Hof game starts. */
+    oeffneHierOderHof(): void {
+        if (this.heldInselId) this.besuche(this.heldInselId);
+        else if (this.heldHof) this.optionen.wechsle?.("omni");
+    }
+
+    fuehreZu(id: string): void {
+        const i = this.nachId.get(id);
+        if (!i || !this.team.held) return;
+        this.team.gehZu(i.halter.position.x, i.halter.position.z, true);
+    }
+
+    bauLiveUmschalten(): void {
+        this.bauLiveSetzen(!this.bauLive);
+    }
+
+    get bauLiveAn(): boolean {
+        return this.bauLive;
+    }
+
+    get gewaehlteBauArt(): string {
+        return this.bauArt;
+    }
+
+    private bauLiveSetzen(an: boolean): void {
+        if (an === this.bauLive) return;
+        if (an) {
+            if (!this.team.held) return;
+            if (!this.heldInselId) {
+                this.team.sage("lehrling", "Stell Dich erst auf eine Insel, dann bauen wir!", 3.4);
+                return;
+            }
+            this.verwirfVorschlag();
+        }
+        this.bauLive = an;
+        if (!an) this.geistWeg();
+        this.canvas.style.cursor = an ? "crosshair" : "";
+        this.melde();
+    }
+
+    waehleBauArt(art: string): void {
+        if (!OBJEKT_ARTEN.some((a) => a.art === art)) return;
+        this.bauArt = art;
+        this.melde();
+    }
+
+    private geistWeg(): void {
+        if (!this.geist) return;
+        this.geist.g.removeFromParent();
+        modellFreigeben(this.geist.g);
+        this.geist = null;
+    }
+
+    /** The wish's context: the island the figure stands on and the footprints of its objects. */
+    wunschKontext(): { insel: string; vorhanden: Fussabdruck[] } | null {
+        const i = this.heldInselId ? this.nachId.get(this.heldInselId) : undefined;
+        if (!i || !this.team.held) return null;
+        const vorhanden = this.buch.aufInsel(i.knoten.id).map((o) => ({ x: o.x, z: o.z, r: (OBJEKT_ARTEN.find((a) => a.art === o.art)?.radius ?? 0.4) * o.scale * 0.9 }));
+        return { insel: i.knoten.label, vorhanden };
+    }
+
+    zauberDenkt(): void {
+        this.team.zauber = 6;
+        this.team.sage("lehrling", "Hmm … ich blättere im Zauberbuch …", 5);
+    }
+
+    zeigeVorschlag(objekte: readonly WunschObjekt[], satz: string): void {
+        this.verwirfVorschlag();
+        const i = this.heldInselId ? this.nachId.get(this.heldInselId) : undefined;
+        if (!i) return;
+        const geister = objekte.map((o) => {
+            const g = geistVon(objektModell({ id: "vorschlag", nodeId: i.knoten.id, art: o.art, x: o.x, z: o.z, rot: o.rot, scale: o.groesse, farbe: null, text: o.text }), "#9FB8FF", 0.5);
+            modellLage(g, { id: "vorschlag", nodeId: i.knoten.id, art: o.art, x: o.x, z: o.z, rot: o.rot, scale: o.groesse, farbe: null, text: o.text });
+            i.objektGruppe.add(g);
+            if (!this.still()) this.funken.spruehen(i.objektGruppe.localToWorld(new THREE.Vector3(o.x, 0.2, o.z)), "#9FB8FF", 0.18);
+            return g;
+        });
+        this.vorschlag = { insel: i.knoten.id, objekte: [...objekte], geister };
+        this.team.zauber = 2.2;
+        this.team.ereignis("gezaubert");
+        this.team.sage("lehrling", satz, 6);
+    }
+
+    verwirfVorschlag(): void {
+        const v = this.vorschlag;
+        if (!v) return;
+        this.vorschlag = null;
+        for (const g of v.geister) {
+            g.removeFromParent();
+            modellFreigeben(g);
+        }
+    }
+
+    get vorschlagAnzahl(): number {
+        return this.vorschlag?.objekte.length ?? 0;
+    }
+
+    /** The proposal goes into the building queue; answers how many objects it holds. */
+    uebernimmVorschlag(): number {
+        const v = this.vorschlag;
+        if (!v) return 0;
+        const liste = v.objekte;
+        this.verwirfVorschlag();
+        this.bauSchlange = { insel: v.insel, liste: [...liste], ids: [], uhr: 0 };
+        this.team.zauber = Math.max(2, 0.18 * liste.length + 0.6);
+        return liste.length;
+    }
+
+    private schlangeSchritt(dt: number): void {
+        const q = this.bauSchlange;
+        if (!q) return;
+        q.uhr -= dt;
+        if (q.uhr > 0) return;
+        q.uhr = 0.16;
+        const o = q.liste.shift();
+        if (o) {
+            const neu = this.buch.setzeAn({ nodeId: q.insel, art: o.art, x: o.x, z: o.z, rot: o.rot, scale: o.groesse, farbe: null, text: o.text });
+            if (neu) {
+                q.ids.push(neu.id);
+                const i = this.nachId.get(q.insel);
+                if (i && !this.still()) this.funken.spruehen(i.objektGruppe.localToWorld(new THREE.Vector3(o.x, 0.2, o.z)), "#CFE0FF");
+            }
+            return;
+        }
+        this.bauSchlange = null;
+        this.buch.zuGruppe(q.ids);
+        this.team.ereignis("gebaut");
+    }
+
+    teamLage(): { held: Held; insel: string | null; imHof: boolean; baut: boolean } | null {
+        if (!this.team.held) return null;
+        return { held: this.team.held, insel: this.heldInselId ? this.nachId.get(this.heldInselId)?.knoten.label ?? null : null, imHof: this.heldHof, baut: this.bauLive };
+    }
+
+    teamSage(figur: FigurName, text: string, sekunden = 4.2): void {
+        this.team.sage(figur, text, sekunden);
+    }
+
+    /** A spoken line stored in the Spielwiese chat. */
+    teamZeile(figur: FigurName, text: string): void {
+        this.optionen.beiZeile?.(figur, text);
+    }
+
+    minikarteDaten(): {
+        r: number;
+        yaw: number;
+        inseln: { x: number; z: number; gross: boolean; hier: boolean }[];
+        spirale: readonly [number, number][];
+        held: { x: number; z: number; w: number } | null;
+        kamerad: { x: number; z: number } | null;
+        omni: { x: number; z: number } | null;
+    } {
+        const h = this.team.heldFigur()?.koerper;
+        const m = this.team.mateFigur()?.koerper;
+        const o = this.team.figuren.get("omni")?.koerper;
+        return {
+            r: this.layout.radius,
+            yaw: this.yaw,
+            inseln: this.inseln.filter((i) => i.da > 0.3).map((i) => ({ x: i.halter.position.x, z: i.halter.position.z, gross: i.platz.tiefe === 0, hier: i.knoten.id === this.heldInselId })),
+            spirale: this.layout.spirale,
+            held: h ? { x: h.x, z: h.z, w: h.w } : null,
+            kamerad: m ? { x: m.x, z: m.z } : null,
+            omni: o ? { x: o.x, z: o.z } : null,
+        };
+    }
+
+    /** The played figure's place and the courier, for the state report of tests and the screen. */
+    teamOrt(): { x: number; y: number; z: number; fliegt: boolean } | null {
+        const k = this.team.heldFigur()?.koerper;
+        return k ? { x: k.x, y: k.y, z: k.z, fliegt: k.fliegt } : null;
+    }
+
+    private still(): boolean {
+        return this.ruhig || this.wenigerBewegung;
+    }
+
+    /** Each frame of team play: the ground, the figures, the island under the figure, ghost, queue, sparks, beams. */
+    private teamSchritt(dt: number, t: number): void {
+        const scheiben = [];
+        for (const i of this.inseln) {
+            if (i.da <= 0.3) continue;
+            const s = i.objektGruppe.scale.x;
+            scheiben.push({ id: i.knoten.id, label: i.knoten.label, x: i.halter.position.x, z: i.halter.position.z, r: 2.95 * s, y: i.halter.position.y + 0.12 * s });
+        }
+        this.gelaende.setzeInseln(scheiben);
+        const hk = this.team.heldFigur()?.koerper;
+        if (hk) {
+            const nah = [];
+            for (const o of this.buch.objekte.values()) {
+                const i = this.nachId.get(o.nodeId);
+                if (!i) continue;
+                const s = i.objektGruppe.scale.x;
+                const x = i.halter.position.x + o.x * s;
+                const z = i.halter.position.z + o.z * s;
+                if (Math.hypot(x - hk.x, z - hk.z) > 14) continue;
+                nah.push({ x, z, r: (OBJEKT_ARTEN.find((a) => a.art === o.art)?.radius ?? 0.4) * o.scale * s * 0.7 });
+            }
+            this.gelaende.setzeObjekte(nah);
+        } else this.gelaende.setzeObjekte([]);
+        // The invitation opens by itself once per page life.
+        if (this.bereitZeit !== null && !this.einladungSchonGezeigt && !this.einladungVerschoben && !this.team.held && !einladungEinmal.gezeigt && this.zeit - this.bereitZeit >= 1.6) {
+            einladungEinmal.gezeigt = true;
+            this.zeigeEinladung();
+        }
+        const ruhig = this.still();
+        const mausJung = t - this.mausZeit < 6;
+        let blick: THREE.Vector3 | null = null;
+        const such = this.suchZiel ? this.nachId.get(this.suchZiel) : undefined;
+        if (such && (this.trefferZahl > 0 || this.tour.laeuft)) blick = such.halter.position.clone().add(new THREE.Vector3(0, 2 * such.platz.masstab, 0));
+        else if (mausJung && this.zeigerDa) {
+            const ray = this.strahlBei(this.letzterZeiger.x, this.letzterZeiger.y).ray;
+            const d = hk ? Math.max(3, this.kamera.position.distanceTo(new THREE.Vector3(hk.x, hk.y, hk.z))) : this.abstand;
+            blick = ray.at(d, new THREE.Vector3());
+        }
+        this.team.update(dt, t, this.tasten, this.yaw, blick, ruhig);
+        // The courier's flight (out and home) is part of the report.
+        if (this.team.liefert !== this.meldeteLiefert) {
+            this.meldeteLiefert = this.team.liefert;
+            this.melde();
+        }
+        // Where the played figure is, for the screen's tests (a few times a second, not through React).
+        if (hk && t - this.ortGemeldet >= 0.25) {
+            this.ortGemeldet = t;
+            this.canvas.dataset.team = JSON.stringify({ x: +hk.x.toFixed(2), y: +hk.y.toFixed(2), z: +hk.z.toFixed(2), fliegt: hk.fliegt, kurier: this.team.kurierFigur });
+        } else if (!hk && this.canvas.dataset.team) delete this.canvas.dataset.team;
+        this.team.schilderZeigen(this.kamera.position);
+        // Which island the played figure stands on, and whether it is on the farm.
+        if (hk) {
+            const s = this.gelaende.insel(hk.x, hk.z, hk.y);
+            const neu = s?.id ?? null;
+            if (neu !== this.heldInselId) {
+                this.heldInselId = neu;
+                if (neu) this.team.ereignis("insel", s!.label);
+                if (!neu && this.bauLive) this.bauLiveSetzen(false);
+                if (this.vorschlag && this.vorschlag.insel !== neu) this.verwirfVorschlag();
+                this.melde();
+            }
+            const hof = !neu && this.gelaende.istHof(hk.x, hk.z) && hk.y - (this.gelaende.hof?.hoehe(hk.x, hk.z) ?? 0) < 2.4;
+            if (hof !== this.heldHof) {
+                this.heldHof = hof;
+                this.melde();
+            }
+        }
+        this.geistSchritt(t);
+        this.schlangeSchritt(dt);
+        if (!ruhig) this.funken.update(dt);
+        if (this.vorschlag) for (const g of this.vorschlag.geister) g.traverse((o) => {
+            const m = (o as THREE.Mesh).material as THREE.Material | undefined;
+            if (m) m.opacity = ruhig ? 0.5 : 0.4 + 0.14 * Math.sin(3.2 * t);
+        });
+        this.ahnungSchritt(t);
+        this.strahlenSchritt(dt, t, ruhig);
+    }
+
+    private geistSchritt(t: number): void {
+        const i = this.bauLive && this.heldInselId ? this.nachId.get(this.heldInselId) : undefined;
+        if (!i) return this.geistWeg();
+        if (!this.geist || this.geist.art !== this.bauArt || this.geist.insel !== i.knoten.id) {
+            this.geistWeg();
+            const o: InselObjekt = { id: "geist", nodeId: i.knoten.id, art: this.bauArt, x: 0, z: 0, rot: 0, scale: 1, farbe: null, text: this.bauArt === "schild" ? i.knoten.label : null };
+            const g = geistVon(objektModell(o), "#7FD0FF", 0.4);
+            i.objektGruppe.add(g);
+            this.geist = { art: this.bauArt, g, insel: i.knoten.id };
+        }
+        const p = t - this.mausZeit < 8 && this.zeigerDa ? this.wiesePunkt(i, this.letzterZeiger.x, this.letzterZeiger.y) : null;
+        if (!p) {
+            this.geist.g.visible = false;
+            this.geistPunkt = null;
+            return;
+        }
+        let x = Math.round(p.x / 0.25) * 0.25;
+        let z = Math.round(p.y / 0.25) * 0.25;
+        const d = Math.hypot(x, z);
+        if (d > WIESE_RADIUS) (x = (x / d) * WIESE_RADIUS), (z = (z / d) * WIESE_RADIUS);
+        this.geistPunkt = { x, z };
+        this.geist.g.visible = true;
+        this.geist.g.position.set(x, OBJEKT_HOEHE_GEIST, z);
+        this.geist.g.rotation.y = this.geistDreh;
+    }
+
+    private bauSetzen(): void {
+        const i = this.heldInselId ? this.nachId.get(this.heldInselId) : undefined;
+        if (!i || !this.geistPunkt) return;
+        const o = this.buch.setzeAn({ nodeId: i.knoten.id, art: this.bauArt, x: this.geistPunkt.x, z: this.geistPunkt.z, rot: this.geistDreh, scale: 1, farbe: null, text: this.bauArt === "schild" ? i.knoten.label : null });
+        if (!o) return;
+        if (!this.still()) this.funken.spruehen(i.objektGruppe.localToWorld(new THREE.Vector3(o.x, 0.2, o.z)), "#FFD36B");
+        this.team.ereignis("gebaut");
+    }
+
+    private bauEntfernen(x: number, y: number): void {
+        const i = this.heldInselId ? this.nachId.get(this.heldInselId) : undefined;
+        if (!i) return;
+        const hit = this.strahlBei(x, y).intersectObjects([...i.modelle.values()], true)[0];
+        let o: THREE.Object3D | null = hit?.object ?? null;
+        while (o && o.userData.objektId === undefined) o = o.parent;
+        const id = (o?.userData.objektId as string | undefined) ?? null;
+        const obj = id ? this.buch.objekte.get(id) : undefined;
+        if (!obj) return;
+        this.buch.loeschen(obj.id);
+        if (!this.still()) this.funken.spruehen(i.objektGruppe.localToWorld(new THREE.Vector3(obj.x, 0.2, obj.z)), "#FF8A8A");
+    }
+
+    /** A click in team play: the point under the pointer becomes the walk goal. */
+    private teamKlick(x: number, y: number): void {
+        const id = this.inselUnter(x, y);
+        const i = id ? this.nachId.get(id) : undefined;
+        const hk = this.team.heldFigur()?.koerper;
+        if (!hk) return;
+        // A goal the figure cannot walk to is flown to.
+        const geh = (zx: number, zz: number) => this.team.gehZu(zx, zz, hk.fliegt || !this.gelaende.begehbar(hk, { x: zx, z: zz }, hk.y));
+        if (i) {
+            const p = this.wiesePunkt(i, x, y);
+            const s = i.objektGruppe.scale.x;
+            if (p && Math.hypot(p.x, p.y) * s <= 2.95 * s) geh(i.halter.position.x + p.x * s, i.halter.position.z + p.y * s);
+            else geh(i.halter.position.x, i.halter.position.z);
+            return;
+        }
+        const ray = this.strahlBei(x, y).ray;
+        const p = ray.intersectPlane(new THREE.Plane(new THREE.Vector3(0, 1, 0), -0.35), new THREE.Vector3());
+        if (!p) return;
+        if (this.gelaende.hoehe(p.x, p.z) !== null || Math.hypot(p.x - hk.x, p.z - hk.z) <= 60) geh(p.x, p.z);
+    }
+
+    /** The aim: the island the pointer moves towards (cached every 90 ms), never the one stood on. */
+    private ahnungSchritt(t: number): void {
+        if (!this.team.held || this.bauLive || this.team.heldFigur()?.koerper.fliegt) {
+            if (this.ahnungId !== null) (this.ahnungId = null), this.melde();
+            return;
+        }
+        if (t - this.ahnungCache.zeit >= 0.09 && this.zeigerDa) {
+            this.ahnungCache = { zeit: t, id: this.inselUnter(this.letzterZeiger.x, this.letzterZeiger.y) };
+        }
+        let neu = this.ahnungId;
+        const tempo = this.tempo.length() * 60;
+        if (!this.zeigerDa || t - this.mausZeit > 2.5 || tempo < 0.25) neu = this.ahnungCache.id;
+        else {
+            const w = Math.max(1, this.canvas.clientWidth);
+            const h = Math.max(1, this.canvas.clientHeight);
+            const a = w / h;
+            const px = (this.letzterZeiger.x / w) * 2 - 1;
+            const py = -(this.letzterZeiger.y / h) * 2 + 1;
+            const vx = this.tempo.x * 2 * 60;
+            const vy = -this.tempo.y * 2 * 60;
+            const vl = Math.hypot(vx * a, vy) || 1;
+            let best: string | null = null;
+            let bestD = 0.3;
+            for (const i of this.inseln) {
+                if (i.da <= 0.3) continue;
+                const v = i.halter.position.clone().add(new THREE.Vector3(0, 1.5 * i.platz.masstab, 0)).project(this.kamera);
+                if (v.z > 1 || Math.abs(v.x) > 1.05 || Math.abs(v.y) > 1.05) continue;
+                const dx = (v.x - px) * a;
+                const dy = v.y - py;
+                const dl = Math.hypot(dx, dy) || 1;
+                if ((dx * vx * a + dy * vy) / (dl * vl) < 0.35) continue;
+                let d = Math.hypot((v.x - (px + 0.3 * vx)) * a, v.y - (py + 0.3 * vy));
+                if (i.knoten.id === this.ahnungId) d -= 0.05;
+                if (d < bestD) (bestD = d), (best = i.knoten.id);
+            }
+            neu = best ?? this.ahnungCache.id;
+        }
+        if (neu === this.heldInselId) neu = null;
+        if (neu !== this.ahnungId) {
+            this.ahnungId = neu;
+            this.melde();
+        }
+    }
+
+    private strahlenSchritt(dt: number, t: number, ruhig: boolean): void {
+        const store = useAppStore.getState() as unknown as { plasmaStrahlen?: boolean; diderodazuviz?: boolean };
+        const erlaubt = store.plasmaStrahlen !== false && store.diderodazuviz !== false && !this.wenigerBewegung;
+        const lehrling = this.team.figuren.get("lehrling");
+        const hier = this.heldInselId ? this.nachId.get(this.heldInselId) : this.ahnungId ? this.nachId.get(this.ahnungId) : undefined;
+        if (this.team.zauber > 0 && this.team.bereit && lehrling && hier) {
+            const k = lehrling.koerper;
+            const hand = new THREE.Vector3(k.x + 0.22 * Math.sin(k.w), k.y + 0.8 * lehrling.form.hoehe, k.z + 0.22 * Math.cos(k.w));
+            const s = hier.platz.masstab;
+            this.zauberStrahl.update(dt, t, hand, hier.halter.position.clone().add(new THREE.Vector3(0, 1.6 * s, 0)), { ruhig, radius: 3 * s, kern: "#FFF3C9", rand: "#B08BFF" });
+        } else this.zauberStrahl.update(dt, t, null, null, { ruhig, radius: 2 });
+        const held = this.team.heldFigur();
+        const ziel = this.ahnungId ? this.nachId.get(this.ahnungId) : undefined;
+        if (erlaubt && held && ziel && this.team.zauber <= 0) {
+            const k = held.koerper;
+            const brust = new THREE.Vector3(k.x + 0.25 * Math.sin(k.w), k.y + 0.72 * held.form.hoehe, k.z + 0.25 * Math.cos(k.w));
+            const s = ziel.platz.masstab;
+            this.zielStrahl.update(dt, t, brust, ziel.halter.position.clone().add(new THREE.Vector3(0, 1.4 * s, 0)), { ruhig, radius: 3.2 * s, kern: "#E6EFFF", rand: "#9A85FF" });
+        } else this.zielStrahl.update(dt, t, null, null, { ruhig, radius: 2 });
+        const such = this.suchZiel ? this.nachId.get(this.suchZiel) : undefined;
+        const ziru = this.team.figuren.get("omni");
+        if ((this.trefferZahl > 0 || this.tour.laeuft) && such && !this.wenigerBewegung && this.team.bereit && ziru) {
+            const s = such.platz.masstab;
+            this.suchStrahl.update(dt, t, ziru.kopf.add(new THREE.Vector3(0, 0.1, 0)), such.halter.position.clone().add(new THREE.Vector3(0, 1.4 * s, 0)), { ruhig, radius: 3.4 * s, kern: "#FFF0C2", rand: "#FFB347" });
+        } else this.suchStrahl.update(dt, t, null, such && (this.trefferZahl > 0 || this.tour.laeuft) ? such.halter.position : null, { ruhig, radius: 2 });
+    }
+
+    /** The keys of team play; true when the key was used. */
+    private teamTaste(e: KeyboardEvent, runter: boolean): boolean {
+        if (!this.team.held) return false;
+        const k = e.key;
+        const unten = k.length === 1 ? k.toLowerCase() : k;
+        const halten: Record<string, keyof TeamTasten | "q" | "e"> = {
+            w: "vor", ArrowUp: "vor", s: "zurueck", ArrowDown: "zurueck", a: "links", ArrowLeft: "links", d: "rechts", ArrowRight: "rechts",
+            " ": "hoch", Shift: "umschalt", c: "runter", q: "q", e: "e",
+        };
+        const h = halten[unten];
+        if (h) {
+            if (h === "q" || h === "e") this.drehTasten[h] = runter;
+            else this.tasten[h] = runter;
+            if (runter && unten === " ") {
+                const f = this.team.heldFigur();
+                if (f && !f.koerper.fliegt) abhebenFigur(f.koerper);
+                this.team.stopZiel();
+            }
+            return h !== "umschalt";
+        }
+        if (!runter || e.repeat) return false;
+        if (this.bauLive) {
+            const tasten = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-", "="];
+            const n = tasten.indexOf(k === "−" ? "-" : k);
+            if (n >= 0) {
+                this.waehleBauArt(OBJEKT_ARTEN[n]!.art);
+                return true;
+            }
+            if (unten === "r") {
+                this.geistDreh += Math.PI / 4;
+                return true;
+            }
+            if (unten === "x") {
+                this.bauEntfernen(this.letzterZeiger.x, this.letzterZeiger.y);
+                return true;
+            }
+        }
+        if (unten === "f") {
+            const f = this.team.heldFigur();
+            if (f) {
+                if (f.koerper.fliegt) (f.koerper.fliegt = false), (f.koerper.start = null);
+                else abhebenFigur(f.koerper);
+            }
+            this.team.stopZiel();
+            return true;
+        }
+        if (unten === "v") {
+            this.team.heldFigur()?.gestik("tanzen");
+            return true;
+        }
+        if (k === "Tab") {
+            this.heldWechseln();
+            return true;
+        }
+        if (unten === "b") {
+            this.bauLiveUmschalten();
+            return true;
+        }
+        if (unten === "o") {
+            this.oeffneHierOderHof();
+            return true;
+        }
+        if (unten === "h" || k === "Home") {
+            this.zumStartplatz();
+            return true;
+        }
+        if (k === "Enter" && this.heldInselId && !this.bauLive && this.offen === null) {
+            this.beiWunschTaste();
+            return true;
+        }
+        return false;
     }
 
     // ——— Canvases ———
@@ -903,7 +1526,14 @@ export class InselKarte implements SpielEngine {
         }
     }
 
+    /** A right click removes the object under the pointer in live build. */
+    rechtsKlick(x: number, y: number): void {
+        if (this.bauLive) this.bauEntfernen(x, y);
+    }
+
     zeigerBewegt(x: number, y: number): void {
+        this.mausZeit = this.zeit;
+        this.zeigerDa = true;
         const dx = x - this.letzterZeiger.x;
         const dy = y - this.letzterZeiger.y;
         this.tempo.lerp(new THREE.Vector2(dx / Math.max(1, this.canvas.clientWidth), dy / Math.max(1, this.canvas.clientHeight)), 0.25);
@@ -993,6 +1623,20 @@ export class InselKarte implements SpielEngine {
             return;
         }
         if (!d || d.bewegt) return;
+        if (this.team.held && this.offen === null && !this.besuch) {
+            if (this.bauLive) this.bauSetzen();
+            else this.teamKlick(d.x, d.y);
+            return;
+        }
+        const figur = this.team.held ? null : this.team.figurUnter(this.strahlBei(d.x, d.y).ray);
+        if (figur === "Ziru") {
+            this.beiOmniKlick();
+            return;
+        }
+        if (figur && this.modus === "uebersicht") {
+            this.zeigeEinladung();
+            return;
+        }
         const m = this.monitorUnter(d.x, d.y);
         if (m) {
             this.waehleMonitor(m.index);
@@ -1013,6 +1657,10 @@ export class InselKarte implements SpielEngine {
     private rad(e: WheelEvent): void {
         e.preventDefault();
         const delta = klemme(e.deltaY, -120, 120);
+        if (this.bauLive) {
+            this.geistDreh += delta * 0.01;
+            return;
+        }
         const r = this.canvas.getBoundingClientRect();
         if (this.baumodus && this.offen !== null) {
             const id = this.objektUnter(e.clientX - r.left, e.clientY - r.top) ?? this.buch.auswahl?.id ?? null;
@@ -1027,6 +1675,11 @@ export class InselKarte implements SpielEngine {
     }
 
     private zoome(faktor: number): void {
+        if (this.modus === "spiel" && this.offen === null && !this.besuch) {
+            this.spielAbstand = klemme(this.spielAbstand * faktor, 2.4, this.fernAbstand);
+            this.inaktiv = 0;
+            return;
+        }
         this.abstandSoll = klemme(this.abstandSoll * faktor, this.modus === "insel" ? 5 : 8, this.abstandMax);
         this.inaktiv = 0;
     }
@@ -1039,20 +1692,36 @@ export class InselKarte implements SpielEngine {
 
     private tasteDruck(e: KeyboardEvent, runter: boolean): void {
         if (e.key === "Shift") this.umschalt = runter;
-        if (!runter) return;
         const feld = e.target as HTMLElement | null;
         const imFeld = !!feld && (feld.tagName === "INPUT" || feld.tagName === "TEXTAREA" || feld.isContentEditable);
+        if (!runter) {
+            this.teamTaste(e, false);
+            return;
+        }
         if (imFeld) return;
         if (e.key === "Escape") {
             const genommen = this.esc.drueck([
                 () => (this.tour.laeuft ? (this.tour.ende(), true) : false),
                 () => (this.brillenModus === 2 ? (this.setzeBrille(1), true) : false),
+                () => (this.bauLive ? (this.bauLiveSetzen(false), true) : false),
                 () => (this.offen !== null || this.besuch ? (this.verlasse(), true) : false),
+                () => (this.team.held ? (this.verlasseTeam(), true) : false),
+                () => (this.einladungOffen ? (this.schliesseEinladung(), true) : false),
             ]);
             if (genommen) {
                 e.preventDefault();
                 e.stopImmediatePropagation();
             }
+            return;
+        }
+        if (this.bauLive && (e.metaKey || e.ctrlKey) && e.key.toLowerCase() === "z") {
+            this.buch.rueckgaengig();
+            e.preventDefault();
+            return;
+        }
+        if (!e.metaKey && !e.ctrlKey && !e.altKey && this.offen === null && this.teamTaste(e, true)) {
+            this.inaktiv = 0;
+            e.preventDefault();
             return;
         }
         if (this.baumodus && this.offen !== null) {
@@ -1117,7 +1786,26 @@ export class InselKarte implements SpielEngine {
             const i = this.nachId.get(this.offen)!;
             this.zielSoll.copy(i.halter.position).add(new THREE.Vector3(0, 1.6 * i.platz.masstab, 0));
         }
-        this.team.update(dt, t);
+        this.teamSchritt(dt, t);
+        const folgen = this.modus === "spiel" && !this.besuch && this.offen === null ? this.team.heldFigur() : null;
+        if (folgen) {
+            const k = folgen.koerper;
+            const mitteY = (this.layout.hoechste + this.layout.tiefste) / 2;
+            const b = glatt((this.abstand - 40) / Math.max(1, this.fernAbstand - 40));
+            this.zielSoll.set(k.x, k.y + 0.85 * folgen.form.hoehe, k.z).lerp(new THREE.Vector3(0, mitteY, 0), b);
+            if (b > 0.02) this.nick += (0.75 - this.nick) * Math.min(1, 2.2 * b * dt);
+            this.abstandSoll = this.spielAbstand;
+            if (this.drehTasten.q) this.yaw += 1.8 * dt;
+            if (this.drehTasten.e) this.yaw -= 1.8 * dt;
+            const vor = this.tasten.vor || this.team.ziel !== null;
+            if (vor && k.tempo > 1 && !this.druck) {
+                const soll = k.w + Math.PI;
+                let d = (soll - this.yaw) % (Math.PI * 2);
+                if (d > Math.PI) d -= Math.PI * 2;
+                if (d < -Math.PI) d += Math.PI * 2;
+                this.yaw += klemme(d, -0.9 * dt, 0.9 * dt);
+            }
+        }
         if (this.modus === "uebersicht" && !this.besuch && !still) {
             this.inaktiv += dt;
             if (this.inaktiv > 6) this.yaw += 0.05 * dt;
@@ -1127,8 +1815,8 @@ export class InselKarte implements SpielEngine {
             this.nick += (this.nickSoll - this.nick) * n;
             if (Math.abs(this.nickSoll - this.nick) < 0.003) this.nickSoll = null;
         }
-        this.ziel.lerp(this.zielSoll, n);
-        this.abstand += (this.abstandSoll - this.abstand) * n;
+        this.ziel.lerp(this.zielSoll, folgen ? 1 - Math.exp(-14 * dt) : n);
+        this.abstand += (this.abstandSoll - this.abstand) * (folgen ? 1 - Math.exp(-6 * dt) : n);
         const halbBreite = Math.tan((FOV * Math.PI) / 360) * this.abstand * this.aspekt();
         const halbHoehe = Math.tan((FOV * Math.PI) / 360) * this.abstand;
         const offenJetzt = this.offen !== null;
@@ -1153,9 +1841,6 @@ export class InselKarte implements SpielEngine {
         this.karten.update(this.kamera, t, still);
         this.leinwaende.update(this.kamera, dt, this.ziel);
         for (const i of this.inseln) this.inselSchritt(i, t, dt, still);
-        const such = this.suchZiel ? this.nachId.get(this.suchZiel) : undefined;
-        this.suchStrahl.update(dt, t, null, (this.trefferZahl > 0 || this.tour.laeuft) && such ? such.halter.position : null, { ruhig: still, radius: 2 });
-        this.zielStrahl.update(dt, t, null, null, { ruhig: still, radius: 2 });
         if (this.offen !== null) this.rechteckMelden(this.offen);
     }
 
@@ -1261,6 +1946,7 @@ export class InselKarte implements SpielEngine {
         r.clear();
         if (this.brillenModus !== 2) {
             r.render(this.szene, this.kamera);
+            this.team.nachDemZeichnen();
             return;
         }
         // Side by side: each eye shifted sideways, both looking at a point straight ahead.
@@ -1278,9 +1964,14 @@ export class InselKarte implements SpielEngine {
             r.setScissor((k * w) / 2, 0, w / 2, h);
             r.render(this.szene, auge);
         });
+        this.team.nachDemZeichnen();
         r.setScissorTest(false);
     }
 }
+
+const OBJEKT_HOEHE_GEIST = 0.12;
+/** The invitation opens by itself once per page life. */
+const einladungEinmal = { gezeigt: false };
 
 /** Makes the map's engine for the games frame. */
 export const erzeugeInselKarte = (canvas: HTMLCanvasElement, optionen: InselKarteOptionen): InselKarte => new InselKarte(canvas, optionen);

@@ -21,6 +21,8 @@ import { InselPanel } from "./InselPanel";
 import { KartenSuche } from "./KartenSuche";
 import { zeitreiseText } from "./kartenSuche";
 import { galerieAnwenden, galerieLesen } from "./onboardingGalerie";
+import { TeamSchicht } from "./team/TeamSchicht";
+import { beiZeile } from "../spielwiese/insel";
 import type { TourSchritt } from "./steuerung";
 import "./inselkarte.css";
 
@@ -42,10 +44,22 @@ export function bilderJeInsel(bilder: readonly { nodeId: string; path: string; p
     return karte;
 }
 
-export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps) {
+export function KartenRahmen({ eintrag, zurueck, schliessen, wechsle }: SpielRahmenProps) {
     const canvas = useRef<HTMLCanvasElement>(null);
     const [engine, setEngine] = useState<InselKarte | null>(null);
     const [zustand, setZustand] = useState<KartenZustand | null>(null);
+    const buehne = useRef<HTMLDivElement>(null);
+    const knoepfe = useRef<HTMLDivElement>(null);
+    // The row of controls wraps in narrow windows; the bars and windows over the map keep clear of it.
+    useEffect(() => {
+        const reihe = knoepfe.current;
+        if (!reihe || typeof ResizeObserver === "undefined") return;
+        const setzen = () => buehne.current?.style.setProperty("--ik-knoepfe-hoehe", `${Math.ceil(reihe.getBoundingClientRect().height)}px`);
+        const beobachter = new ResizeObserver(setzen);
+        beobachter.observe(reihe);
+        setzen();
+        return () => beobachter.disconnect();
+    }, []);
     const [rechteck, setRechteck] = useState<Rechteck | null>(null);
     const [neu, setNeu] = useState(0);
     const [ruhig, setRuhig] = useState(lichtRuhig);
@@ -62,6 +76,8 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
     const zurueckRef = useRef(zurueck);
     zurueckRef.current = zurueck;
     const meldenRef = useRef<(text: string) => void>(() => {});
+    const wechsleRef = useRef(wechsle);
+    wechsleRef.current = wechsle;
 
     const melden = (text: string) => {
         setMeldung(text);
@@ -92,7 +108,7 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
                 console.error("Inselkarte: Chat-Umfang", err);
             }
             if (aus) return;
-            const k = new InselKarte(c, { inhalt, beiAbschnitt: () => {} });
+            const k = new InselKarte(c, { inhalt, beiAbschnitt: () => {}, beiZeile: (f, t) => void beiZeile(f, t), wechsle: (id) => wechsleRef.current(id) });
             e = k;
             k.beiZustand = (z) => {
                 c.dataset.zustand = JSON.stringify(z);
@@ -276,7 +292,7 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
                 zurueck={zurueck}
                 schliessen={schliessen}
             />
-            <div className="ik-buehne">
+            <div className="ik-buehne" ref={buehne}>
                 <canvas
                     // A new engine gets a fresh canvas: the old one's drawing context is given up.
                     key={neu}
@@ -303,13 +319,28 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
                         )}
                     </div>
                 )}
-                <div className="ik-knoepfe">
+                <div className="ik-knoepfe" ref={knoepfe}>
                     <button title="Alle Inseln im Blick (H)" onClick={() => engine?.ueberblick(false)}>
                         Überblick
                     </button>
-                    <button title="Zurück zum Startplatz in der Mitte" onClick={() => engine?.ueberblick(true)}>
-                        Startplatz
-                    </button>
+                    {z?.held ? (
+                        <button title="Das Team zurück zum Startplatz (H)" onClick={() => engine?.zumStartplatz()}>
+                            🏠 Startplatz
+                        </button>
+                    ) : (
+                        <>
+                            <button title="Zurück zum Startplatz in der Mitte" onClick={() => engine?.ueberblick(true)}>
+                                Startplatz
+                            </button>
+                            <button
+                                title="Der Ruzevozodezira und Zora laden Dich in ihr Team ein"
+                                disabled={!z?.teamBereit || z.einladung}
+                                onClick={() => engine?.zeigeEinladung()}
+                            >
+                                🎮 Team beitreten
+                            </button>
+                        </>
+                    )}
                     <button
                         title="Ziru fliegt die Inseln mit Neuem seit Deinem letzten Besuch ab (nicht im Team-Spiel: dort fliegst Du selbst)"
                         disabled={z?.modus === "spiel"}
@@ -403,6 +434,7 @@ export function KartenRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
                 <div className="ik-meldung" role="status">
                     {meldung}
                 </div>
+                {engine && <TeamSchicht engine={engine} zustand={z} />}
                 {engine && offeneInsel && (
                     <InselPanel
                         key={offeneInsel.id}

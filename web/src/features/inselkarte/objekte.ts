@@ -143,6 +143,25 @@ export class ObjektBuch {
         if (liste.length > 0) this.schritte.push({ art: "gruppe", ids: liste.map((o) => o.id) });
     }
 
+    /** An object placed at a given spot (live build, a wish's queue); undoable on its own. */
+    setzeAn(o: Omit<InselObjekt, "id">): InselObjekt | null {
+        if (!objektArt(o.art)) return null;
+        const neu: InselObjekt = { ...o, id: this.haken.neueId?.() ?? crypto.randomUUID() };
+        this.objekte.set(neu.id, neu);
+        this.haken.beiModell(neu.id, neu, true);
+        this.schritte.push({ art: "neu", id: neu.id });
+        this.speichernSofort(neu);
+        return neu;
+    }
+
+    /** The single undo steps of these objects become one group step. */
+    zuGruppe(ids: readonly string[]): void {
+        const menge = new Set(ids);
+        this.schritte = this.schritte.filter((s) => !(s.art === "neu" && menge.has(s.id)));
+        const da = ids.filter((id) => this.objekte.has(id));
+        if (da.length > 0) this.schritte.push({ art: "gruppe", ids: da });
+    }
+
     aendern(id: string, patch: ObjektPatch): void {
         const o = this.objekte.get(id);
         if (!o) return;

@@ -1,24 +1,16 @@
-// The seam where the figures, their walkable ground and team play plug into the map. Until team play exists
-// the seam is empty: no figures, no hits, no deliveries.
-import type * as THREE from "three";
+// The seam where the figures, their walkable ground and team play plug into the map: the ground built from
+// the archipelago layout and the farm, and the figure team in its own scene group.
+import * as THREE from "three";
+import type { ArchipelagoLayout } from "../archipel/layout";
+import { Gelaende, HOF_SCHEIBE, hofHindernisse, pfadeAusLayout } from "./team/gelaende";
+import { KartenTeam } from "./team/KartenTeam";
 
-export interface KartenTeam {
-    /** The played figure's name, or null while nobody plays. */
-    readonly held: string | null;
-    update(dt: number, zeit: number): void;
-    /** The figure's display name under the ray, or null. */
-    figurUnter(strahl: THREE.Ray): string | null;
-    /** Zora carries a note as a parcel; false when refused. */
-    liefere(von: THREE.Vector3, nach: THREE.Vector3, text: string, beiAnkunft: () => void): boolean;
-    readonly liefert: boolean;
-    dispose(): void;
+export { KartenTeam } from "./team/KartenTeam";
+export type { TeamTasten } from "./team/KartenTeam";
+
+export function teamFuerKarte(layout: ArchipelagoLayout): { gelaende: Gelaende; team: KartenTeam; gruppe: THREE.Group } {
+    const gelaende = new Gelaende({ pfade: pfadeAusLayout(layout), hof: HOF_SCHEIBE, hindernisse: hofHindernisse(), tiefste: layout.tiefste });
+    const gruppe = new THREE.Group();
+    const team = new KartenTeam({ gruppe, gelaende, flugRadius: layout.radius + 45 });
+    return { gelaende, team, gruppe };
 }
-
-export const leeresTeam = (): KartenTeam => ({
-    held: null,
-    update() {},
-    figurUnter: () => null,
-    liefere: () => false,
-    liefert: false,
-    dispose() {},
-});
