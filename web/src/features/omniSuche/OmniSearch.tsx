@@ -22,6 +22,7 @@ import {
     schweben,
     SeitenWahl,
     sichtbaresZiel,
+    sitzWahl,
     type Flug,
     type Punkt,
     type Rechteck,
@@ -34,6 +35,8 @@ const LIEGT_LINKS = `/assets/omni2d/liegt-links.webp${V}`;
 const BLICK_BILDER = [0, 1, 2, 3, 4].flatMap((a) => [0, 1, 2].map((b) => OMNI2D.blick(`${a}-${b}`)));
 const GROESSE = 110;
 const ALPHA_GRENZE = 24;
+// A seat that moves farther than this in one frame is reached by a short flight rather than a jump.
+const UMZUG_PX = 40;
 export const NICHT_ZU_SEHEN = "Dieser Punkt ist in der Navigation gerade nicht zu sehen.";
 
 // The flight state: on the seat, hovering above it, or flying (then hovering where the flight ended).
@@ -63,13 +66,40 @@ function alphaBei(bild: HTMLImageElement, fx: number, fy: number): number {
     return eintrag.daten[(y * eintrag.w + x) * 4 + 3] ?? 255;
 }
 
-/** The box of the seat: right of the main figure when there is one, else the window's lower right. */
-export function sitzBox(): Rechteck {
+// What Ziru's seat keeps clear of, so that it never stands over the chat or the controls.
+const FREI_VON = [".chat-blase:not(.voll):not(.eingebettet)", ".kontroll-reihe"];
+
+function freiVon(): Rechteck[] {
+    const boxen: Rechteck[] = [];
+    for (const sel of FREI_VON) {
+        for (const e of document.querySelectorAll(sel)) {
+            const r = e.getBoundingClientRect();
+            if (r.width > 0 && r.height > 0) boxen.push({ left: r.left, top: r.top, width: r.width, height: r.height });
+        }
+    }
+    return boxen;
+}
+
+/** The seat: beside the main figure and clear of the chat and the controls (see `sitzWahl`), else the window's
+ * lower right. */
+export function sitzLage(): { box: Rechteck; links: boolean } {
     const figur = document.querySelector(".figur")?.getBoundingClientRect();
     if (figur && figur.width > 0) {
-        return { left: figur.right - GROESSE * 0.25, top: figur.bottom - GROESSE, width: GROESSE, height: GROESSE };
+        const f = { left: figur.left, top: figur.top, width: figur.width, height: figur.height };
+        return sitzWahl(f, freiVon(), window.innerWidth, window.innerHeight, GROESSE);
     }
-    return { left: window.innerWidth - GROESSE - 24, top: window.innerHeight - GROESSE - 60, width: GROESSE, height: GROESSE };
+    return {
+        box: { left: window.innerWidth - GROESSE - 24, top: window.innerHeight - GROESSE - 60, width: GROESSE, height: GROESSE },
+        links: false,
+    };
+}
+
+export const sitzBox = (): Rechteck => sitzLage().box;
+
+/** Where the layer's own origin lies on the screen: a page that is shifted (the overlay's lift) moves it. */
+function ursprung(ebene: HTMLElement | null): Punkt {
+    const r = ebene?.getBoundingClientRect();
+    return r ? { x: r.left, y: r.top } : { x: 0, y: 0 };
 }
 
 const fuss = (b: Rechteck): Punkt => ({ x: b.left + b.width / 2, y: b.top + b.height });
@@ -106,7 +136,10 @@ function Markiert({ snippet, wort }: { snippet: string; wort: string }) {
 
 /** Sparks from the field to each target: a widening ring at the field, a glowing spark along a random arc,
  * a ring of the kind's colour where it lands. */
-function funkenFliegen(von: Punkt, ziele: { p: Punkt; farbe: string }[], ebene: HTMLElement) {
+function funkenFliegen(vonSchirm: Punkt, zieleSchirm: { p: Punkt; farbe: string }[], ebene: HTMLElement) {
+    const o = ursprung(ebene);
+    const von = { x: vonSchirm.x - o.x, y: vonSchirm.y - o.y };
+    const ziele = zieleSchirm.map((z) => ({ ...z, p: { x: z.p.x - o.x, y: z.p.y - o.y } }));
     const ring = (p: Punkt, farbe: string, von: number, bis: number, verzoegerung: number, dauer: number) => {
         const r = document.createElement("div");
         r.className = "omni-ring";
@@ -165,6 +198,8 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
     const lage = useRef<Lage>({ art: "sitzt" });
     const seite = useRef(new SeitenWahl());
     const zeiger = useRef<Punkt | null>(null);
+    // The seat of the last frame: when it moves away (the chat opens or is moved), Ziru flies to the new one.
+    const letzterSitz = useRef<Punkt | null>(null);
     const zustand = useRef({ offen, liegend, hauptIstZiru });
     zustand.current = { offen, liegend, hauptIstZiru };
     const lauf = useRef<SuchLauf>(null as unknown as SuchLauf);
@@ -274,7 +309,9 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
         if (!offen) return;
         const messen = () => {
             const reihe = document.querySelector(".kontroll-reihe")?.getBoundingClientRect();
-            setFeld(feldLage(reihe && reihe.width > 0 ? reihe : null, sitzBox(), window.innerWidth, window.innerHeight));
+            const lage = feldLage(reihe && reihe.width > 0 ? reihe : null, sitzBox(), window.innerWidth, window.innerHeight);
+            const o = ursprung(funken.current);
+            setFeld({ ...lage, left: lage.left - o.x, top: lage.top - o.y });
         };
         messen();
         window.addEventListener("resize", messen);
@@ -318,14 +355,19 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
             let neigung = 0;
             let art: string;
             if (l.art === "fliegt") {
+                if (!l.heim) letzterSitz.current = null;
                 const s = flugStand(l.flug, jetzt - l.start);
                 p = s.p;
                 links = s.links;
                 neigung = s.neigung;
                 src = OMNI2D.fliegen[Math.floor(jetzt / FLUGBILD_MS) % 12] ?? OMNI2D.steht;
                 art = "fliegt";
-                if (s.fertig) lage.current = l.heim ? { art: "sitzt" } : { art: "schwebt", um: l.flug.nach };
+                if (s.fertig) {
+                    lage.current = l.heim ? { art: "sitzt" } : { art: "schwebt", um: l.flug.nach };
+                    letzterSitz.current = l.heim ? l.flug.nach : null;
+                }
             } else if (l.art === "schwebt") {
+                letzterSitz.current = null;
                 p = wenigerBewegungGewuenscht() ? l.um : schweben({ x: l.um.x, y: l.um.y + 70 }, jetzt);
                 src = OMNI2D.fliegen[Math.floor(jetzt / FLUGBILD_MS) % 12] ?? OMNI2D.steht;
                 art = "schwebt";
@@ -333,6 +375,12 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
             } else {
                 const box = sitzBox();
                 p = fuss(box);
+                const vorher = letzterSitz.current;
+                letzterSitz.current = p;
+                if (vorher && Math.hypot(p.x - vorher.x, p.y - vorher.y) > UMZUG_PX && !useAppStore.getState().dragging && !wenigerBewegungGewuenscht()) {
+                    lage.current = { art: "fliegt", flug: flugZu(vorher, p, false), start: jetzt, heim: true };
+                    p = vorher;
+                }
                 if (z.liegend) {
                     src = z.hauptIstZiru ? LIEGT_LINKS : LIEGT;
                     links = false;
@@ -351,7 +399,8 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
             if (!b.src.endsWith(src)) b.src = src;
             b.dataset.links = links ? "1" : "0";
             b.dataset.art = art;
-            b.style.transform = `translate(${p.x - GROESSE / 2}px, ${p.y - GROESSE}px) scaleX(${links ? -1 : 1}) rotate(${neigung}deg)`;
+            const o = ursprung(funken.current);
+            b.style.transform = `translate(${p.x - o.x - GROESSE / 2}px, ${p.y - o.y - GROESSE}px) scaleX(${links ? -1 : 1}) rotate(${neigung}deg)`;
         };
         id = requestAnimationFrame(bild);
         window.addEventListener("pointermove", bewegung);
