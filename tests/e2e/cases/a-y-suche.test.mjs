@@ -254,7 +254,9 @@ describe("Ziru's search in the overlay and the chat's memory", () => {
         const griff = { x: kopf.x + 5, y: kopf.y + kopf.height / 2 };
         await page.mouse.move(griff.x, griff.y);
         await page.mouse.down();
-        const nach = { x: vorher.ziru.left - 60, y: vorher.ziru.top - 20 };
+        // Over Ziru's side of the figure only, so that the other side stays free.
+        const rechts = vorher.ziru.left + vorher.ziru.width / 2 > vorher.figur.left + vorher.figur.width / 2;
+        const nach = { x: rechts ? vorher.ziru.left - 20 : vorher.ziru.right + 20 - vorher.blase.width, y: vorher.ziru.top - 20 };
         await page.mouse.move(nach.x + griff.x - vorher.blase.left, nach.y + griff.y - vorher.blase.top, { steps: 6 });
         await page.mouse.up();
         await page.waitForFunction(() => {
@@ -269,6 +271,49 @@ describe("Ziru's search in the overlay and the chat's memory", () => {
         await page.reload();
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         await page.locator(".app .figur").waitFor();
+    });
+
+    it("a click on Ziru opens its field and Ziru takes off; a click on it with the field empty closes and seats it", async () => {
+        await page.locator(".app").hover();
+        const art = () => page.locator(".omni-figur").getAttribute("data-art");
+        // A point where Ziru's picture is drawn and nothing lies over it: the pointer passes through its clear
+        // pixels, and the navigation's points may cover part of it.
+        const aufZiru = () =>
+            page.evaluate(() => {
+                const bild = document.querySelector(".omni-figur");
+                const r = bild.getBoundingClientRect();
+                const c = document.createElement("canvas");
+                c.width = Math.round(r.width);
+                c.height = Math.round(r.height);
+                const g = c.getContext("2d");
+                const m = Math.min(r.width / bild.naturalWidth, r.height / bild.naturalHeight);
+                const [w, h] = [bild.naturalWidth * m, bild.naturalHeight * m];
+                g.drawImage(bild, (r.width - w) / 2, r.height - h, w, h);
+                const daten = g.getImageData(0, 0, c.width, c.height).data;
+                const gespiegelt = bild.dataset.links === "1";
+                for (let y = 4; y < c.height - 4; y += 3) {
+                    for (let x = 4; x < c.width - 4; x += 3) {
+                        const bx = gespiegelt ? c.width - 1 - x : x;
+                        if (daten[(y * c.width + bx) * 4 + 3] < 250) continue;
+                        if (document.elementFromPoint(r.left + x, r.top + y) === bild) return { x: r.left + x, y: r.top + y };
+                    }
+                }
+                return null;
+            });
+        await page.waitForFunction(() => document.querySelector(".omni-figur")?.dataset.art === "steht");
+        const punkt = await aufZiru();
+        assert.ok(punkt, "some of Ziru is clear to click");
+        await page.mouse.click(punkt.x, punkt.y);
+        await feld().waitFor();
+        await page.waitForFunction(() => document.activeElement?.closest(".omni-kasten"));
+        await page.waitForFunction(() => document.querySelector(".omni-figur")?.dataset.art === "schwebt");
+        await page.screenshot({ path: join(out, "suche-ziru-offen.png") });
+        await page.mouse.move(20, 20);
+        const oben = await aufZiru();
+        await page.mouse.click(oben.x, oben.y);
+        await box().waitFor({ state: "detached" });
+        await page.waitForFunction(() => document.querySelector(".omni-figur")?.dataset.art === "steht");
+        assert.equal(await art(), "steht");
     });
 
     it("while the full-size chat hides Ziru, Ctrl+K opens the spotlight box", async () => {

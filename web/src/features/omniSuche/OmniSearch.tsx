@@ -66,12 +66,14 @@ function alphaBei(bild: HTMLImageElement, fx: number, fy: number): number {
     return eintrag.daten[(y * eintrag.w + x) * 4 + 3] ?? 255;
 }
 
-// What Ziru's seat keeps clear of, so that it never stands over the chat or the controls.
+// What Ziru's seat keeps clear of, so that it never stands over the chat or the controls, and, where it can,
+// not behind the navigation's points either.
 const FREI_VON = [".chat-blase:not(.voll):not(.eingebettet)", ".kontroll-reihe"];
+const LIEBER_FREI_VON = [".orbit-node", ".orbit-label", ".ms-punkt"];
 
-function freiVon(): Rechteck[] {
+function boxenVon(selektoren: readonly string[]): Rechteck[] {
     const boxen: Rechteck[] = [];
-    for (const sel of FREI_VON) {
+    for (const sel of selektoren) {
         for (const e of document.querySelectorAll(sel)) {
             const r = e.getBoundingClientRect();
             if (r.width > 0 && r.height > 0) boxen.push({ left: r.left, top: r.top, width: r.width, height: r.height });
@@ -86,7 +88,7 @@ export function sitzLage(): { box: Rechteck; links: boolean } {
     const figur = document.querySelector(".figur")?.getBoundingClientRect();
     if (figur && figur.width > 0) {
         const f = { left: figur.left, top: figur.top, width: figur.width, height: figur.height };
-        return sitzWahl(f, freiVon(), window.innerWidth, window.innerHeight, GROESSE);
+        return sitzWahl(f, boxenVon(FREI_VON), window.innerWidth, window.innerHeight, GROESSE, boxenVon(LIEBER_FREI_VON));
     }
     return {
         box: { left: window.innerWidth - GROESSE - 24, top: window.innerHeight - GROESSE - 60, width: GROESSE, height: GROESSE },

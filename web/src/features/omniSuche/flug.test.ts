@@ -82,8 +82,10 @@ describe("seat beside the figure", () => {
         { fall: "a wide bubble across the foot line: standing on its top", frei: [blase], breite: 1100, erwartet: { left: 637.5, top: 308 }, links: false },
         { fall: "the right seat outside the window: left", frei: [], breite: 700, erwartet: { left: 352.5, top: 430 }, links: true },
         { fall: "no clear place beside the figure: right on the foot line", frei: [{ ...blase, top: 200, height: 600 }], breite: 1100, erwartet: { left: 637.5, top: 430 }, links: false },
-    ])("$fall", ({ frei, breite, erwartet, links }) => {
-        const s = sitzWahl(figur, frei, breite, 900, 110);
+        { fall: "a navigation point on the bubble's right: its left", frei: [blase], meiden: [{ left: 680, top: 330, width: 60, height: 60 }], breite: 1100, erwartet: { left: 352.5, top: 308 }, links: true },
+        { fall: "navigation points on both sides: the side they cover least", frei: [blase], meiden: [{ left: 300, top: 300, width: 500, height: 60 }, { left: 700, top: 300, width: 40, height: 40 }], breite: 1100, erwartet: { left: 352.5, top: 308 }, links: true },
+    ])("$fall", ({ frei, meiden, breite, erwartet, links }) => {
+        const s = sitzWahl(figur, frei, breite, 900, 110, meiden);
         expect(s.box).toEqual({ ...erwartet, width: 110, height: 110 });
         expect(s.links).toBe(links);
     });
