@@ -82,13 +82,14 @@ function boxenVon(selektoren: readonly string[]): Rechteck[] {
     return boxen;
 }
 
-/** The seat: beside the main figure and clear of the chat and the controls (see `sitzWahl`), else the window's
- * lower right. */
-export function sitzLage(): { box: Rechteck; links: boolean } {
+/** The seat: beside the main figure, in the overlay clear of the chat and the controls (see `sitzWahl`); in the
+ * world right of the figure on its foot line; else the window's lower right. */
+export function sitzLage(ort: "overlay" | "welt" = "welt"): { box: Rechteck; links: boolean } {
     const figur = document.querySelector(".figur")?.getBoundingClientRect();
     if (figur && figur.width > 0) {
         const f = { left: figur.left, top: figur.top, width: figur.width, height: figur.height };
-        return sitzWahl(f, boxenVon(FREI_VON), window.innerWidth, window.innerHeight, GROESSE, boxenVon(LIEBER_FREI_VON));
+        if (ort === "overlay") return sitzWahl(f, boxenVon(FREI_VON), window.innerWidth, window.innerHeight, GROESSE, boxenVon(LIEBER_FREI_VON));
+        return { box: { left: f.left + f.width - GROESSE * 0.25, top: f.top + f.height - GROESSE, width: GROESSE, height: GROESSE }, links: false };
     }
     return {
         box: { left: window.innerWidth - GROESSE - 24, top: window.innerHeight - GROESSE - 60, width: GROESSE, height: GROESSE },
@@ -96,7 +97,7 @@ export function sitzLage(): { box: Rechteck; links: boolean } {
     };
 }
 
-export const sitzBox = (): Rechteck => sitzLage().box;
+export const sitzBox = (ort: "overlay" | "welt" = "welt"): Rechteck => sitzLage(ort).box;
 
 /** Where the layer's own origin lies on the screen: a page that is shifted (the overlay's lift) moves it. */
 function ursprung(ebene: HTMLElement | null): Punkt {
@@ -219,7 +220,7 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
     const ziruPunkt = (): Punkt => {
         const l = lage.current;
         const jetzt = performance.now();
-        if (l.art === "sitzt") return fuss(sitzBox());
+        if (l.art === "sitzt") return fuss(sitzBox(ort));
         if (l.art === "schwebt") return l.um;
         return flugStand(l.flug, jetzt - l.start).p;
     };
@@ -232,12 +233,12 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
     };
     const abheben = () => {
         if (lage.current.art !== "sitzt") return;
-        const sitz = fuss(sitzBox());
+        const sitz = fuss(sitzBox(ort));
         fliegen({ x: sitz.x, y: sitz.y - 70 }, false);
     };
     const heim = () => {
         if (lage.current.art === "sitzt") return;
-        const ziel = fuss(sitzBox());
+        const ziel = fuss(sitzBox(ort));
         if (wenigerBewegungGewuenscht()) {
             lage.current = { art: "sitzt" };
             return;
@@ -290,7 +291,7 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
         if (hits && hits.length > 0) zuTreffer(hits[0]);
         else if (hits) {
             setHinweis(false);
-            if (lage.current.art !== "sitzt") fliegen({ x: fuss(sitzBox()).x, y: fuss(sitzBox()).y - 70 }, false);
+            if (lage.current.art !== "sitzt") fliegen({ x: fuss(sitzBox(ort)).x, y: fuss(sitzBox(ort)).y - 70 }, false);
         }
     }, [hits]);
 
@@ -311,7 +312,7 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
         if (!offen) return;
         const messen = () => {
             const reihe = document.querySelector(".kontroll-reihe")?.getBoundingClientRect();
-            const lage = feldLage(reihe && reihe.width > 0 ? reihe : null, sitzBox(), window.innerWidth, window.innerHeight);
+            const lage = feldLage(reihe && reihe.width > 0 ? reihe : null, sitzBox(ort), window.innerWidth, window.innerHeight);
             const o = ursprung(funken.current);
             setFeld({ ...lage, left: lage.left - o.x, top: lage.top - o.y });
         };
@@ -375,7 +376,7 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
                 art = "schwebt";
                 if (zeiger.current) links = seite.current.schritt(zeiger.current.x - p.x, jetzt);
             } else {
-                const box = sitzBox();
+                const box = sitzBox(ort);
                 p = fuss(box);
                 const vorher = letzterSitz.current;
                 letzterSitz.current = p;
