@@ -186,6 +186,40 @@ describe("the first start", () => {
         await page.locator(".ob-schritt.sinne").getByRole("button", { name: /^Weiter$|Erst mal ohne Modell weiter/ }).click();
 
         await page.getByRole("heading", { name: "Deine Startinsel mit Vude" }).waitFor();
+        // The pad's centre turns the island's figure into the small companion, which walks beside the pointer
+        // in the page with the companion's card beside it; a click where it stands ends the trial.
+        await page.getByRole("button", { name: "Vude als Begleiter", exact: true }).click();
+        const probe = page.locator(".welt-begleiter");
+        const karte = page.getByRole("region", { name: "Mini-Quonda" });
+        await karte.waitFor();
+        assert.equal(await page.locator(".ob-insel-figur").isVisible(), false);
+        assert.equal(await page.getByPlaceholder("Frag Vude etwas …").isVisible(), false);
+        assert.equal(await karte.getByRole("switch", { name: "Mini-Vude an der Maus" }).count(), 0);
+        await karte.getByText("Abstand zur Maus: 26 px").waitFor();
+        const buehne = await page.locator(".ob-insel-buehne").boundingBox();
+        const zeiger = { x: buehne.x + buehne.width * 0.3, y: buehne.y + buehne.height * 0.7 };
+        // Its feet stand the distance (26 px) above the pointer once it has caught up.
+        const beimZeiger = () =>
+            page.waitForFunction(
+                ([x, y]) => {
+                    const r = document.querySelector(".welt-begleiter .welt-bild")?.getBoundingClientRect();
+                    return r && r.width > 0 && Math.abs(r.left + r.width / 2 - x) < 40 && Math.abs(r.bottom - (y - 26)) < 40;
+                },
+                [zeiger.x, zeiger.y],
+                { timeout: 10_000 },
+            );
+        await page.mouse.move(zeiger.x, zeiger.y, { steps: 12 });
+        await beimZeiger();
+        await karte.getByText("Mehr erfahren").click();
+        await karte.getByText("Fang ihn, wenn Du ihn erwischst.").waitFor();
+        await karte.getByText("Menü des Begleiters", { exact: true }).waitFor();
+        await page.mouse.move(zeiger.x, zeiger.y, { steps: 12 });
+        await beimZeiger();
+        await bild("erststart-schritt4-begleiter.png");
+        await page.mouse.down();
+        await page.mouse.up();
+        await probe.waitFor({ state: "detached" });
+        await page.locator(".ob-insel-figur").waitFor();
         await page.getByPlaceholder("Frag Vude etwas …").fill("Wie weit ist der Mond?");
         await page.getByRole("button", { name: "Ausprobieren" }).click();
         await page.locator(".ob-zeile.assistant", { hasText: "grüß ihn schön." }).waitFor({ timeout: 15_000 });

@@ -1,5 +1,7 @@
 // The search over everything and the chat's memory of other areas: the data operations against the host's
-// real database, then the spotlight box and a question that asks back about a note on another island, as a
+// real database, then Ziru's search field beside the figure in the overlay (Ctrl+K goes to it while Ziru is
+// there), the spotlight box while the full-size chat hides Ziru, and a question that asks back about a note on
+// another island, as a
 // person uses them. Named to run before the asset case (which replaces the database file); it removes what it
 // seeds.
 import assert from "node:assert/strict";
@@ -104,7 +106,7 @@ describe("search data", () => {
     });
 });
 
-describe("the spotlight and the chat's memory", () => {
+describe("Ziru's search in the overlay and the chat's memory", () => {
     let browser;
     let page;
     let db;
@@ -113,7 +115,7 @@ describe("the spotlight and the chat's memory", () => {
     const pageErrors = [];
     const call = (cmd, args) => invokeIn(page, cmd, args);
     const exec = (query, values = []) => call("sql_execute", { db, query, values });
-    const box = () => page.locator(".suche-box");
+    const box = () => page.locator(".omni-kasten");
     const feld = () => box().locator("input");
 
     before(async () => {
@@ -159,37 +161,35 @@ describe("the spotlight and the chat's memory", () => {
         await ollama?.stop();
     });
 
-    it("Ctrl+K opens the box with the hint, a query groups its hits and Enter goes to the area", async () => {
+    it("Ctrl+K opens Ziru's field, a query lists its hits and Enter (sparks, then open) goes to the area", async () => {
+        await page.locator(".omni-figur").waitFor();
         await page.keyboard.press("Control+k");
         await box().waitFor();
-        await page.waitForFunction(() => document.activeElement?.closest(".suche-box"));
-        assert.equal(await box().locator(".suche-hinweis").innerText(), "Strg+K öffnet und schließt die Suche");
+        await page.waitForFunction(() => document.activeElement?.closest(".omni-kasten"));
+        assert.equal(await page.locator(".suche-box").count(), 0);
+        // One character searches nothing.
         await page.keyboard.type("S");
         await page.waitForTimeout(400);
-        assert.equal(await box().locator(".suche-hinweis").innerText(), "Strg+K öffnet und schließt die Suche");
-        await page.screenshot({ path: join(out, "suche-hinweis.png") });
+        assert.equal(await box().locator(".omni-liste").count(), 0);
+        await page.screenshot({ path: join(out, "suche-ziru-feld.png") });
 
         await page.keyboard.type("tern");
-        await box().locator(".suche-treffer").first().waitFor();
-        assert.deepEqual(await box().locator(".suche-gruppe h3").allInnerTexts(), ["BEREICHE"]);
-        const erster = box().locator(".suche-treffer.aktiv");
+        await box().locator(".omni-treffer").first().waitFor();
+        const erster = box().locator(".omni-treffer.aktiv");
         assert.equal(await erster.locator("mark").innerText(), "Stern");
-        assert.equal(await erster.locator(".suche-wo").innerText(), "Sternwarte");
+        assert.equal(await erster.locator(".omni-wo").innerText(), "Sternwarte");
 
         await feld().fill("Teleskop");
-        await box().locator(".suche-gruppe.chat").waitFor();
+        await box().locator(".omni-treffer", { hasText: "Teleskope" }).waitFor();
         await feld().fill("e");
-        await box().locator(".suche-hinweis").waitFor();
-        await feld().fill("er");
-        await box().locator(".suche-gruppe.chat .suche-treffer", { hasText: "Teleskope" }).waitFor();
-        const gruppen = await box().locator(".suche-gruppe").evaluateAll((g) => g.map((x) => x.classList[1]));
-        assert.deepEqual(gruppen.filter((k, i) => gruppen.indexOf(k) === i), gruppen);
-        assert.deepEqual([...gruppen].sort((a, b) => ["area", "chat", "note", "image"].indexOf(a) - ["area", "chat", "note", "image"].indexOf(b)), gruppen);
+        await box().locator(".omni-treffer").first().waitFor({ state: "detached" });
 
         await feld().fill("Sternwarte");
-        await box().locator(".suche-treffer", { hasText: "Sternwarte" }).first().waitFor();
-        await box().locator(".suche-gruppe.chat").waitFor({ state: "detached" });
+        await box().locator(".omni-treffer.aktiv", { hasText: "Sternwarte" }).waitFor();
+        assert.equal(await box().locator(".omni-treffer", { hasText: "Teleskope" }).count(), 0);
         await page.screenshot({ path: join(out, "suche-treffer.png") });
+        await page.keyboard.press("Enter");
+        await box().locator(".omni-kopf strong", { hasText: /^Treffer 1 von \d+$/ }).waitFor();
         await page.keyboard.press("Enter");
         await box().waitFor({ state: "detached" });
         await page.locator(".chat-titel", { hasText: "Sternwarte" }).waitFor();
@@ -199,29 +199,141 @@ describe("the spotlight and the chat's memory", () => {
     it("a chat hit opens the conversation's find bar with the word; nothing found names the query; Escape closes", async () => {
         await page.keyboard.press("Control+k");
         await feld().waitFor();
-        await page.waitForFunction(() => document.activeElement?.closest(".suche-box"));
+        await page.waitForFunction(() => document.activeElement?.closest(".omni-kasten"));
         await page.keyboard.type("Kuppel");
-        await box().locator(".suche-gruppe.chat .suche-treffer").waitFor();
-        assert.equal(await box().locator(".suche-treffer.aktiv .suche-wo").innerText(), "Sternwarte");
+        await box().locator(".omni-treffer.aktiv", { hasText: "Kuppel" }).waitFor();
+        assert.equal(await box().locator(".omni-treffer.aktiv .omni-wo").innerText(), "Sternwarte");
         // The navigation lights the hits' areas and dims the others.
         await page.locator(".orbit-node.hit[data-node-id='e2e-su-stern']").first().waitFor();
         await page.locator(".orbit-node.dim[data-node-id='e2e-su-kueche']").first().waitFor();
-        assert.match(await box().locator(".suche-treffer.aktiv .suche-snippet").innerText(), /^…skope gesprochen und über die Kuppel\.$/);
+        assert.match(await box().locator(".omni-treffer.aktiv .omni-snippet").innerText(), /^…skope gesprochen und über die Kuppel\.$/);
         await page.keyboard.press("ArrowDown");
         await page.keyboard.press("ArrowUp");
+        await page.keyboard.press("Enter");
         await page.keyboard.press("Enter");
         await box().waitFor({ state: "detached" });
         assert.equal(await page.locator(".chat-finder input").inputValue(), "Kuppel");
 
         await page.keyboard.press("Control+k");
         await feld().waitFor();
-        await page.waitForFunction(() => document.activeElement?.closest(".suche-box"));
+        await page.waitForFunction(() => document.activeElement?.closest(".omni-kasten"));
         await page.keyboard.type("xqzzy");
-        await box().locator(".suche-hinweis", { hasText: "Nichts gefunden" }).waitFor();
-        assert.equal(await box().locator(".suche-hinweis").innerText(), 'Nichts gefunden zu „xqzzy".');
+        await box().locator(".omni-hinweis", { hasText: "Nichts gefunden" }).waitFor();
+        assert.equal(await box().locator(".omni-hinweis").innerText(), 'Nichts gefunden zu „xqzzy".');
         await page.screenshot({ path: join(out, "suche-nichts.png") });
         await page.keyboard.press("Escape");
         await box().waitFor({ state: "detached" });
+    });
+
+    it("Ziru stands beside the figure clear of the chat bubble, which takes the clicks where they meet", async () => {
+        await page.locator(".app").hover();
+        const lage = () =>
+            page.evaluate(() => {
+                const r = (s) => document.querySelector(s).getBoundingClientRect().toJSON();
+                return { ziru: r(".omni-figur"), blase: r(".chat-blase"), figur: r(".app .figur") };
+            });
+        const getrennt = ({ ziru, blase }) => ziru.bottom <= blase.top || ziru.top >= blase.bottom || ziru.right <= blase.left || ziru.left >= blase.right;
+        const vorher = await lage();
+        assert.ok(getrennt(vorher), JSON.stringify(vorher));
+        assert.ok(vorher.ziru.left >= vorher.figur.right - 40 || vorher.ziru.right <= vorher.figur.left + 40, JSON.stringify(vorher));
+        await page.screenshot({ path: join(out, "suche-ziru-neben-blase.png") });
+        // Where the bubble lies over Ziru, the bubble takes the pointer.
+        const oben = await page.evaluate(() => {
+            const b = document.querySelector(".chat-blase");
+            const z = document.querySelector(".omni-figur").getBoundingClientRect();
+            const alt = [b.style.left, b.style.top];
+            b.style.left = `${z.left - 60}px`;
+            b.style.top = `${z.top - 20}px`;
+            const treffer = document.elementFromPoint(z.left + z.width / 2, z.top + z.height / 2);
+            [b.style.left, b.style.top] = alt;
+            return treffer?.closest(".chat-blase") !== null;
+        });
+        assert.ok(oben);
+        // Dragged by its head onto Ziru's place, the bubble sends Ziru to another seat beside the figure.
+        const kopf = await page.locator(".chat-titel").boundingBox();
+        const griff = { x: kopf.x + 5, y: kopf.y + kopf.height / 2 };
+        await page.mouse.move(griff.x, griff.y);
+        await page.mouse.down();
+        // Over Ziru's side of the figure only, so that the other side stays free.
+        const rechts = vorher.ziru.left + vorher.ziru.width / 2 > vorher.figur.left + vorher.figur.width / 2;
+        const nach = { x: rechts ? vorher.ziru.left - 20 : vorher.ziru.right + 20 - vorher.blase.width, y: vorher.ziru.top - 20 };
+        await page.mouse.move(nach.x + griff.x - vorher.blase.left, nach.y + griff.y - vorher.blase.top, { steps: 6 });
+        await page.mouse.up();
+        await page.waitForFunction(() => {
+            const z = document.querySelector(".omni-figur")?.getBoundingClientRect();
+            const b = document.querySelector(".chat-blase")?.getBoundingClientRect();
+            return z && b && (z.bottom <= b.top || z.top >= b.bottom || z.right <= b.left || z.left >= b.right);
+        });
+        const nachher = await lage();
+        assert.notDeepEqual(nachher.blase, vorher.blase);
+        await page.screenshot({ path: join(out, "suche-ziru-blase-verschoben.png") });
+        await page.evaluate(() => localStorage.removeItem("chatPos.desktop"));
+        await page.reload();
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await page.locator(".app .figur").waitFor();
+    });
+
+    it("a click on Ziru opens its field and Ziru takes off; a click on it with the field empty closes and seats it", async () => {
+        await page.locator(".app").hover();
+        const art = () => page.locator(".omni-figur").getAttribute("data-art");
+        // A point where Ziru's picture is drawn and nothing lies over it: the pointer passes through its clear
+        // pixels, and the navigation's points may cover part of it.
+        const aufZiru = () =>
+            page.evaluate(() => {
+                const bild = document.querySelector(".omni-figur");
+                const r = bild.getBoundingClientRect();
+                const c = document.createElement("canvas");
+                c.width = Math.round(r.width);
+                c.height = Math.round(r.height);
+                const g = c.getContext("2d");
+                const m = Math.min(r.width / bild.naturalWidth, r.height / bild.naturalHeight);
+                const [w, h] = [bild.naturalWidth * m, bild.naturalHeight * m];
+                g.drawImage(bild, (r.width - w) / 2, r.height - h, w, h);
+                const daten = g.getImageData(0, 0, c.width, c.height).data;
+                const gespiegelt = bild.dataset.links === "1";
+                for (let y = 4; y < c.height - 4; y += 3) {
+                    for (let x = 4; x < c.width - 4; x += 3) {
+                        const bx = gespiegelt ? c.width - 1 - x : x;
+                        if (daten[(y * c.width + bx) * 4 + 3] < 250) continue;
+                        if (document.elementFromPoint(r.left + x, r.top + y) === bild) return { x: r.left + x, y: r.top + y };
+                    }
+                }
+                return null;
+            });
+        await page.waitForFunction(() => document.querySelector(".omni-figur")?.dataset.art === "steht");
+        const punkt = await aufZiru();
+        assert.ok(punkt, "some of Ziru is clear to click");
+        await page.mouse.click(punkt.x, punkt.y);
+        await feld().waitFor();
+        await page.waitForFunction(() => document.activeElement?.closest(".omni-kasten"));
+        await page.waitForFunction(() => document.querySelector(".omni-figur")?.dataset.art === "schwebt");
+        await page.screenshot({ path: join(out, "suche-ziru-offen.png") });
+        await page.mouse.move(20, 20);
+        const oben = await aufZiru();
+        await page.mouse.click(oben.x, oben.y);
+        await box().waitFor({ state: "detached" });
+        await page.waitForFunction(() => document.querySelector(".omni-figur")?.dataset.art === "steht");
+        assert.equal(await art(), "steht");
+    });
+
+    it("while the full-size chat hides Ziru, Ctrl+K opens the spotlight box", async () => {
+        await page.locator(".app").hover();
+        await page.getByTitle("Chat auf volle Größe").click();
+        await page.locator(".chat-blase.voll").waitFor();
+        await page.locator(".omni-figur").waitFor({ state: "detached" });
+        await page.keyboard.press("Control+k");
+        const spot = page.locator(".suche-box");
+        await spot.waitFor();
+        await page.waitForFunction(() => document.activeElement?.closest(".suche-box"));
+        assert.equal(await spot.locator(".suche-hinweis").innerText(), "Strg+K öffnet und schließt die Suche");
+        await page.keyboard.type("Stern");
+        await spot.locator(".suche-treffer.aktiv", { hasText: "Sternwarte" }).waitFor();
+        assert.deepEqual(await spot.locator(".suche-gruppe h3").allInnerTexts(), ["BEREICHE"]);
+        await page.screenshot({ path: join(out, "suche-spotlight-vollchat.png") });
+        await page.keyboard.press("Escape");
+        await spot.waitFor({ state: "detached" });
+        await page.getByTitle("Chat wieder als Fenster").click();
+        await page.locator(".omni-figur").waitFor();
     });
 
     it("asking back about a note on another island sends the background and shows the island as a source", async () => {

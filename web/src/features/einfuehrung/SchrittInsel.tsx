@@ -1,7 +1,6 @@
 // The last step: the companion on the start island with the picks made so far, to be dragged about and
 // talked to. The trial chat speaks with the persona built from the answers and keeps nothing.
 import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
-import { invoke } from "../../bridge";
 import { Kontrollreihe } from "../steuerung/Kontrollreihe";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
@@ -10,6 +9,7 @@ import { provider } from "../chat/provider";
 import { FigurBild } from "../figur/OverlayFigur";
 import { translateListItem } from "../../shared/texte/sprachen";
 import { auswahlChips, type Antworten } from "./antworten";
+import { ProbeBegleiter, ProbeKarte, startMass } from "./BegleiterProbe";
 
 export const ZIEH_X = 300;
 export const ZIEH_Y = 120;
@@ -93,9 +93,20 @@ export function SchrittInsel({ a, zurueck, fertig, waehlen }: { a: Antworten; zu
     };
     const schieben = (dx: number, dy: number) =>
         setLage((l) => ({ x: klemmen(l.x + dx * PAD_SCHRITT_INSEL, ZIEH_X), y: klemmen(l.y + dy * PAD_SCHRITT_INSEL, ZIEH_Y) }));
+    // The pad's centre toggles the companion trial: the island figure turns into the small companion, which
+    // first flies from where it stood to the pointer.
+    const [probe, setProbe] = useState<{ start?: { x: number; y: number }; maus?: { x: number; y: number } } | null>(null);
+    const [probeMass, setProbeMass] = useState(startMass);
+    const zeiger = useRef<{ x: number; y: number } | null>(null);
+    const figurBox = useRef<HTMLDivElement>(null);
     const begleiterProbieren = () => {
         setProbiert(true);
-        invoke("mini_setzen", { an: true, figur: a.companion }).catch((e: unknown) => console.error("Begleiter:", e));
+        if (probe) return setProbe(null);
+        const r = figurBox.current?.getBoundingClientRect();
+        setProbe({
+            ...(r && r.width > 0 ? { start: { x: r.left + r.width / 2, y: r.bottom } } : {}),
+            ...(zeiger.current ? { maus: zeiger.current } : {}),
+        });
     };
     const start = useRef<{ x: number; y: number; lx: number; ly: number } | null>(null);
     const chips = auswahlChips(a);
@@ -109,7 +120,7 @@ export function SchrittInsel({ a, zurueck, fertig, waehlen }: { a: Antworten; zu
         setLage({ x: klemmen(s.lx + e.clientX - s.x, ZIEH_X), y: klemmen(s.ly + e.clientY - s.y, ZIEH_Y) });
     };
     return (
-        <section className="ob-schritt insel">
+        <section className="ob-schritt insel" onPointerDownCapture={(e) => (zeiger.current = { x: e.clientX, y: e.clientY })}>
             <div className="ob-insel-buehne">
                 <img className="ob-insel-bild" src="/assets/worlds/startinsel.png" alt="" draggable={false} />
                 <div className="ob-insel-text">
@@ -117,7 +128,9 @@ export function SchrittInsel({ a, zurueck, fertig, waehlen }: { a: Antworten; zu
                     <p className="ob-unter">{t("ob.islandSub", { name })}</p>
                 </div>
                 <div
+                    ref={figurBox}
                     className="ob-insel-figur"
+                    hidden={probe !== null}
                     style={{ transform: `translate(${lage.x}px, ${lage.y}px)` }}
                     onPointerDown={druecken}
                     onPointerMove={bewegen}
@@ -135,7 +148,8 @@ export function SchrittInsel({ a, zurueck, fertig, waehlen }: { a: Antworten; zu
                     {...(probiert ? {} : { hinweis: t("ob.miniHinweis", { name }) })}
                 />
             </div>
-            <div className="ob-insel-seite">
+            {probe && <ProbeKarte onMass={setProbeMass} onZurueck={() => setProbe(null)} />}
+            <div className="ob-insel-seite" hidden={probe !== null}>
                 <p className="ob-fuer">{t("ob.forYou", { name: a.name.trim() || "…" })}</p>
                 <div className="ob-chips">
                     {chips.map((l) => (
@@ -147,6 +161,7 @@ export function SchrittInsel({ a, zurueck, fertig, waehlen }: { a: Antworten; zu
                 </div>
                 <ProbeChat a={a} />
             </div>
+            {probe && <ProbeBegleiter mass={probeMass} {...(probe.start ? { start: probe.start } : {})} {...(probe.maus ? { mausStart: probe.maus } : {})} onEnde={() => setProbe(null)} />}
             <div className="ob-fuss">
                 <button onClick={zurueck}>{t("common.back")}</button>
                 <button className="haupt" onClick={fertig}>

@@ -22,6 +22,7 @@ import {
     schweben,
     SeitenWahl,
     sichtbaresZiel,
+    sitzWahl,
     type Flug,
     type Punkt,
     type Rechteck,
@@ -34,6 +35,8 @@ const LIEGT_LINKS = `/assets/omni2d/liegt-links.webp${V}`;
 const BLICK_BILDER = [0, 1, 2, 3, 4].flatMap((a) => [0, 1, 2].map((b) => OMNI2D.blick(`${a}-${b}`)));
 const GROESSE = 110;
 const ALPHA_GRENZE = 24;
+// A seat that moves farther than this in one frame is reached by a short flight rather than a jump.
+const UMZUG_PX = 40;
 export const NICHT_ZU_SEHEN = "Dieser Punkt ist in der Navigation gerade nicht zu sehen.";
 
 // The flight state: on the seat, hovering above it, or flying (then hovering where the flight ended).
@@ -63,13 +66,43 @@ function alphaBei(bild: HTMLImageElement, fx: number, fy: number): number {
     return eintrag.daten[(y * eintrag.w + x) * 4 + 3] ?? 255;
 }
 
-/** The box of the seat: right of the main figure when there is one, else the window's lower right. */
-export function sitzBox(): Rechteck {
+// What Ziru's seat keeps clear of, so that it never stands over the chat or the controls, and, where it can,
+// not behind the navigation's points either.
+const FREI_VON = [".chat-blase:not(.voll):not(.eingebettet)", ".kontroll-reihe"];
+const LIEBER_FREI_VON = [".orbit-node", ".orbit-label", ".ms-punkt"];
+
+function boxenVon(selektoren: readonly string[]): Rechteck[] {
+    const boxen: Rechteck[] = [];
+    for (const sel of selektoren) {
+        for (const e of document.querySelectorAll(sel)) {
+            const r = e.getBoundingClientRect();
+            if (r.width > 0 && r.height > 0) boxen.push({ left: r.left, top: r.top, width: r.width, height: r.height });
+        }
+    }
+    return boxen;
+}
+
+/** The seat: beside the main figure, in the overlay clear of the chat and the controls (see `sitzWahl`); in the
+ * world right of the figure on its foot line; else the window's lower right. */
+export function sitzLage(ort: "overlay" | "welt" = "welt"): { box: Rechteck; links: boolean } {
     const figur = document.querySelector(".figur")?.getBoundingClientRect();
     if (figur && figur.width > 0) {
-        return { left: figur.right - GROESSE * 0.25, top: figur.bottom - GROESSE, width: GROESSE, height: GROESSE };
+        const f = { left: figur.left, top: figur.top, width: figur.width, height: figur.height };
+        if (ort === "overlay") return sitzWahl(f, boxenVon(FREI_VON), window.innerWidth, window.innerHeight, GROESSE, boxenVon(LIEBER_FREI_VON));
+        return { box: { left: f.left + f.width - GROESSE * 0.25, top: f.top + f.height - GROESSE, width: GROESSE, height: GROESSE }, links: false };
     }
-    return { left: window.innerWidth - GROESSE - 24, top: window.innerHeight - GROESSE - 60, width: GROESSE, height: GROESSE };
+    return {
+        box: { left: window.innerWidth - GROESSE - 24, top: window.innerHeight - GROESSE - 60, width: GROESSE, height: GROESSE },
+        links: false,
+    };
+}
+
+export const sitzBox = (ort: "overlay" | "welt" = "welt"): Rechteck => sitzLage(ort).box;
+
+/** Where the layer's own origin lies on the screen: a page that is shifted (the overlay's lift) moves it. */
+function ursprung(ebene: HTMLElement | null): Punkt {
+    const r = ebene?.getBoundingClientRect();
+    return r ? { x: r.left, y: r.top } : { x: 0, y: 0 };
 }
 
 const fuss = (b: Rechteck): Punkt => ({ x: b.left + b.width / 2, y: b.top + b.height });
@@ -106,7 +139,10 @@ function Markiert({ snippet, wort }: { snippet: string; wort: string }) {
 
 /** Sparks from the field to each target: a widening ring at the field, a glowing spark along a random arc,
  * a ring of the kind's colour where it lands. */
-function funkenFliegen(von: Punkt, ziele: { p: Punkt; farbe: string }[], ebene: HTMLElement) {
+function funkenFliegen(vonSchirm: Punkt, zieleSchirm: { p: Punkt; farbe: string }[], ebene: HTMLElement) {
+    const o = ursprung(ebene);
+    const von = { x: vonSchirm.x - o.x, y: vonSchirm.y - o.y };
+    const ziele = zieleSchirm.map((z) => ({ ...z, p: { x: z.p.x - o.x, y: z.p.y - o.y } }));
     const ring = (p: Punkt, farbe: string, von: number, bis: number, verzoegerung: number, dauer: number) => {
         const r = document.createElement("div");
         r.className = "omni-ring";
@@ -165,6 +201,8 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
     const lage = useRef<Lage>({ art: "sitzt" });
     const seite = useRef(new SeitenWahl());
     const zeiger = useRef<Punkt | null>(null);
+    // The seat of the last frame: when it moves away (the chat opens or is moved), Ziru flies to the new one.
+    const letzterSitz = useRef<Punkt | null>(null);
     const zustand = useRef({ offen, liegend, hauptIstZiru });
     zustand.current = { offen, liegend, hauptIstZiru };
     const lauf = useRef<SuchLauf>(null as unknown as SuchLauf);
@@ -182,7 +220,7 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
     const ziruPunkt = (): Punkt => {
         const l = lage.current;
         const jetzt = performance.now();
-        if (l.art === "sitzt") return fuss(sitzBox());
+        if (l.art === "sitzt") return fuss(sitzBox(ort));
         if (l.art === "schwebt") return l.um;
         return flugStand(l.flug, jetzt - l.start).p;
     };
@@ -195,12 +233,12 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
     };
     const abheben = () => {
         if (lage.current.art !== "sitzt") return;
-        const sitz = fuss(sitzBox());
+        const sitz = fuss(sitzBox(ort));
         fliegen({ x: sitz.x, y: sitz.y - 70 }, false);
     };
     const heim = () => {
         if (lage.current.art === "sitzt") return;
-        const ziel = fuss(sitzBox());
+        const ziel = fuss(sitzBox(ort));
         if (wenigerBewegungGewuenscht()) {
             lage.current = { art: "sitzt" };
             return;
@@ -253,7 +291,7 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
         if (hits && hits.length > 0) zuTreffer(hits[0]);
         else if (hits) {
             setHinweis(false);
-            if (lage.current.art !== "sitzt") fliegen({ x: fuss(sitzBox()).x, y: fuss(sitzBox()).y - 70 }, false);
+            if (lage.current.art !== "sitzt") fliegen({ x: fuss(sitzBox(ort)).x, y: fuss(sitzBox(ort)).y - 70 }, false);
         }
     }, [hits]);
 
@@ -274,7 +312,9 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
         if (!offen) return;
         const messen = () => {
             const reihe = document.querySelector(".kontroll-reihe")?.getBoundingClientRect();
-            setFeld(feldLage(reihe && reihe.width > 0 ? reihe : null, sitzBox(), window.innerWidth, window.innerHeight));
+            const lage = feldLage(reihe && reihe.width > 0 ? reihe : null, sitzBox(ort), window.innerWidth, window.innerHeight);
+            const o = ursprung(funken.current);
+            setFeld({ ...lage, left: lage.left - o.x, top: lage.top - o.y });
         };
         messen();
         window.addEventListener("resize", messen);
@@ -318,21 +358,32 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
             let neigung = 0;
             let art: string;
             if (l.art === "fliegt") {
+                if (!l.heim) letzterSitz.current = null;
                 const s = flugStand(l.flug, jetzt - l.start);
                 p = s.p;
                 links = s.links;
                 neigung = s.neigung;
                 src = OMNI2D.fliegen[Math.floor(jetzt / FLUGBILD_MS) % 12] ?? OMNI2D.steht;
                 art = "fliegt";
-                if (s.fertig) lage.current = l.heim ? { art: "sitzt" } : { art: "schwebt", um: l.flug.nach };
+                if (s.fertig) {
+                    lage.current = l.heim ? { art: "sitzt" } : { art: "schwebt", um: l.flug.nach };
+                    letzterSitz.current = l.heim ? l.flug.nach : null;
+                }
             } else if (l.art === "schwebt") {
+                letzterSitz.current = null;
                 p = wenigerBewegungGewuenscht() ? l.um : schweben({ x: l.um.x, y: l.um.y + 70 }, jetzt);
                 src = OMNI2D.fliegen[Math.floor(jetzt / FLUGBILD_MS) % 12] ?? OMNI2D.steht;
                 art = "schwebt";
                 if (zeiger.current) links = seite.current.schritt(zeiger.current.x - p.x, jetzt);
             } else {
-                const box = sitzBox();
+                const box = sitzBox(ort);
                 p = fuss(box);
+                const vorher = letzterSitz.current;
+                letzterSitz.current = p;
+                if (vorher && Math.hypot(p.x - vorher.x, p.y - vorher.y) > UMZUG_PX && !useAppStore.getState().dragging && !wenigerBewegungGewuenscht()) {
+                    lage.current = { art: "fliegt", flug: flugZu(vorher, p, false), start: jetzt, heim: true };
+                    p = vorher;
+                }
                 if (z.liegend) {
                     src = z.hauptIstZiru ? LIEGT_LINKS : LIEGT;
                     links = false;
@@ -351,7 +402,8 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
             if (!b.src.endsWith(src)) b.src = src;
             b.dataset.links = links ? "1" : "0";
             b.dataset.art = art;
-            b.style.transform = `translate(${p.x - GROESSE / 2}px, ${p.y - GROESSE}px) scaleX(${links ? -1 : 1}) rotate(${neigung}deg)`;
+            const o = ursprung(funken.current);
+            b.style.transform = `translate(${p.x - o.x - GROESSE / 2}px, ${p.y - o.y - GROESSE}px) scaleX(${links ? -1 : 1}) rotate(${neigung}deg)`;
         };
         id = requestAnimationFrame(bild);
         window.addEventListener("pointermove", bewegung);

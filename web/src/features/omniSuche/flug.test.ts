@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { blickBild, feldLage, flugStand, flugZu, kopfZeile, SeitenWahl, sichtbaresZiel } from "./flug";
+import { blickBild, feldLage, flugStand, flugZu, kopfZeile, SeitenWahl, sichtbaresZiel, sitzWahl } from "./flug";
 
 describe("looking frames", () => {
     it.each([
@@ -69,6 +69,25 @@ describe("field", () => {
     });
     it("stays 8 px inside the bottom", () => {
         expect(feldLage(null, { left: 0, top: 800, width: 100, height: 400 }, 1200, 1000).top).toBe(1000 - 8 - 44);
+    });
+});
+
+describe("seat beside the figure", () => {
+    // The overlay's figure box in a 1100 × 900 window and the chat bubble where it first opens.
+    const figur = { left: 435, top: 180, width: 230, height: 360 };
+    const blase = { left: 224, top: 420, width: 652, height: 320 };
+    it.each([
+        { fall: "nothing in the way: right on the foot line", frei: [], breite: 1100, erwartet: { left: 637.5, top: 430 }, links: false },
+        { fall: "the bubble over the right seat: left on the foot line", frei: [{ left: 600, top: 400, width: 400, height: 200 }], breite: 1100, erwartet: { left: 352.5, top: 430 }, links: true },
+        { fall: "a wide bubble across the foot line: standing on its top", frei: [blase], breite: 1100, erwartet: { left: 637.5, top: 308 }, links: false },
+        { fall: "the right seat outside the window: left", frei: [], breite: 700, erwartet: { left: 352.5, top: 430 }, links: true },
+        { fall: "no clear place beside the figure: right on the foot line", frei: [{ ...blase, top: 200, height: 600 }], breite: 1100, erwartet: { left: 637.5, top: 430 }, links: false },
+        { fall: "a navigation point on the bubble's right: its left", frei: [blase], meiden: [{ left: 680, top: 330, width: 60, height: 60 }], breite: 1100, erwartet: { left: 352.5, top: 308 }, links: true },
+        { fall: "navigation points on both sides: the side they cover least", frei: [blase], meiden: [{ left: 300, top: 300, width: 500, height: 60 }, { left: 700, top: 300, width: 40, height: 40 }], breite: 1100, erwartet: { left: 352.5, top: 308 }, links: true },
+    ])("$fall", ({ frei, meiden, breite, erwartet, links }) => {
+        const s = sitzWahl(figur, frei, breite, 900, 110, meiden);
+        expect(s.box).toEqual({ ...erwartet, width: 110, height: 110 });
+        expect(s.links).toBe(links);
     });
 });
 

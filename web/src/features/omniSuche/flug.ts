@@ -1,5 +1,5 @@
 // Ziru's search face, the pure part: which looking frame faces the pointer, the side with its delayed flip,
-// the flight curve to a hit, where the field sits and which element a hit points at.
+// the flight curve to a hit, where Ziru's seat and the field sit and which element a hit points at.
 
 export interface Punkt {
     x: number;
@@ -110,6 +110,57 @@ export function feldLage(reihe: Rechteck | null, figur: Rechteck, fensterBreite:
         width: breite,
         height: feldHoehe,
     };
+}
+
+/** Whether two boxes overlap (touching edges do not). */
+export const ueberlappen = (a: Rechteck, b: Rechteck): boolean =>
+    a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height && b.top < a.top + a.height;
+
+/** Ziru's seat, a square box of `groesse` beside the main figure: right of it on its foot line, else left of it,
+ * else standing on top of whatever covers the foot line beside the figure, as long as that is still beside it;
+ * always 8 px inside the window and clear of the `frei` boxes (the chat bubble and the controls) when any place
+ * is, and of the `lieberFrei` boxes (the navigation's points) too when a place is clear of both. `links` says the
+ * seat lies left of the figure. */
+export function sitzWahl(
+    figur: Rechteck,
+    frei: readonly Rechteck[],
+    fensterBreite: number,
+    fensterHoehe: number,
+    groesse: number,
+    lieberFrei: readonly Rechteck[] = [],
+): { box: Rechteck; links: boolean } {
+    const rechtsX = figur.left + figur.width - groesse * 0.25;
+    const linksX = figur.left - groesse * 0.75;
+    const box = (left: number, fussY: number): Rechteck => ({ left, top: fussY - groesse, width: groesse, height: groesse });
+    const fussLinien = [figur.top + figur.height];
+    for (const f of frei) {
+        // On top of a box that reaches the foot line, while Ziru's feet stay below the figure's head.
+        const y = f.top - 2;
+        if (y < figur.top + figur.height && y - groesse * 0.5 >= figur.top) fussLinien.push(y);
+    }
+    fussLinien.sort((a, b) => b - a);
+    const drin = (b: Rechteck) =>
+        b.left >= RAND_PX && b.top >= RAND_PX && b.left + b.width <= fensterBreite - RAND_PX && b.top + b.height <= fensterHoehe - RAND_PX;
+    const flaeche = (b: Rechteck, f: Rechteck) =>
+        Math.max(0, Math.min(b.left + b.width, f.left + f.width) - Math.max(b.left, f.left)) *
+        Math.max(0, Math.min(b.top + b.height, f.top + f.height) - Math.max(b.top, f.top));
+    // Places clear of the chat and the controls, in order; the first that is clear of the navigation too wins,
+    // else the one the navigation covers least.
+    let beste: { box: Rechteck; links: boolean; verdeckt: number } | null = null;
+    for (const y of fussLinien) {
+        for (const [x, links] of [
+            [rechtsX, false],
+            [linksX, true],
+        ] as const) {
+            const b = box(x, y);
+            if (!drin(b) || frei.some((f) => ueberlappen(b, f))) continue;
+            const verdeckt = lieberFrei.reduce((summe, f) => summe + flaeche(b, f), 0);
+            if (verdeckt === 0) return { box: b, links };
+            if (!beste || verdeckt < beste.verdeckt) beste = { box: b, links, verdeckt };
+        }
+    }
+    if (beste) return { box: beste.box, links: beste.links };
+    return { box: box(rechtsX, figur.top + figur.height), links: false };
 }
 
 export const VORFAHREN_MAX = 10;

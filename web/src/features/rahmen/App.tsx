@@ -30,6 +30,7 @@ import { chatTon, chatVideo } from "../studio/chatErzeugung";
 import { gedaechtnisHaken } from "../suche/gedaechtnis";
 import { zumBereich } from "../suche/oeffnen";
 import { SearchSpotlight } from "../suche/SearchSpotlight";
+import { OmniSearch } from "../omniSuche/OmniSearch";
 import { GenFortschritt } from "../studio/GenFortschritt";
 import { laufZustandVerbinden } from "../studio/laufZustand";
 import { appStart, starteTimer } from "./appStart";
@@ -243,6 +244,8 @@ function Taenzer() {
                 {s.mode !== "idle" && <PlasmaHintergrund />}
                 {s.mode !== "idle" && !s.navHidden && !s.dashboardOffen && <Navigation ort="overlay" />}
                 <OverlayFigur />
+                {/* Ziru beside the figure; the full-size chat covers both, and Ctrl+K then opens the spotlight. */}
+                {!s.chatFull && <OmniSearch ort="overlay" />}
                 {s.mode !== "idle" && (
                     <ChatPanel
                         onSend={chatSenden}
@@ -280,7 +283,6 @@ function Taenzer() {
                     />
                 )}
             </div>
-            {/* Ziru beside the main figure, outside the lifted box: it places itself by the figure's screen box. */}
         </>
     );
 }

@@ -265,6 +265,11 @@ function Begleiter({ figur, onEnde, groesse, abstand, onFrage, onBildschirm, sta
         // eslint-disable-next-line react-hooks/exhaustive-deps
     }, []);
 
+    // Fixed values follow their giver (the onboarding's card sets the desktop companion's size and distance).
+    useEffect(() => {
+        if (groesse !== undefined && abstand !== undefined) setMass({ groesse, abstand });
+    }, [groesse, abstand]);
+
     useEffect(() => {
         const l = laufRef.current;
         if (l) l.o = { ...l.o, groesse: mass.groesse, abstand: mass.abstand };
