@@ -1590,6 +1590,7 @@ export class InselKarte implements SpielEngine {
             else {
                 const figur = this.modus !== "insel" ? this.team.figurUnter(this.strahlBei(x, y).ray) : null;
                 this.schwebendFigur = figur;
+                this.team.schwebend = figur;
                 this.schwebend = figur ? null : this.inselUnter(x, y);
                 if (figur || this.schwebend) cursor = "pointer";
                 this.melde();

@@ -69,6 +69,8 @@ export class KartenTeam {
     private plauderUhr = 14;
     private begruesst = new Set<string>();
     private gruss = { lehrling: 5, zora: 11 };
+    /** The shown name of the figure under the pointer, from the map's hover test. */
+    schwebend: string | null = null;
     private kurier: Kurier | null = null;
     /** Seconds the apprentice still casts a spell. */
     zauber = 0;
@@ -186,8 +188,11 @@ export class KartenTeam {
             this.plaudern(dt);
         } else {
             for (const f of this.figuren.values()) if (f !== this.kurier?.figur) bewege(f.koerper, f.form, null, dt, umg);
-            // Waving and dancing to greet, unless motion is to be reduced.
+            // Waving and dancing to greet, unless motion is to be reduced; a hovered apprentice or Zora waves.
             if (!this.reglos) {
+                const gezeigt = FIGUREN.find((f) => f !== "omni" && NAMEN[f] === this.schwebend);
+                const figur = gezeigt ? this.figuren.get(gezeigt) : undefined;
+                if (figur && !figur.gesteLaeuft) figur.gestik("winken");
                 this.gruss.lehrling -= dt;
                 this.gruss.zora -= dt;
                 if (this.gruss.lehrling <= 0) {
