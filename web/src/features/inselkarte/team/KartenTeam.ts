@@ -3,20 +3,14 @@
 // group, nothing of the map's engine.
 import * as THREE from "three";
 import { abheben, bewege, folgeEntscheidung, folgePlatz, setzeAuf, STARTPLAETZE, winkelDiff, type FigurName, type Wunsch } from "./bewegung";
+import type { Tasten } from "../../hof/bewegung";
 import type { Gelaende } from "./gelaende";
 import { KartenFigur } from "./KartenFigur";
 import { anderer, GEBAUT, inselGruss, NAMEN, PLAUDEREI, wahl, type Held } from "./rede";
 import { textSprite } from "../szene/etikett";
 
-export interface TeamTasten {
-    vor: boolean;
-    zurueck: boolean;
-    links: boolean;
-    rechts: boolean;
-    umschalt: boolean;
-    hoch: boolean;
-    runter: boolean;
-}
+/** The held keys team play reads: the farm's walking keys without its camera turn (Q, E). */
+export type TeamTasten = Omit<Tasten, "q" | "e">;
 
 export const keineTeamTasten = (): TeamTasten => ({ vor: false, zurueck: false, links: false, rechts: false, umschalt: false, hoch: false, runter: false });
 
