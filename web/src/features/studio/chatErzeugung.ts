@@ -6,6 +6,7 @@ import { EINSTELLUNG } from "../../shared/keys";
 import { t as uebersetze } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import type { ChatMessage } from "../../store/types";
+import { ltxPrompt } from "../chat/auftraege";
 import { jetztIso } from "../chat/chatEngine";
 import { getSetting, noteEvent, saveMessage } from "../daten/db";
 import { anfragen, laufzeit, type Anfrage } from "./auftraege";
@@ -23,8 +24,8 @@ export interface ErzeugungsUmgebung {
     video22: () => Promise<ModellTeile>;
     videoModell: () => Promise<string>;
     startenUndWarten: () => Promise<boolean>;
-    /** The language model's prompt for LTX; none sends the user's text. */
-    ltxPrompt: (text: string) => Promise<string | null>;
+    /** The language model's prompt for LTX from the text and the start picture (a path); none sends the user's text. */
+    ltxPrompt: (text: string, startBild?: string) => Promise<string | null>;
     speichern: (conversationId: string, m: ChatMessage) => Promise<void>;
     chronik: (kind: string, label: string, nodeId: string, detail: string) => Promise<void>;
     beschaeftigt: (art: Erzeugungsart) => () => void;
@@ -44,8 +45,7 @@ export const seitenErzeugung = (): ErzeugungsUmgebung => ({
             (p) => useAppStore.getState().setGenProgress(p),
             uebersetze("studio.startet"),
         ),
-    // NB: the LTX prompt is only ever asked on a Mac; this build has none, so the native side gets the user's text.
-    ltxPrompt: async () => null,
+    ltxPrompt: (text, startBild) => ltxPrompt(text, startBild),
     speichern: saveMessage,
     chronik: noteEvent,
     beschaeftigt: beschaeftigtBeginnen,

@@ -61,11 +61,19 @@ describe("making sounds and videos from the board", () => {
         expect(x.gespeichert.map((m) => m.videoTitle ?? null)).toEqual([null, "Video aus Bild"]);
     });
 
-    it("on a Mac a video goes to LTX with the model's prompt", async () => {
+    it.each([
+        { name: "text", art: "video" as const, startbild: undefined, gefragt: [["Wellen", undefined]] },
+        { name: "picture", art: "bildVideo" as const, startbild: "/d/start.png", gefragt: [["Wellen", "/d/start.png"]] },
+    ])("on a Mac a $name video goes to LTX with the model's prompt of the text and the start picture", async ({ art, startbild, gefragt }) => {
         x = umgebung(async () => "/d/v.mp4");
         x.u.mac = true;
-        await boardErzeugen({ art: "video", prompt: "Wellen", bereich: BEREICH }, x.u);
-        expect(x.gesendet).toEqual([{ cmd: "studio_generate_video_ltx", args: { prompt: "Wellen", nodeId: "n-garten", startImagePath: null, modellPrompt: "LTX" } }]);
+        const fragen: unknown[] = [];
+        x.u.ltxPrompt = async (...a) => (fragen.push(a), "LTX");
+        await boardErzeugen({ art, prompt: "Wellen", bereich: BEREICH, startbild }, x.u);
+        expect(fragen).toEqual(gefragt);
+        expect(x.gesendet).toEqual([
+            { cmd: "studio_generate_video_ltx", args: { prompt: "Wellen", nodeId: "n-garten", startImagePath: startbild ?? null, modellPrompt: "LTX" } },
+        ]);
     });
 
     it.each([

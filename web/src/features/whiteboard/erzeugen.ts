@@ -62,7 +62,7 @@ export async function boardErzeugen(a: BoardAuftrag, u: BoardUmgebung = seitenBo
             anfrage = anfragen.whiteboardTon(prompt, a.bereich.id, a.sekunden);
         } else {
             if (!(await u.startenUndWarten())) throw uebersetze("wb.studioNotRunning");
-            const ltx = u.mac ? await u.ltxPrompt(prompt).catch(() => null) : null;
+            const ltx = u.mac ? await u.ltxPrompt(prompt, a.art === "bildVideo" ? (a.startbild ?? undefined) : undefined).catch(() => null) : null;
             anfrage =
                 a.art === "video"
                     ? anfragen.textZuVideo(u.mac, prompt, a.bereich.id, ltx)
