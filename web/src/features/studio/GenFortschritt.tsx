@@ -1,6 +1,7 @@
 // The shared progress line of a running generation: "🎨 " and the stage, with a bar and the percentage when
 // known. The play-while-waiting toggle appears once a game registers itself for its slot.
 import { useState, type ComponentType } from "react";
+import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import "./studio.css";
 
@@ -12,6 +13,7 @@ export function spielwieseEintragen(spiel: ComponentType | null): void {
 }
 
 export function GenFortschritt() {
+    const t = useTranslate();
     const p = useAppStore((s) => s.genProgress);
     const [spielen, setSpielen] = useState(false);
     if (!p) return null;
@@ -30,7 +32,7 @@ export function GenFortschritt() {
             {Spiel && (
                 <>
                     <button aria-pressed={spielen} onClick={() => setSpielen(!spielen)}>
-                        🎮 Währenddessen spielen
+                        {t("studio.nebenbeiSpielen")}
                     </button>
                     {spielen && <Spiel />}
                 </>

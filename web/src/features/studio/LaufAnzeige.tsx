@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState, useSyncExternalStore } from "react";
 import { invoke, listenScoped } from "../../bridge";
 import type { Auftrag } from "../../bridge/commands";
-import { useTranslate } from "../../shared/texte/useTranslate";
+import { useTranslate, type T } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { AbbruchSteuerung, type AbbruchStufe } from "./abbrechen";
 import { eineStelle } from "./katalog";
@@ -12,6 +12,22 @@ import "./studio.css";
 
 /** The backend's own address, where it serves the pictures of its input folder. */
 export const STUDIO_ADRESSE = "http://127.0.0.1:8188";
+
+const STUFEN_SCHLUESSEL: Readonly<Record<string, string>> = {
+    "Warten auf das Studio": "video.stufe.warten",
+    "Modelle laden": "video.stufe.modelle",
+    "Text verstehen": "video.stufe.text",
+    Vorbereiten: "video.stufe.vorbereiten",
+    "Video berechnen": "video.stufe.berechnen",
+    "Video zusammensetzen": "video.stufe.zusammensetzen",
+    Speichern: "video.stufe.speichern",
+};
+
+/** A stage's name in the interface language; a stage the native side names otherwise stays as it came. */
+export function stufenName(t: T, stufe: string): string {
+    const k = STUFEN_SCHLUESSEL[stufe];
+    return k ? t(k) : stufe;
+}
 
 function useLauf(z: LaufZustand) {
     return useSyncExternalStore(
@@ -73,7 +89,9 @@ export function LaufAnzeige({ z = laufZustand }: { z?: LaufZustand }) {
         <div className="studio-lauf">
             {meldung && (
                 <div className="lauf-zeile">
-                    {meldung.von > 0 ? t("video.lauf", { stufe: meldung.stufe, schritt: meldung.schritt, von: meldung.von }) : meldung.stufe}
+                    {meldung.von > 0
+                        ? t("video.lauf", { stufe: stufenName(t, meldung.stufe), schritt: meldung.schritt, von: meldung.von })
+                        : stufenName(t, meldung.stufe)}
                     {rest !== null && t("video.laufRest", { min: rest })}
                 </div>
             )}
@@ -89,14 +107,15 @@ export function LaufAnzeige({ z = laufZustand }: { z?: LaufZustand }) {
     );
 }
 
-function zeitZeile(ende: string | null, beginn: number, jetzt: number): string {
-    if (ende === "fertig") return "Fertig";
-    if (ende === "abgebrochen") return "Abgebrochen";
-    return beginn > 0 ? `Läuft seit ${mss(jetzt - beginn)}` : "Läuft";
+function zeitZeile(t: T, ende: string | null, beginn: number, jetzt: number): string {
+    if (ende === "fertig") return t("video.auftrag.fertig");
+    if (ende === "abgebrochen") return t("video.auftrag.abgebrochen");
+    return beginn > 0 ? t("video.auftrag.laeuftSeit", { zeit: mss(jetzt - beginn) }) : t("video.auftrag.laeuft");
 }
 
 export function AuftragsAnsicht({ schliessen, z = laufZustand }: { schliessen: () => void; z?: LaufZustand }) {
     const sprache = useAppStore((s) => s.language);
+    const t = useTranslate();
     const stand = useLauf(z);
     const [auftrag, setAuftrag] = useState<Auftrag | null>(null);
     const [reiter, setReiter] = useState<"ablauf" | "comfy">("ablauf");
@@ -129,34 +148,31 @@ export function AuftragsAnsicht({ schliessen, z = laufZustand }: { schliessen: (
                     <h2>Quonda Studio</h2>
                     <div role="tablist">
                         <button role="tab" aria-selected={reiter === "ablauf"} onClick={() => setReiter("ablauf")}>
-                            Auftrag &amp; Ablauf
+                            {t("video.auftrag.reiter")}
                         </button>{" "}
                         <button role="tab" aria-selected={reiter === "comfy"} onClick={() => setReiter("comfy")}>
                             ComfyUI
                         </button>
                     </div>
-                    <button aria-label="Schließen" onClick={schliessen}>
+                    <button aria-label={t("common.close")} onClick={schliessen}>
                         ✕
                     </button>
                 </header>
                 {reiter === "comfy" ? (
                     <section>
-                        <p>
-                            ComfyUI ist das Werkzeug, mit dem Quonda Bilder, Töne und Videos rechnet. Dort siehst du deinen Auftrag als Knotengraph: jede Stufe
-                            ein Kasten, verbunden mit Linien — Modelle, Text, Startbild, Berechnung, Video.
-                        </p>
-                        <p>ComfyUI öffnet sich in einem eigenen Fenster über Quonda. Bitte dort nicht „Run“ drücken, solange dein Video noch läuft — sonst rechnet es ein zweites Mal.</p>
+                        <p>{t("video.auftrag.comfy1")}</p>
+                        <p>{t("video.auftrag.comfy2")}</p>
                         <button onClick={() => invoke("studio_fenster").then(() => setFensterFehler(null), (e: unknown) => setFensterFehler(String(e)))}>
-                            ComfyUI mit deinem Auftrag öffnen
+                            {t("video.auftrag.oeffnen")}
                         </button>
                         {fensterFehler && <p className="studio-meldung">{fensterFehler}</p>}
                     </section>
                 ) : !auftrag ? (
-                    <p>Noch kein Videoauftrag in dieser Sitzung.</p>
+                    <p>{t("video.auftrag.keiner")}</p>
                 ) : (
                     <>
                         <section>
-                            <h3>Auftrag</h3>
+                            <h3>{t("video.auftrag.auftrag")}</h3>
                             {auftrag.startbild && !bildWeg && (
                                 <img
                                     className="auftrag-startbild"
@@ -166,45 +182,48 @@ export function AuftragsAnsicht({ schliessen, z = laufZustand }: { schliessen: (
                                 />
                             )}
                             <dl>
-                                <dt>Art</dt>
+                                <dt>{t("video.auftrag.art")}</dt>
                                 <dd>{auftrag.art}</dd>
-                                <dt>Prompt</dt>
-                                <dd>{auftrag.prompt || "— (nur das Startbild)"}</dd>
+                                <dt>{t("video.auftrag.prompt")}</dt>
+                                <dd>{auftrag.prompt || t("video.auftrag.nurStartbild")}</dd>
                                 {auftrag.modell_prompt && (
                                     <>
-                                        <dt>Ans Modell</dt>
+                                        <dt>{t("video.auftrag.ansModell")}</dt>
                                         <dd>{auftrag.modell_prompt}</dd>
                                     </>
                                 )}
-                                <dt>Modell</dt>
+                                <dt>{t("video.auftrag.modell")}</dt>
                                 <dd>{auftrag.modell}</dd>
-                                <dt>Format</dt>
+                                <dt>{t("video.auftrag.format")}</dt>
                                 <dd>
-                                    {auftrag.breite} × {auftrag.hoehe} · {auftrag.bilder} Bilder bei {auftrag.fps} fps ≈{" "}
-                                    {auftrag.fps > 0 ? eineStelle(auftrag.bilder / auftrag.fps, sprache) : "—"} s
+                                    {auftrag.breite} × {auftrag.hoehe} ·{" "}
+                                    {t("video.auftrag.bilder", {
+                                        bilder: auftrag.bilder,
+                                        fps: auftrag.fps,
+                                        sek: auftrag.fps > 0 ? eineStelle(auftrag.bilder / auftrag.fps, sprache) : "—",
+                                    })}
                                 </dd>
-                                <dt>Schritte</dt>
-                                <dd>
-                                    {auftrag.schritte} · Seed {auftrag.seed}
-                                </dd>
-                                <dt>Auftrag</dt>
+                                <dt>{t("video.auftrag.schritte")}</dt>
+                                <dd>{t("video.auftrag.seed", { schritte: auftrag.schritte, seed: auftrag.seed })}</dd>
+                                <dt>{t("video.auftrag.auftrag")}</dt>
                                 <dd>{auftrag.prompt_id}</dd>
                             </dl>
                         </section>
                         <section>
-                            <h3>Ablauf</h3>
+                            <h3>{t("video.auftrag.ablauf")}</h3>
                             <p className="auftrag-zeit">
-                                {zeitZeile(stand.ende, auftrag.beginn, jetzt)}
-                                {!stand.ende && rest !== null && ` · noch etwa ${rest} min`}
+                                {zeitZeile(t, stand.ende, auftrag.beginn, jetzt)}
+                                {!stand.ende && rest !== null && t("video.laufRest", { min: rest })}
                             </p>
                             <ul className="auftrag-stufen">
                                 {STUFEN.map((name, i) => (
                                     <li key={name} className={marken[i]}>
-                                        {name}
+                                        {stufenName(t, name)}
                                         {marken[i] === "aktiv" && m && m.von > 0 && (
                                             <>
-                                                {" — "}Schritt {m.schritt} von {m.von}
-                                                {m.sek_pro_schritt > 0 && ` · ${Math.round(m.sek_pro_schritt)} s pro Schritt`}
+                                                {" — "}
+                                                {t("video.auftrag.schritt", { schritt: m.schritt, von: m.von })}
+                                                {m.sek_pro_schritt > 0 && t("video.auftrag.proSchritt", { s: Math.round(m.sek_pro_schritt) })}
                                                 <Balken anteil={m.schritt / m.von} />
                                             </>
                                         )}

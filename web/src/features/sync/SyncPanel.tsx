@@ -3,6 +3,7 @@
 import { useEffect, useState } from "react";
 import { errorText, invoke } from "../../bridge";
 import { EINSTELLUNG } from "../../shared/keys";
+import { t as uebersetze, useTranslate } from "../../shared/texte/useTranslate";
 import { getSetting, setSetting } from "../daten/db";
 import { letzterLesen, kabelSetzen, neueKopplung, startSync, stopSync, SYNC_FERTIG } from "./sync";
 import "./sync.css";
@@ -10,17 +11,18 @@ import "./sync.css";
 /** The last sync line; the time of day only, in the local format. */
 export function letzterText(text: string | null): string {
     const l = letzterLesen(text);
-    if (!l) return "Noch kein Abgleich seit dem Einschalten.";
+    if (!l) return uebersetze("sync.nochKeiner");
     const zeit = new Date(l.zeit).toLocaleTimeString();
-    return `Letzter Abgleich ${zeit}: vom Handy ${l.vomHandy} Nachrichten, zum Handy ${l.zumHandy} Nachrichten, ${l.zumHandyInseln} Inseln.`;
+    return uebersetze("sync.letzter", { time: zeit, vomHandy: l.vomHandy, zumHandy: l.zumHandy, zumHandyInseln: l.zumHandyInseln });
 }
 
 export function SyncPanel() {
+    const t = useTranslate();
     const [an, setAn] = useState(false);
     const [code, setCode] = useState<string | null>(null);
     const [kabel, setKabel] = useState(false);
     const [profil, setProfil] = useState("");
-    const [letzter, setLetzter] = useState(letzterText(null));
+    const [letzter, setLetzter] = useState<string | null>(null);
     const [fehler, setFehler] = useState<string | null>(null);
     const [arbeitet, setArbeitet] = useState(false);
 
@@ -28,7 +30,7 @@ export function SyncPanel() {
         let weg = false;
         const letzterNeu = () => {
             void getSetting(EINSTELLUNG.syncLetzter)
-                .then((t) => !weg && setLetzter(letzterText(t)))
+                .then((roh) => !weg && setLetzter(roh))
                 .catch(() => {});
         };
         void (async () => {
@@ -105,26 +107,24 @@ export function SyncPanel() {
     return (
         <section className="sync-panel" aria-label="Handy-Sync">
             <button className={an ? "sync-schalter an" : "sync-schalter"} aria-pressed={an} disabled={arbeitet} onClick={() => void umschalten()}>
-                📱 Handy-Sync: {an ? "an" : "aus"}
+                {t("sync.schalter")}
+                {t(an ? "sync.an" : "sync.aus")}
             </button>
             <label className="sync-kabel">
                 <input type="checkbox" checked={kabel} disabled={arbeitet} onChange={(e) => void kabelAendern(e.target.checked)} />
-                <span>
-                    Nur über USB-Kabel: das Handy per USB verbunden und USB-Tethering eingeschaltet. So ist im WLAN kein
-                    Port offen.
-                </span>
+                <span>{t("sync.kabel")}</span>
             </label>
             {an && code && (
                 <div className="sync-kopplung">
                     <p>
-                        <strong>Profil: {profil}</strong> — nur dessen Inseln und Gespräche werden abgeglichen. Für ein anderes
-                        Profil: dorthin wechseln und hier den Code des anderen Profils holen.
+                        <strong>{t("sync.profil", { name: profil })}</strong>
+                        {t("sync.nurDessen")}
                     </p>
-                    <p>Gib diesen Code in der Handy-App ein (Eigenschaften → Mit Desktop koppeln). Er gilt nur im selben WLAN.</p>
-                    <p className="sync-letzter">{letzter}</p>
-                    <input className="sync-code" readOnly value={code} aria-label="Kopplungscode" onFocus={(e) => e.currentTarget.select()} />
+                    <p>{t("sync.anleitung")}</p>
+                    <p className="sync-letzter">{letzterText(letzter)}</p>
+                    <input className="sync-code" readOnly value={code} aria-label={t("sync.code")} onFocus={(e) => e.currentTarget.select()} />
                     <button disabled={arbeitet} onClick={() => void koppeln()}>
-                        Kopplung lösen (neuer Code)
+                        {t("sync.neu")}
                     </button>
                 </div>
             )}
