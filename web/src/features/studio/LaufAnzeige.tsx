@@ -23,6 +23,8 @@ const STUFEN_SCHLUESSEL: Readonly<Record<string, string>> = {
     Speichern: "video.stufe.speichern",
 };
 
+const ARTEN: Readonly<Record<string, string>> = { "Text zu Video": "video.auftrag.textZuVideo", "Bild zu Video": "video.auftrag.bildZuVideo" };
+
 /** A stage's name in the interface language; a stage the native side names otherwise stays as it came. */
 export function stufenName(t: T, stufe: string): string {
     const k = STUFEN_SCHLUESSEL[stufe];
@@ -183,7 +185,7 @@ export function AuftragsAnsicht({ schliessen, z = laufZustand }: { schliessen: (
                             )}
                             <dl>
                                 <dt>{t("video.auftrag.art")}</dt>
-                                <dd>{auftrag.art}</dd>
+                                <dd>{ARTEN[auftrag.art] ? t(ARTEN[auftrag.art]!) : auftrag.art}</dd>
                                 <dt>{t("video.auftrag.prompt")}</dt>
                                 <dd>{auftrag.prompt || t("video.auftrag.nurStartbild")}</dd>
                                 {auftrag.modell_prompt && (

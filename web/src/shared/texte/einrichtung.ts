@@ -302,6 +302,8 @@ const EINRICHTUNG: readonly [string, string, string][] = [
     ["video.auftrag.keiner", "Noch kein Videoauftrag in dieser Sitzung.", "No video job in this session yet."],
     ["video.auftrag.auftrag", "Auftrag", "Job"],
     ["video.auftrag.art", "Art", "Kind"],
+    ["video.auftrag.textZuVideo", "Text zu Video", "Text to video"],
+    ["video.auftrag.bildZuVideo", "Bild zu Video", "Picture to video"],
     ["video.auftrag.prompt", "Prompt", "Prompt"],
     ["video.auftrag.nurStartbild", "— (nur das Startbild)", "— (the start picture only)"],
     ["video.auftrag.ansModell", "Ans Modell", "To the model"],
