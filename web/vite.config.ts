@@ -3,8 +3,8 @@
 // Chunk layout (the asset table and both pages rely on it):
 //   index-<hash>.js/.css   the main window's script and style sheet (entry "index")
 //   mini-<hash>.js/.css    the companion window's script and style sheet (entry "mini")
-//   shared-<hash>.js       React, the store, the bridge, texts and everything under src/shared/, and the
-//                          module preload loader; preloaded by both pages
+//   shared-<hash>.js/.css  React, the store, the bridge, texts, everything under src/shared/, every other
+//                          module that both pages load, and the module preload loader; preloaded by both pages
 //   three-<hash>.js        three.js and the program's own 3D code under src/features/figuren3d/ (except its
 //                          on-demand view in figuren3d/ansicht/) and src/features/diorama/; preloaded by the
 //                          main page only
@@ -25,10 +25,27 @@ const sharedModules = [
     "commonjsHelpers",
 ];
 
-function chunkOf(id: string): string | undefined {
+type ModuleInfo = { isEntry: boolean; importers: readonly string[] } | null;
+
+// The pages whose entry reaches a module through static imports.
+function pagesOf(id: string, info: (id: string) => ModuleInfo, seen = new Map<string, Set<string>>()): Set<string> {
+    const known = seen.get(id);
+    if (known) return known;
+    const pages = new Set<string>();
+    seen.set(id, pages);
+    const m = info(id);
+    if (m?.isEntry) pages.add(id.endsWith("/mini.html") ? "mini" : "index");
+    for (const importer of m?.importers ?? []) for (const p of pagesOf(importer, info, seen)) pages.add(p);
+    return pages;
+}
+
+function chunkOf(id: string, { getModuleInfo }: { getModuleInfo: (id: string) => ModuleInfo }): string | undefined {
     if (id.includes("/src/features/figuren3d/ansicht/")) return undefined;
     if (["/node_modules/three/", "/src/features/figuren3d/", "/src/features/diorama/"].some((part) => id.includes(part))) return "three";
     if (sharedModules.some((part) => id.includes(part))) return "shared";
+    // Whatever both pages load (the figures' tables and player, the voice, the icons …) is shared as well,
+    // so that each page has one script of its own.
+    if (pagesOf(id, getModuleInfo).size === 2) return "shared";
     return undefined;
 }
 

@@ -17,6 +17,7 @@ import {
     BRAND, FIGUR_FARBEN, FLUG_MANIFEST, FRAME_FIGURES, KATALOG_JSON, MOTIONS, OMNI2D, alleDateien, frameNummer, framePfad,
     katalogDaten, omniFramePfad,
 } from "./katalog.mjs";
+import { alleMedienDateien } from "./katalog3d.mjs";
 import { SCHLEIFEN } from "./familie.mjs";
 
 const run = promisify(execFile);
@@ -211,6 +212,40 @@ test("every file of the catalogue is drawn at its size: figures with alpha and a
     assert.deepEqual(befund.leer, [], "(nearly) empty");
     assert.deepEqual(befund.abgeschnitten, [], "cut off at their edge");
     assert.deepEqual(befund.durchsichtig, [], "worlds with transparent pixels");
+});
+
+// Every asset path the interface's source names ("/assets/…" in a string or template), as a pattern: a
+// template's `${…}` stands for any text within one path component, a query ("?v=4") is dropped.
+async function interfacePfade() {
+    const quelle = resolve(hier, "../../web/src");
+    const muster = new Map();
+    for (const datei of await dateienIn(quelle)) {
+        if (!/\.(tsx?|css)$/.test(datei) || /\.test\.tsx?$/.test(datei)) continue;
+        const text = await readFile(join(quelle, datei), "utf8");
+        for (const [roh] of text.matchAll(/\/assets\/(?:\$\{[^}]*\}|[^"'`\s)?$])+/g)) {
+            const teile = roh.slice(1).split(/\$\{[^}]*\}/).map((t) => t.replace(/[.*+?^()|[\]\\]/g, "\\$&"));
+            const re = new RegExp(`^${teile.join("[^/]*")}$`);
+            muster.set(roh, { re, wo: [...(muster.get(roh)?.wo ?? []), datei] });
+        }
+    }
+    return muster;
+}
+
+test("every asset path the interface loads is a file of the catalogue, and it exists", async () => {
+    const katalog = [...alleDateien().map((d) => d.pfad), ...alleMedienDateien()];
+    const muster = await interfacePfade();
+    // Guards the scan itself: the figure frames, poses, flight views and 3D models are among what it found.
+    for (const p of ["/assets/anim/", "/assets/poses/", "/assets/flug/", "/assets/omni/omni.glb", "/assets/brand/logo.png"])
+        assert.ok([...muster.keys()].some((k) => k.startsWith(p)), `no path beginning ${p} found in the interface`);
+    const ohne = [];
+    const fehlend = [];
+    for (const [roh, { re, wo }] of muster) {
+        const treffer = katalog.filter((p) => re.test(p));
+        if (treffer.length === 0) ohne.push(`${roh} (${wo.join(", ")})`);
+        for (const p of treffer) if (!(await readFile(join(ordner, p)).then(() => true, () => false))) fehlend.push(p);
+    }
+    assert.deepEqual(ohne, [], "paths the interface loads that the catalogue does not hold");
+    assert.deepEqual([...new Set(fehlend)], [], "catalogue files the interface loads that are missing");
 });
 
 // The files below a folder, as paths relative to `wurzel`, sorted.

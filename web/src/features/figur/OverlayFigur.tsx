@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { klangQuelle } from "../../shared/klangQuelle";
 import { useAppStore } from "../../store/appStore";
+import { figurZustand } from "../fenster/klickDurch";
 import { dragFigure } from "../fenster/ziehen";
 import { SprechKugel } from "../kugel/SprechKugel";
 import { ist3D, motion, motion3d, playfulMotion } from "./bewegungen";
@@ -11,7 +12,7 @@ import { Figur3DPlatz } from "./Figur3DPlatz";
 import { DaumenkinoBild } from "./DaumenkinoBild";
 import { gestenLaufen } from "./gesten";
 import { hatBewegungsBilder, hatPosenBild, useKatalog } from "./katalog";
-import { darstellung, IDLE_TITEL, statusPunkt, waehlePose } from "./posenWahl";
+import { darstellung, HOVER_WINKEN_MS, hoverWinkt, IDLE_TITEL, statusPunkt, waehlePose } from "./posenWahl";
 import { Silhouette } from "./Silhouette";
 import "./figur.css";
 
@@ -83,6 +84,17 @@ export function OverlayFigur() {
         if (name !== "hinsetzen" && st.mode === "idle" && motion(st.companion, "hinsetzen")) setUebergang("hinsetzen");
     };
 
+    const letztesWinken = useRef<number | null>(null);
+    const hover = () => {
+        const st = useAppStore.getState();
+        const jetzt = performance.now();
+        const lage = { figur: st.companion, mode: st.mode, actionPose: st.actionPose, zieht: figurZustand.ziehen, jetzt, zuletzt: letztesWinken.current };
+        if (!hoverWinkt(lage)) return;
+        letztesWinken.current = jetzt;
+        st.setActionPose("winkt");
+        setTimeout(() => useAppStore.getState().actionPose === "winkt" && useAppStore.getState().setActionPose(null), HOVER_WINKEN_MS);
+    };
+
     const klick = () => {
         const st = useAppStore.getState();
         const jetzt = performance.now();
@@ -113,6 +125,7 @@ export function OverlayFigur() {
             aria-label={s.companion}
             data-pose={zeigt}
             title={s.mode === "idle" ? IDLE_TITEL : undefined}
+            onMouseEnter={hover}
             onMouseDown={(e) => e.button === 0 && void dragFigure()}
             onClick={klick}
             onContextMenu={(e) => {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { frameMs, frameUrl, motion, motion3d, motionForPose, playfulMotion } from "./bewegungen";
+import { BILD_BEWEGUNGEN, frameMs, frameUrl, motion, motion3d, motionForPose, playfulMotion, zweistellig } from "./bewegungen";
 
 describe("frameMs", () => {
     const tanzen = motion("quonda", "tanzen")!;
@@ -39,6 +39,20 @@ describe("motion tables", () => {
         expect(["nova", "pico", "dera", "lui", "quonda"].map((f) => motion(f, "atmen")!.ueberhoehe)).toEqual([
             1.094, 1.148, 1.038, undefined, undefined,
         ]);
+    });
+
+    it("every frame a table plays is drawn, and a motion's own folder holds no frame beyond its count", () => {
+        // The drawn frames, as the build ships them (web/generated is the web build's public folder).
+        const gezeichnet = new Set(Object.keys(import.meta.glob("../../../generated/assets/anim/**/*.webp")).map((k) => k.slice("../../../generated".length)));
+        const da = (url: string) => gezeichnet.has(url);
+        expect(gezeichnet.size).toBeGreaterThan(600);
+        const fehlt: string[] = [];
+        for (const [figur, tabelle] of Object.entries(BILD_BEWEGUNGEN))
+            for (const [name, b] of Object.entries(tabelle)) {
+                for (let n = 1; n <= b.bilder; n++) if (!da(frameUrl(figur, name, n))) fehlt.push(frameUrl(figur, name, n));
+                if (!b.ordner && da(`/assets/anim/${figur}/${name}/${zweistellig(b.bilder + 1)}.webp`)) fehlt.push(`${figur}/${name}: more frames than ${b.bilder}`);
+            }
+        expect(fehlt).toEqual([]);
     });
 
     it("3D motions loop or last their seconds, for 3D figures only", () => {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { darstellung, statusPunkt, waehlePose, type FigurLage } from "./posenWahl";
+import { darstellung, hoverWinkt, statusPunkt, waehlePose, type FigurLage, type HoverLage } from "./posenWahl";
 
 const basis: FigurLage = { figur: "quonda", mode: "hover", activity: "ready", actionPose: null, nutzerSpricht: false };
 
@@ -18,6 +18,19 @@ describe("waehlePose", () => {
         { name: "a user-made figure's own picture", l: { figur: "eigen-1", actionPose: "jubelt", eigenePosen: ["jubelt"] }, pose: "jubelt" },
         { name: "an unknown pose is skipped", l: { actionPose: "jubelt", mode: "idle" }, pose: "sitzt" },
     ])("$name", ({ l, pose }) => expect(waehlePose({ ...basis, ...(l as Partial<FigurLage>) })).toBe(pose));
+});
+
+describe("hoverWinkt", () => {
+    const h: HoverLage = { figur: "zora", mode: "hover", actionPose: null, zieht: false, jetzt: 100_000, zuletzt: null };
+    it.each([
+        { name: "a hovered 3D figure waves", l: {}, winkt: true },
+        { name: "a frame figure does not", l: { figur: "quonda" }, winkt: false },
+        { name: "not in mode idle", l: { mode: "idle" }, winkt: false },
+        { name: "not over an action pose", l: { actionPose: "tanzt" }, winkt: false },
+        { name: "not while dragged", l: { zieht: true }, winkt: false },
+        { name: "not again within 30 s", l: { zuletzt: 100_000 - 29_999 }, winkt: false },
+        { name: "again after 30 s", l: { zuletzt: 100_000 - 30_000 }, winkt: true },
+    ])("$name", ({ l, winkt }) => expect(hoverWinkt({ ...h, ...(l as Partial<HoverLage>) })).toBe(winkt));
 });
 
 describe("darstellung", () => {

@@ -39,6 +39,23 @@ export function waehlePose(l: FigurLage): string {
     return l.mode === "idle" ? "sitzt" : "steht";
 }
 
+/** A hovered 3D figure waves this long, and not again before the pause has passed since the last wave. */
+export const HOVER_WINKEN_MS = 2600;
+export const HOVER_WINKEN_PAUSE_MS = 30_000;
+
+export interface HoverLage {
+    figur: string;
+    mode: Mode;
+    actionPose: string | null;
+    zieht: boolean;
+    jetzt: number;
+    /** When it last waved on hover (ms, same clock as `jetzt`), or null. */
+    zuletzt: number | null;
+}
+
+export const hoverWinkt = (l: HoverLage): boolean =>
+    ist3D(l.figur) && l.mode !== "idle" && !l.actionPose && !l.zieht && (l.zuletzt === null || l.jetzt - l.zuletzt >= HOVER_WINKEN_PAUSE_MS);
+
 export type Darstellung =
     | { art: "bewegung"; name: string }
     | { art: "3d"; pose: string }

@@ -1,6 +1,7 @@
 // The update rows of the system group: look now, and the switch for the check shortly after start.
 import { useEffect, useState } from "react";
 import { EINSTELLUNG } from "../../shared/keys";
+import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { getSetting, setSetting } from "../daten/db";
 import { Schalter, Zeile } from "../einstellungen/Zeilen";
@@ -8,6 +9,7 @@ import { checkForUpdate } from "./aktualisierung";
 
 export function UpdateZeilen() {
     const setPanel = useAppStore((s) => s.setPanel);
+    const t = useTranslate();
     const [an, setAn] = useState(true);
     useEffect(() => {
         let weg = false;
@@ -20,19 +22,19 @@ export function UpdateZeilen() {
     }, []);
     return (
         <>
-            <Zeile titel="Aktualisierungen">
+            <Zeile titel={t("update.rows")}>
                 <button
                     onClick={() => {
                         setPanel(null);
                         void checkForUpdate(false);
                     }}
                 >
-                    Nach Aktualisierungen suchen
+                    {t("update.check")}
                 </button>
             </Zeile>
             <Schalter
-                titel="Automatisch nach Aktualisierungen suchen"
-                hinweis="Kurz nach dem Start fragt Quonda.ai den Update-Server, ob es eine neuere Fassung gibt. Dabei erreicht den Server nur die IP-Adresse deines Computers, keine Inhalte. Ist der Schalter aus, schaue ich nur nach, wenn du auf „Nach Aktualisierungen suchen“ klickst."
+                titel={t("update.auto")}
+                hinweis={t("update.autoHint")}
                 an={an}
                 setzen={(neu) => {
                     setAn(neu);
