@@ -22,7 +22,7 @@ import { teamFuerKarte, type KartenTeam } from "./team";
 import { keineTeamTasten, type TeamTasten } from "./team/KartenTeam";
 import type { Gelaende } from "./team/gelaende";
 import type { FigurName } from "./team/bewegung";
-import { abheben as abhebenFigur, STARTPLAETZE } from "./team/bewegung";
+import { abheben as abhebenFigur, fliegtUmschalten, STARTPLAETZE } from "./team/bewegung";
 import { Funken, geistVon } from "./team/funken";
 import type { Held } from "./team/rede";
 import type { Fussabdruck, WunschObjekt } from "./team/wuensche";
@@ -1176,10 +1176,7 @@ export class InselKarte implements SpielEngine {
         }
         if (unten === "f") {
             const f = this.team.heldFigur();
-            if (f) {
-                if (f.koerper.fliegt) (f.koerper.fliegt = false), (f.koerper.start = null);
-                else abhebenFigur(f.koerper);
-            }
+            if (f) fliegtUmschalten(f.koerper);
             this.team.stopZiel();
             return true;
         }

@@ -36,6 +36,17 @@ export function KartenSuche({ engine, inselOffen }: { engine: InselKarte; inselO
         return () => window.removeEventListener("keydown", taste, true);
     }, []);
 
+    // A click on Ziru in the map asks for the search, as the figure's own search face does.
+    useEffect(() => {
+        engine.beiOmniKlick = () => {
+            feld.current?.focus();
+            feld.current?.select();
+        };
+        return () => {
+            engine.beiOmniKlick = () => {};
+        };
+    }, [engine]);
+
     // From two characters the search runs 200 ms after the last key; older answers are dropped.
     useEffect(() => {
         const nr = ++lauf.current;

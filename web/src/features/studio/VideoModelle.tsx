@@ -30,6 +30,8 @@ interface KartenProps {
     m: VideoModell;
     ram: number;
     mac: boolean;
+    /** The hub's base address, for the licence link. */
+    hubBasis: string;
     gewaehlt: string;
     laufend: string | null;
     runde: number;
@@ -39,7 +41,7 @@ interface KartenProps {
     waehlen: (id: string) => void;
 }
 
-function VideoKarte({ m, ram, mac, gewaehlt, laufend, runde, melden, laden, entfernen, waehlen }: KartenProps) {
+function VideoKarte({ m, ram, mac, hubBasis, gewaehlt, laufend, runde, melden, laden, entfernen, waehlen }: KartenProps) {
     const t = useTranslate();
     const sprache = useAppStore((s) => s.language);
     const { teile, bereit, auffrischen } = useVideoStatus(m.status);
@@ -50,7 +52,7 @@ function VideoKarte({ m, ram, mac, gewaehlt, laufend, runde, melden, laden, entf
     const empfohlen = !bereit && empfohlenesVideoModell(ram, mac) === m.id;
     const aktiv = bereit && gewaehlt === m.id;
     const gesperrt = laufend !== null;
-    const lizenz = m.lizenz ? `${HUB_STANDARD.basis}/${m.lizenz.pfad}` : null;
+    const lizenz = m.lizenz ? `${hubBasis}/${m.lizenz.pfad}` : null;
     return (
         <article className={aktiv ? "modell-karte aktiv" : "modell-karte"} data-modell={m.id}>
             <div className="karten-kopf">
@@ -120,6 +122,7 @@ export function VideoModelle({ mac = istMac() }: { mac?: boolean }) {
     const [laufend, setLaufend] = useState<string | null>(null);
     const [meldung, setMeldung] = useState<string | null>(null);
     const [runde, setRunde] = useState(0);
+    const [hubBasis, setHubBasis] = useState(HUB_STANDARD.basis);
     const stand = useRef(new Map<string, ModellTeile>());
     const modelle = sichtbareVideoModelle(mac);
 
@@ -128,6 +131,13 @@ export function VideoModelle({ mac = istMac() }: { mac?: boolean }) {
             .then((v) => setGewaehlt(videoModellLesen(v, mac)))
             .catch(() => {});
     }, [mac]);
+    useEffect(() => {
+        let weg = false;
+        void hubLaden().then((hub) => !weg && setHubBasis(hub.basis));
+        return () => {
+            weg = true;
+        };
+    }, []);
     useStudioFortschritt((p) => setMeldung(p.message));
     const melden = useCallback((id: string, teile: ModellTeile) => void stand.current.set(id, teile), []);
 
@@ -179,6 +189,7 @@ export function VideoModelle({ mac = istMac() }: { mac?: boolean }) {
                     m={m}
                     ram={ram}
                     mac={mac}
+                    hubBasis={hubBasis}
                     gewaehlt={gewaehlt}
                     laufend={laufend}
                     runde={runde}

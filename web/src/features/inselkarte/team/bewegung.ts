@@ -73,6 +73,13 @@ export function abheben(k: Koerper): void {
     k.vy = 0;
 }
 
+/** Takes off when on the ground; in the air it stops flying and falls to the surface below. */
+export function fliegtUmschalten(k: Koerper): void {
+    if (!k.fliegt) return abheben(k);
+    k.fliegt = false;
+    k.start = null;
+}
+
 /** Puts the figure on the surface at (x, z) and stops it. */
 export function setzeAuf(k: Koerper, g: Gelaende, x: number, z: number, w: number): void {
     k.x = x;

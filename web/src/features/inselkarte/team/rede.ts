@@ -29,6 +29,8 @@ interface RegelZeile {
     zeilen: Readonly<Record<FigurName, readonly string[]>>;
 }
 
+// NB: the word edges are Unicode-aware on purpose: with ASCII `\b` the "ö" of "[oö]ffn" could never start a
+// word, so "Öffnen" would miss its rule.
 export const CHAT_REGELN: readonly RegelZeile[] = [
     {
         muster: /(?<![\p{L}\p{N}_])(bau\p{L}*|h[aä]us\p{L}*|dorf|burg|wald|see|lager|garten|zauber\p{L}*|w[uü]nsch\p{L}*)(?![\p{L}\p{N}_])/iu,

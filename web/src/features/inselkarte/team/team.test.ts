@@ -120,6 +120,7 @@ describe("team chat", () => {
         expect(CHAT_REGELN[0]!.zeilen.zora).toContain(regelAntwort("zora", "Zora, was bauen wir?", saat(3)));
         expect(regelAntwort("omni", "Häuser am Meer", () => 0)).toBe("Ein Haus für mich? Mit Heu bitte! Drück B.");
         expect(regelAntwort("lehrling", "Guten Morgen", () => 0.99)).toBe("Willkommen zurück im Team!");
+        expect(regelAntwort("lehrling", "Öffnen, bitte", () => 0)).toMatch(/^Auf einer Insel drückst Du O/);
         expect(regelAntwort("zora", "xyz", () => 0)).toMatch(/^Piep! Ohne Sprachmodell/);
     });
 
