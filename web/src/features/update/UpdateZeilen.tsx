@@ -1,12 +1,14 @@
 // The update rows of the system group: look now, and the switch for the check shortly after start.
 import { useEffect, useState } from "react";
 import { EINSTELLUNG } from "../../shared/keys";
+import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { getSetting, setSetting } from "../daten/db";
 import { Schalter, Zeile } from "../einstellungen/Zeilen";
 import { checkForUpdate } from "./aktualisierung";
 
 export function UpdateZeilen() {
+    const t = useTranslate();
     const setPanel = useAppStore((s) => s.setPanel);
     const [an, setAn] = useState(true);
     useEffect(() => {
@@ -27,12 +29,12 @@ export function UpdateZeilen() {
                         void checkForUpdate(false);
                     }}
                 >
-                    Nach Aktualisierungen suchen
+                    {t("ui.checkUpdates")}
                 </button>
             </Zeile>
             <Schalter
-                titel="Automatisch nach Aktualisierungen suchen"
-                hinweis="Kurz nach dem Start fragt Quonda.ai den Update-Server, ob es eine neuere Fassung gibt. Dabei erreicht den Server nur die IP-Adresse deines Computers, keine Inhalte. Ist der Schalter aus, schaue ich nur nach, wenn du auf „Nach Aktualisierungen suchen“ klickst."
+                titel={t("ui.updatesAuto")}
+                hinweis={t("ui.updatesAutoHint")}
                 an={an}
                 setzen={(neu) => {
                     setAn(neu);
