@@ -37,6 +37,7 @@ describe("quoted texts", () => {
         { key: "ui.plasma", de: "Plasma-Glühen", en: "Plasma glow" },
         { key: "licht.titel", de: "Hinweis zu Lichteffekten:", en: "A note on light effects:" },
         { key: "licht.schalter", de: "Lichteffekte ruhig", en: "Calm light effects" },
+        { key: "ui.memoryAll", de: "Verweise auf passende Inseln", en: "Links to matching islands" },
     ])("$key", ({ key, de, en }) => {
         expect([translate("de", key), translate("en", key)]).toEqual([de, en]);
     });

@@ -131,7 +131,7 @@ const UI: readonly [string, string, string][] = [
     ["dustHint", "Ein Hintergrund aus treibenden Sternen", "A background of drifting stars"],
     ["waves", "Schallwellen", "Sound waves"],
     ["wavesHint", "Wellen, während Quonda spricht", "Waves while Quonda speaks"],
-    ["memoryAll", "Gedächtnis über alle Inseln", "Memory across all islands"],
+    ["memoryAll", "Verweise auf passende Inseln", "Links to matching islands"],
     ["memoryAllHint", "Antworten dürfen sich auf andere Inseln beziehen", "Answers may refer to other islands"],
     ["plasma", "Plasma-Glühen", "Plasma glow"],
     ["plasmaHint", "Ein Leuchten um die Figur", "A glow around the figure"],
