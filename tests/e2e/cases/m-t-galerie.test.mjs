@@ -24,6 +24,17 @@ async function testAction(action, body = {}) {
     assert.equal(response.status, 200, text);
 }
 
+/** The virtual window's state, with the opener's requests. */
+async function fenster() {
+    const response = await fetch(`${dancer.origin}/test/window`, {
+        method: "POST",
+        headers: { "X-Quonda-Token": dancer.token, "Content-Type": "application/json" },
+        body: "{}",
+    });
+    assert.equal(response.status, 200);
+    return response.json();
+}
+
 describe("area pictures and the gallery", () => {
     let browser;
     let page;
@@ -169,6 +180,10 @@ describe("area pictures and the gallery", () => {
         await galerie.waitFor();
         const kacheln = () => galerie.locator(".bild-zelle");
         await warteBis(async () => (await kacheln().count()) >= 3, "three tiles");
+
+        // The head's folder button opens the application's data folder in the file manager.
+        await galerie.getByRole("button", { name: "Öffnet den Ordner mit den Bildern dieses Bereichs im Dateimanager" }).click();
+        await warteBis(async () => (await fenster()).opener.some((o) => o.startsWith("path ") && o.replace(/\/+$/, "").endsWith("ai.quonda.desktop")), "the opener shows the data folder");
         const gesamt = await kacheln().count();
         await galerie.getByRole("combobox", { name: "Filter" }).selectOption({ label: "Importiert" });
         // Earlier cases may have imported pictures into other areas: this area shows its one, and only imports show.

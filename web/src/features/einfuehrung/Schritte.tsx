@@ -16,6 +16,7 @@ import { MAL_STILE } from "../../shared/malStile";
 import { NAME_MAX, OPTIONEN, probeFigur, umschalten, type Antworten, type ListenFeld } from "./antworten";
 import { OnboardingWebChoice } from "../websuche/OnboardingWebChoice";
 import { EigeneFigurKarte, FigurKarte } from "./FigurKarte";
+import { ownFigure } from "../eigeneFiguren/register";
 import { BildQuelleWahl } from "../galerie/BildQuellePanel";
 
 type Setzen = (a: Antworten) => void;
@@ -219,12 +220,25 @@ export function SchrittKennen({ a, setzen, zurueck, weiter }: { a: Antworten; se
     );
 }
 
-export function SchrittSinne({ a, setzen, zurueck, weiter }: { a: Antworten; setzen: Setzen; zurueck: () => void; weiter: () => void }) {
+export function SchrittSinne({
+    a,
+    setzen,
+    zurueck,
+    weiter,
+    eigene,
+}: {
+    a: Antworten;
+    setzen: Setzen;
+    zurueck: () => void;
+    weiter: () => void;
+    eigene: (figurId: string) => void;
+}) {
     const t = useTranslate();
     const name = displayName(a.companion);
     const quelle = useAppStore((s) => s.imageSourceMode);
     const staub = useAppStore((s) => s.sternenstaubAn);
     const setStaub = useAppStore((s) => s.setSternenstaubAn);
+    const umriss = ownFigure(a.companion);
     return (
         <section className="ob-schritt sinne">
             <h1>{t("ob.senses", { name })}</h1>
@@ -245,6 +259,11 @@ export function SchrittSinne({ a, setzen, zurueck, weiter }: { a: Antworten; set
                 <div className="ob-abschnitt">
                     <h2>{t("ob.paint")}</h2>
                     <BildModelle />
+                    {umriss?.platzhalter && (
+                        <p className="ob-umriss">
+                            {t("ob.silhouette", { name })} <button onClick={() => eigene(umriss.id)}>{t("ob.silhouetteBtn", { name })}</button>
+                        </p>
+                    )}
                 </div>
             )}
             <div className="ob-abschnitt">

@@ -15,6 +15,7 @@ import { EinstellungsRahmen } from "./EinstellungsRahmen";
 import "./einstellungen.css";
 import { breite, gespeicherteLage, lageKlemmen, lageSchluessel, type Lage } from "./panelLage";
 import { AhnungZeile, AnsichtsgroesseZeile } from "./Zeilen";
+import { MiniEinstellungsZeilen } from "../rahmen/MiniEinstellungsZeilen";
 
 function SchnellPanel() {
     const t = useTranslate();
@@ -23,6 +24,7 @@ function SchnellPanel() {
         <div className="schnell-panel">
             <AnsichtsgroesseZeile />
             <AhnungZeile />
+            <MiniEinstellungsZeilen />
             <div className="knopf-reihe">
                 <button onClick={() => setPanel({ kind: "figur" })}>{t("ui.figure")}</button>
                 <button onClick={() => setPanel({ kind: "settings", gruppe: 1 })}>{t("ui.speaking")}</button>

@@ -2,7 +2,7 @@
 // search, a select mode that lays pictures on the current area's whiteboard, a video player, and the quiet
 // background descriptions of imported pictures.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { convertFileSrc } from "../../bridge";
+import { convertFileSrc, invoke } from "../../bridge";
 import { LOKAL } from "../../shared/keys";
 import { lokalLesen, lokalSchreiben } from "../../shared/lokal";
 import { useTranslate } from "../../shared/texte/useTranslate";
@@ -155,6 +155,14 @@ export function GalleryPanel({ onClose }: { onClose: () => void }) {
         <section className={`galerie-panel${miniatur ? " mit-miniatur" : ""}`} aria-label={t("board.gallery")}>
             <header className="galerie-kopf">
                 <h3>🖼️ {t("board.gallery")}</h3>
+                <button
+                    className="galerie-ordner"
+                    aria-label={t("ui.openImagesFolderLong")}
+                    title={t("ui.openImagesFolderLong")}
+                    onClick={() => void invoke("open_app_folder").catch((e) => console.error("Bilder-Ordner öffnen:", e))}
+                >
+                    📁
+                </button>
                 <button className="galerie-zu" aria-label={t("galerie.zu")} title={t("galerie.zu")} onClick={onClose}>
                     ✕
                 </button>

@@ -4,7 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import { emit, invoke, listen } from "../../bridge";
 import { Icon } from "../../shared/icons/Icon";
 import { miniDeckkraft, setzeMiniDeckkraft } from "../../shared/miniDeckkraft";
-import { translate } from "../../shared/texte/sprachen";
+import { dokumentSprache, translate } from "../../shared/texte/sprachen";
 import { useAppStore } from "../../store/appStore";
 import { dauerText, schritte, type MiniStatistik } from "../rahmen/miniStatistik";
 import { speakAsFigure, freigeben } from "../stimme/sprechen";
@@ -324,6 +324,7 @@ export function MiniSeite() {
                 const sprache = typeof e.payload?.sprache === "string" ? e.payload.sprache : useMiniStore.getState().sprache;
                 useMiniStore.getState().setze({ aktion: typeof e.payload?.text === "string" ? e.payload.text : null, sprache });
                 useAppStore.getState().setLanguage(sprache);
+                dokumentSprache(sprache);
             }),
             listen<unknown>("mini-antwort", (e) => antwortErhalten(e.payload, umgebung)),
             listen<MiniStatistik>("mini-zaehler", (e) => useMiniStore.getState().setze({ zaehler: e.payload })),

@@ -169,7 +169,7 @@ export function MotorUndModelle({ onWeiter }: { onWeiter: () => void }) {
                         <>
                             <p className="notiz fehler">{t("ob.setupFailed", { fehler: setupText })}</p>
                             <span className="knopf-reihe">
-                                <button onClick={() => void invoke("open_url", { url: OLLAMA_SEITE }).catch(() => {})}>{t("ollama.get")}</button>
+                                <button onClick={() => void invoke("open_url", { url: OLLAMA_SEITE }).catch(() => {})}>{t("ob.openOllama")}</button>
                                 <button onClick={() => void pruefen()}>{t("ob.recheck")}</button>
                             </span>
                         </>

@@ -76,11 +76,11 @@ export function Modellverwaltung() {
         [t],
     );
 
-    if (!stand) return <h4>{t("mv.title")}</h4>;
+    if (!stand) return <h4>1 · {t("mv.title")}</h4>;
     if (!stand.motor?.running) {
         return (
             <>
-                <h4>{t("mv.title")}</h4>
+                <h4>1 · {t("mv.title")}</h4>
                 <p className="zeilen-hinweis">{t("mv.noEngine")}</p>
                 <ExternPanel />
             </>
@@ -142,7 +142,7 @@ export function Modellverwaltung() {
 
     return (
         <div className="modellverwaltung">
-            <h4>{t("mv.title")}</h4>
+            <h4>1 · {t("mv.title")}</h4>
             <p className="zeilen-hinweis">{t("mv.hint")}</p>
             {stand.motor.fassung && (
                 <div className="einstellung-zeile">

@@ -8,8 +8,8 @@ import { Schalter, Zeile } from "../einstellungen/Zeilen";
 import { checkForUpdate } from "./aktualisierung";
 
 export function UpdateZeilen() {
-    const setPanel = useAppStore((s) => s.setPanel);
     const t = useTranslate();
+    const setPanel = useAppStore((s) => s.setPanel);
     const [an, setAn] = useState(true);
     useEffect(() => {
         let weg = false;
@@ -29,12 +29,12 @@ export function UpdateZeilen() {
                         void checkForUpdate(false);
                     }}
                 >
-                    {t("update.check")}
+                    {t("ui.checkUpdates")}
                 </button>
             </Zeile>
             <Schalter
-                titel={t("update.auto")}
-                hinweis={t("update.autoHint")}
+                titel={t("ui.updatesAuto")}
+                hinweis={t("ui.updatesAutoHint")}
                 an={an}
                 setzen={(neu) => {
                     setAn(neu);

@@ -25,13 +25,6 @@ const AKTUALISIERUNG: [string, string, string][] = [
         "I couldn't look for updates just now — are you online? You can try again later.",
     ],
     ["update.rows", "Aktualisierungen", "Updates"],
-    ["update.check", "Nach Aktualisierungen suchen", "Check for updates"],
-    ["update.auto", "Automatisch nach Aktualisierungen suchen", "Check for updates automatically"],
-    [
-        "update.autoHint",
-        "Kurz nach dem Start fragt Quonda.ai den Update-Server, ob es eine neuere Fassung gibt. Dabei erreicht den Server nur die IP-Adresse deines Computers, keine Inhalte. Ist der Schalter aus, schaue ich nur nach, wenn du auf „Nach Aktualisierungen suchen“ klickst.",
-        "Shortly after start Quonda.ai asks the update server whether there is a newer version. Only your computer's IP address reaches the server, no content. With the switch off I only look when you click “Check for updates”.",
-    ],
     ["update.downloading", "Lade neue Fassung …", "Loading the new version …"],
     ["update.restarting", "Fertig — starte neu …", "Done — restarting …"],
 ];

@@ -74,7 +74,7 @@ export const de: Record<string, string> = {
     "panel.editArea": "Bereich bearbeiten",
     "panel.contextHelp": "Kontext-Hilfe",
     "panel.settings2": "Weitere Einstellungen",
-    "panel.quonda": "Quonda",
+    "panel.quonda": "{name}",
 
     "profile.intro": "Erzähl Quonda ein wenig über dich – so passt sie ihre Antworten an.",
     "profile.language": "Sprache",

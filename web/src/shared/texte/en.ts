@@ -74,7 +74,7 @@ export const en: Record<string, string> = {
     "panel.editArea": "Edit area",
     "panel.contextHelp": "Context help",
     "panel.settings2": "More settings",
-    "panel.quonda": "Quonda",
+    "panel.quonda": "{name}",
 
     "profile.intro": "Tell Quonda a little about yourself – she adapts her answers to you.",
     "profile.language": "Language",

@@ -32,8 +32,18 @@ describe("quoted texts", () => {
         { key: "msg.tidied", de: "🧭 Ich habe die Navigation aufgeräumt — alle Punkte sitzen wieder an ihrem Platz.", en: "🧭 I tidied up the navigation — every point is back in its place." },
         { key: "msg.noBrain", de: "Ich erreiche mein Gehirn gerade nicht. Läuft Ollama? Starte es und versuch es nochmal.", en: "I can't reach my brain right now. Is Ollama running? Start it and try again." },
         { key: "list.ws.spielerisch", de: "Spielerisch", en: "Playful" },
+        { key: "ui.particles", de: "Bewegte Partikel", en: "Moving particles" },
+        { key: "ui.waves", de: "Schallwellen", en: "Sound waves" },
+        { key: "ui.plasma", de: "Plasma-Glühen", en: "Plasma glow" },
+        { key: "licht.titel", de: "Hinweis zu Lichteffekten:", en: "A note on light effects:" },
+        { key: "licht.schalter", de: "Lichteffekte ruhig", en: "Calm light effects" },
+        { key: "ui.memoryAll", de: "Verweise auf passende Inseln", en: "Links to matching islands" },
     ])("$key", ({ key, de, en }) => {
         expect([translate("de", key), translate("en", key)]).toEqual([de, en]);
+    });
+
+    it("the companion panel's title names the companion chosen now", () => {
+        expect([translate("de", "panel.quonda", { name: "Vude" }), translate("en", "panel.quonda", { name: "Dud" })]).toEqual(["Vude", "Dud"]);
     });
 
     it("French: its own save, English where it has none", () => {
