@@ -70,7 +70,7 @@ export function Einfuehrung({ onFinish }: { onFinish: (a: Antworten) => Promise<
                 {!editor && schritt === "schnell" && <SchrittSchnell a={a} setzen={setA} los={abschliessen} zurueck={zurueck(0)} mehr={zurueck(1)} />}
                 {!editor && schritt === 1 && <SchrittTon a={a} setzen={setA} zurueck={zurueck(0)} weiter={zurueck(2)} />}
                 {!editor && schritt === 2 && <SchrittKennen a={a} setzen={setA} zurueck={zurueck(1)} weiter={zurueck(3)} />}
-                {!editor && schritt === 3 && <SchrittSinne a={a} setzen={setA} zurueck={zurueck(2)} weiter={zurueck(4)} />}
+                {!editor && schritt === 3 && <SchrittSinne a={a} setzen={setA} zurueck={zurueck(2)} weiter={zurueck(4)} malen={(figurId) => setEditor({ figurId })} />}
                 {!editor && schritt === 4 && <SchrittInsel
                         a={a}
                         zurueck={zurueck(3)}

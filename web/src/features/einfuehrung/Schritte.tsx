@@ -219,7 +219,35 @@ export function SchrittKennen({ a, setzen, zurueck, weiter }: { a: Antworten; se
     );
 }
 
-export function SchrittSinne({ a, setzen, zurueck, weiter }: { a: Antworten; setzen: Setzen; zurueck: () => void; weiter: () => void }) {
+/** While the chosen own figure is still the placeholder silhouette: the offer to paint it in the editor. */
+export function UmrissMalen({ figurId, name, malen }: { figurId: string; name: string; malen: (figurId: string) => void }) {
+    const t = useTranslate();
+    const umriss = useAppStore((s) => s.eigeneFiguren.some((f) => f.id === figurId && f.platzhalter));
+    if (!umriss) return null;
+    return (
+        <div className="ob-umriss">
+            <p>{t("ob.silhouette", { name })}</p>
+            <button className="haupt" onClick={() => malen(figurId)}>
+                {t("ob.silhouetteBtn", { name })}
+            </button>
+        </div>
+    );
+}
+
+export function SchrittSinne({
+    a,
+    setzen,
+    zurueck,
+    weiter,
+    malen,
+}: {
+    a: Antworten;
+    setzen: Setzen;
+    zurueck: () => void;
+    weiter: () => void;
+    /** Opens the figure editor on the chosen own figure. */
+    malen?: (figurId: string) => void;
+}) {
     const t = useTranslate();
     const name = displayName(a.companion);
     const quelle = useAppStore((s) => s.imageSourceMode);
@@ -245,6 +273,7 @@ export function SchrittSinne({ a, setzen, zurueck, weiter }: { a: Antworten; set
                 <div className="ob-abschnitt">
                     <h2>{t("ob.paint")}</h2>
                     <BildModelle />
+                    {malen && <UmrissMalen figurId={a.companion} name={name} malen={malen} />}
                 </div>
             )}
             <div className="ob-abschnitt">

@@ -61,7 +61,7 @@ export const de: Record<string, string> = {
     "kachel.figuren": "Figuren",
     "kachel.figuren.d": "Deine Charaktere und Begleiter",
     "kachel.aktionen": "Aktionen",
-    "kachel.aktionen.d": "Was die Figur tun soll",
+    "kachel.aktionen.d": "Was Quonda für dich tun kann",
 
     "panel.settings": "Einstellungen",
     "panel.studio": "Studio",

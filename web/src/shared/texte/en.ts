@@ -61,7 +61,7 @@ export const en: Record<string, string> = {
     "kachel.figuren": "Figures",
     "kachel.figuren.d": "Your characters and companions",
     "kachel.aktionen": "Actions",
-    "kachel.aktionen.d": "What the figure should do",
+    "kachel.aktionen.d": "What Quonda can do for you",
 
     "panel.settings": "Settings",
     "panel.studio": "Studio",
