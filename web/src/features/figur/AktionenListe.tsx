@@ -5,6 +5,7 @@ import { ist3D, frameUrl } from "./bewegungen";
 import { aktionenFuer, aktionWaehlen, type Aktion } from "./aktionen";
 import { hatBewegungsBilder, hatPosenBild, useKatalog } from "./katalog";
 import { posenBildUrl } from "./OverlayFigur";
+import { ownFigure, posePicture } from "../eigeneFiguren/register";
 import { Silhouette } from "./Silhouette";
 
 function AktionsBild({ figur, a }: { figur: string; a: Aktion }) {
@@ -12,6 +13,7 @@ function AktionsBild({ figur, a }: { figur: string; a: Aktion }) {
     const name = a.pose === "fangspiel" ? "zappeln" : a.braucht;
     if (name && a.bild && !ist3D(figur) && hatBewegungsBilder(figur, name))
         return <img className="figur-bild" src={frameUrl(figur, name, a.bild)} alt="" />;
+    if (ownFigure(figur)) return <img className="figur-bild eigen" src={posePicture(figur, a.pose === "fangspiel" ? "zappeln" : a.pose)} data-figur={figur} alt="" />;
     if (hatPosenBild(figur, a.pose)) return <img className="figur-bild" src={posenBildUrl(figur, a.pose)} alt="" />;
     return <Silhouette figur={figur} />;
 }
