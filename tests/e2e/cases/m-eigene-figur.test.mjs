@@ -1,8 +1,9 @@
 // Own figures through quonda_host with the real database and the native figure commands: a picked picture
 // of a figure on white becomes a cut-out standing picture, a 2 × 4 sheet becomes eight poses, saving and
 // choosing keeps the figure over a reload, a figure without a picture stands as a silhouette in its aura
-// colour, export and import add a second figure, and deleting the companion removes its folder and
-// switches back to Quonda. File dialogs are answered through the test control; the pictures are drawn by
+// colour, export and import add a second figure, a repeated onboarding offers a new figure that is still an
+// outline for painting and its start island's actions tile poses it, and deleting the companion removes its
+// folder and switches back to Quonda. File dialogs are answered through the test control; the pictures are drawn by
 // the test in the page.
 import assert from "node:assert/strict";
 import { existsSync, readdirSync, writeFileSync } from "node:fs";
@@ -231,6 +232,63 @@ describe("own figures", () => {
         // The aura colour #7fb7ff, within the rounding of scaling and encoding.
         assert.equal(farbe.best[3], 255);
         [0x7f, 0xb7, 0xff].forEach((soll, k) => assert.ok(Math.abs(farbe.best[k] - soll) <= 4, `channel ${k}: ${farbe.best[k]}`));
+    });
+
+    it("in a repeated onboarding a new figure without a picture is offered for painting, and the island's actions tile poses it", async () => {
+        await panel().locator(".gruppen-leiste").getByRole("button", { name: "Du & Profile" }).click();
+        await panel().getByRole("button", { name: "Profile (Gast, Test, Familie)" }).click();
+        await testAction("dialog", { kind: "message", answer: "ok" });
+        await panel().getByRole("button", { name: "Nur die Einführung wiederholen (Inseln bleiben)" }).click();
+        await page.getByRole("heading", { name: "Wen möchtest Du wecken?" }).waitFor({ timeout: 15_000 });
+
+        // A new figure made from the onboarding's card, saved without any picture, is the chosen one.
+        await page.locator(".ob-karte.eigene").getByRole("button", { name: "Eigene Figur anlegen" }).click();
+        const ob = page.locator(".ob-editor .eigene-figur");
+        await ob.getByLabel("Name").fill("Knete");
+        await ob.getByRole("button", { name: "Speichern", exact: true }).click();
+        await page.getByRole("button", { name: "Mehr einstellen" }).click();
+        await page.getByRole("heading", { name: "Wie soll Knete mit Dir reden?" }).waitFor();
+        await page.getByRole("button", { name: /Weiter — Knete lernt Dich kennen/ }).click();
+        await page.getByPlaceholder("Dein Vorname").fill("Testperson");
+        await page.getByRole("button", { name: "Weiter zu Knetes Sinnen" }).click();
+
+        // The painting section offers to paint the outline; the editor opens on that figure and goes back.
+        const sinne = page.locator(".ob-schritt.sinne");
+        const umriss = sinne.locator(".ob-umriss");
+        await umriss.getByText("Knete ist noch ein Umriss. Mal Knete ein Bild, dann sieht man mehr.").waitFor();
+        await umriss.scrollIntoViewIfNeeded();
+        await bild("eigene-figur-8-onboarding-umriss.png");
+        await umriss.getByRole("button", { name: "Knete malen" }).click();
+        await ob.getByRole("button", { name: "Löschen" }).waitFor();
+        assert.equal(await ob.getByLabel("Name").inputValue(), "Knete");
+        await ob.getByRole("button", { name: "Abbrechen" }).click();
+        await umriss.waitFor();
+        assert.equal((await liste()).find((f) => f.name === "Knete").platzhalter, true);
+        await sinne.getByRole("button", { name: /^Weiter$|Erst mal ohne Modell weiter/ }).click();
+
+        // On the start island the separate actions tile poses the island's figure.
+        await page.getByRole("heading", { name: "Deine Startinsel mit Knete" }).waitFor();
+        const knete = (await liste()).find((f) => f.name === "Knete");
+        const figur = page.locator(".ob-insel-figur");
+        assert.equal(await figur.getAttribute("data-pose"), "steht");
+        // The island shows the figure's own standing picture, not the generic outline.
+        assert.match(await figur.locator(`img.eigen[data-figur='${knete.id}']`).getAttribute("src"), /steht\.png/);
+        await page.locator(".kontroll-reihe.ort-onboarding [data-kachel='aktionen']").click();
+        const menue = page.getByRole("menu", { name: "Avatar-Aktionen" });
+        await menue.getByRole("heading", { name: "Was die Figur tun kann" }).waitFor();
+        assert.equal(await menue.getByRole("menuitem", { name: "Fangspiel" }).count(), 0);
+        await menue.getByRole("menuitem", { name: "Tanzen", exact: true }).click();
+        await menue.waitFor({ state: "detached" });
+        assert.equal(await figur.getAttribute("data-pose"), "tanzt");
+        await bild("eigene-figur-9-insel-aktion.png");
+        await page.getByRole("button", { name: "Mit Knete loslegen" }).click();
+        await page.locator(".app").waitFor({ timeout: 15_000 });
+        // The overlay's figure is drawn from the own picture, in the glow of its aura colour #7fb7ff.
+        const bildImOverlay = page.locator(`.figur img.eigen[data-figur='${knete.id}']`);
+        await bildImOverlay.waitFor();
+        assert.match(await bildImOverlay.evaluate((el) => getComputedStyle(el).filter), /drop-shadow\(rgba\(127, 183, 255, 0\.65\)/);
+        await figurGruppe();
+        assert.deepEqual(pageErrors, []);
     });
 
     it("deletes the chosen figure: its folder goes and the companion is Quonda again", async () => {

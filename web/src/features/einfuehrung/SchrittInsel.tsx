@@ -74,6 +74,8 @@ function ProbeChat({ a }: { a: Antworten }) {
 
 export const PAD_SCHRITT_INSEL = 40;
 export const WINKEN_MS = 3000;
+/** How long the island's figure holds a pose chosen from the actions tile. */
+export const AKTION_INSEL_MS = 6000;
 
 export function SchrittInsel({ a, zurueck, fertig, waehlen }: { a: Antworten; zurueck: () => void; fertig: () => void; waehlen?: (id: string) => void }) {
     const t = useTranslate();
@@ -83,10 +85,25 @@ export function SchrittInsel({ a, zurueck, fertig, waehlen }: { a: Antworten; zu
     const [winkt, setWinkt] = useState(false);
     const [probiert, setProbiert] = useState(false);
     const winkUhr = useRef<ReturnType<typeof setTimeout> | null>(null);
-    useEffect(() => () => void (winkUhr.current && clearTimeout(winkUhr.current)), []);
+    const [aktion, setAktion] = useState<string | null>(null);
+    const aktionUhr = useRef<ReturnType<typeof setTimeout> | null>(null);
+    useEffect(
+        () => () => {
+            if (winkUhr.current) clearTimeout(winkUhr.current);
+            if (aktionUhr.current) clearTimeout(aktionUhr.current);
+        },
+        [],
+    );
+    // An entry of the actions tile: the island's figure shows that pose for six seconds.
+    const aktionZeigen = (pose: string) => {
+        setAktion(pose);
+        if (aktionUhr.current) clearTimeout(aktionUhr.current);
+        aktionUhr.current = setTimeout(() => setAktion(null), AKTION_INSEL_MS);
+    };
     // A pick on the island's dock also waves for three seconds.
     const figurNehmen = (id: string) => {
         waehlen?.(id);
+        setAktion(null);
         setWinkt(true);
         if (winkUhr.current) clearTimeout(winkUhr.current);
         winkUhr.current = setTimeout(() => setWinkt(false), WINKEN_MS);
@@ -130,6 +147,7 @@ export function SchrittInsel({ a, zurueck, fertig, waehlen }: { a: Antworten; zu
                 <div
                     ref={figurBox}
                     className="ob-insel-figur"
+                    data-pose={aktion ?? (winkt ? "winkt" : "steht")}
                     hidden={probe !== null}
                     style={{ transform: `translate(${lage.x}px, ${lage.y}px)` }}
                     onPointerDown={druecken}
@@ -137,11 +155,12 @@ export function SchrittInsel({ a, zurueck, fertig, waehlen }: { a: Antworten; zu
                     onPointerUp={() => (start.current = null)}
                     onPointerCancel={() => (start.current = null)}
                 >
-                    <FigurBild figur={a.companion} pose={winkt ? "winkt" : "steht"} />
+                    <FigurBild figur={a.companion} pose={aktion ?? (winkt ? "winkt" : "steht")} />
                 </div>
                 <Kontrollreihe
                     ort="onboarding"
                     onPick={figurNehmen}
+                    onAction={aktionZeigen}
                     onMove={schieben}
                     onCenter={begleiterProbieren}
                     centerTitel={t("ob.miniTry", { name })}

@@ -260,9 +260,12 @@ export function SchrittSinne({
                     <h2>{t("ob.paint")}</h2>
                     <BildModelle />
                     {umriss?.platzhalter && (
-                        <p className="ob-umriss">
-                            {t("ob.silhouette", { name })} <button onClick={() => eigene(umriss.id)}>{t("ob.silhouetteBtn", { name })}</button>
-                        </p>
+                        <div className="ob-umriss">
+                            <p>{t("ob.silhouette", { name })}</p>
+                            <button className="haupt" onClick={() => eigene(umriss.id)}>
+                                {t("ob.silhouetteBtn", { name })}
+                            </button>
+                        </div>
                     )}
                 </div>
             )}

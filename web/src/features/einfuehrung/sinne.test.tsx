@@ -22,6 +22,6 @@ describe("the senses step", () => {
             <SchrittSinne a={{ ...startAntworten(), companion: ID }} setzen={() => {}} zurueck={() => {}} weiter={() => {}} eigene={() => {}} />,
         );
         expect(html.includes("Mia ist noch ein Umriss.")).toBe(da);
-        expect(html.includes("<button>Mia malen</button>")).toBe(da);
+        expect(html.includes(">Mia malen</button>")).toBe(da);
     });
 });

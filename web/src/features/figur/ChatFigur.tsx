@@ -16,6 +16,7 @@ import {
 } from "./chatFigurLauf";
 import { hatPosenBild, useKatalog } from "./katalog";
 import { posenBildUrl } from "./OverlayFigur";
+import { ownFigure, posePicture } from "../eigeneFiguren/register";
 import { Silhouette } from "./Silhouette";
 import { ist3D } from "./bewegungen";
 import { Figur3DPlatz } from "./Figur3DPlatz";
@@ -113,7 +114,9 @@ export function ChatFigur({ pose }: { pose: string }) {
             : frei
               ? { position: "fixed", left: frei.x, top: frei.y }
               : { transform: `translate(${versatz.x}px, ${versatz.y}px)` };
-    const bild = hatPosenBild(companion, zeigt) ? (
+    const bild = ownFigure(companion) ? (
+        <img className={`figur-bild pose eigen${zeigt === "laeuft" ? " running" : ""}`} src={posePicture(companion, zeigt)} data-figur={companion} alt="" draggable={false} />
+    ) : hatPosenBild(companion, zeigt) ? (
         <img className={`figur-bild pose ${zeigt === "laeuft" ? "running" : ""}`.trim()} src={posenBildUrl(companion, zeigt)} alt="" draggable={false} />
     ) : (
         <Silhouette figur={companion} />

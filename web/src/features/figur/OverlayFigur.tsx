@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { klangQuelle } from "../../shared/klangQuelle";
 import { useAppStore } from "../../store/appStore";
+import { isOwnFigure, ownFigure, ownPoseForState, posePicture } from "../eigeneFiguren/register";
 import { figurZustand } from "../fenster/klickDurch";
 import { dragFigure } from "../fenster/ziehen";
 import { SprechKugel } from "../kugel/SprechKugel";
@@ -26,6 +27,13 @@ export function posenBildUrl(figur: string, pose: string): string {
 /** A frame motion, a pose picture, or the silhouette while the figure's pictures are still to come. */
 export function FigurBild({ figur, pose, bewegung, onEnde }: { figur: string; pose: string; bewegung?: string; onEnde?: () => void }) {
     useKatalog();
+    // An own figure is drawn from its own pictures (its standing one for a pose it lacks), with its glow.
+    useAppStore((s) => s.eigeneFiguren);
+    if (isOwnFigure(figur) && ownFigure(figur)) {
+        const p = bewegung ? ownPoseForState(figur, bewegung) : pose;
+        const klasse = p === "tanzt" ? " dancing" : p === "laeuft" ? " running" : "";
+        return <img className={`figur-bild pose eigen${klasse}`} src={posePicture(figur, p)} data-figur={figur} alt="" draggable={false} />;
+    }
     const d = bewegung ? ({ art: "bewegung", name: bewegung } as const) : darstellung(figur, pose);
     if (ist3D(figur)) {
         const zeigt = bewegung ?? pose;

@@ -112,7 +112,7 @@ export function MiniFigur({ z, panel }: { z: MiniZustand; panel: PanelLage | nul
             />
         );
     } else if (isOwnFigure(figur)) {
-        bild = <img className="figur-bild pose" src={posePicture(figur, pose)} alt="" draggable={false} />;
+        bild = <img className="figur-bild pose eigen" src={posePicture(figur, pose)} data-figur={figur} alt="" draggable={false} />;
     } else if (name && b && hatBewegungsBilder(figur, name)) {
         bild = (
             <DaumenkinoBild

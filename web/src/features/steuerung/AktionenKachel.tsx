@@ -4,7 +4,7 @@ import { useTranslate } from "../../shared/texte/useTranslate";
 import { AktionenListe } from "../figur/AktionenListe";
 import { Kachel, useAussenDruck } from "./Kachel";
 
-export function AktionenKachel() {
+export function AktionenKachel({ onAction }: { onAction?: (pose: string) => void }) {
     const t = useTranslate();
     const [offen, setOffen] = useState(false);
     const wurzel = useRef<HTMLDivElement>(null);
@@ -22,7 +22,7 @@ export function AktionenKachel() {
                 kinder={
                     offen && (
                         <div className="kachel-panel aktionen-panel">
-                            <AktionenListe schliessen={() => setOffen(false)} />
+                            <AktionenListe schliessen={() => setOffen(false)} {...(onAction ? { onAction } : {})} />
                         </div>
                     )
                 }

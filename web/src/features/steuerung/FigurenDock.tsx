@@ -16,7 +16,7 @@ import { Kachel, useAussenDruck } from "./Kachel";
 
 export function StehBild({ id }: { id: string }) {
     useKatalog();
-    if (isOwnFigure(id)) return <img src={posePicture(id, "steht")} alt="" draggable={false} />;
+    if (isOwnFigure(id)) return <img className="eigen" src={posePicture(id, "steht")} data-figur={id} alt="" draggable={false} />;
     if (hatPosenBild(id, "steht")) return <img src={posenBildUrl(id, "steht")} alt="" draggable={false} />;
     return <Silhouette figur={id} />;
 }

@@ -28,6 +28,8 @@ export interface KontrollreiheProps {
     onMove?: (dx: number, dy: number) => void;
     /** Choosing a figure; the persona by default. */
     onPick?: (id: string) => void;
+    /** Choosing an entry of the separate actions tile; the figure's own action handling by default. */
+    onAction?: (pose: string) => void;
     hinweis?: string;
     /** Tiles at the end of the right column. */
     rechts?: ReactNode;
@@ -42,7 +44,7 @@ const persona = (id: string) => void figurWaehlen(id);
 // The Spielwiese and its games keep their own names in every language.
 const SPIELWIESE_INHALT = "Radeveze-Rezu, Dud apportiert, Derezedarode-Rudovov, Ziru-Hof (3D), Deine Ordner als Inseln";
 
-export function Kontrollreihe({ ort, umschalten, onCenter, centerTitel, onMove = fensterSchritt, onPick = persona, hinweis, rechts }: KontrollreiheProps) {
+export function Kontrollreihe({ ort, umschalten, onCenter, centerTitel, onMove = fensterSchritt, onPick = persona, onAction, hinweis, rechts }: KontrollreiheProps) {
     const t = useTranslate();
     const companion = useAppStore((s) => s.companion);
     const spieleOffen = useAppStore((s) => s.spieleOffen);
@@ -72,7 +74,7 @@ export function Kontrollreihe({ ort, umschalten, onCenter, centerTitel, onMove =
                 {...(hinweis ? { hinweis } : {})}
             />
             <div className="reihe-spalte rechts">
-                {plan.aktionenKachel && <AktionenKachel />}
+                {plan.aktionenKachel && <AktionenKachel {...(onAction ? { onAction } : {})} />}
                 {plan.spielwiese && (
                     <Kachel
                         icon="spiele"
