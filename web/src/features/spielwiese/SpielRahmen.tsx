@@ -137,7 +137,11 @@ export function SpielRahmen({ eintrag, ankunft, zuZiru, zurueck, schliessen, wec
                                 <button className="spiel-los" onClick={() => starte(stufe)}>
                                     Los!
                                 </button>
-                                {eintrag.stufen.erkunden && <button onClick={() => starte("erkunden")}>{eintrag.stufen.erkunden}</button>}
+                                {eintrag.stufen.erkunden && (
+                                    <button title={eintrag.stufen.erkundenTitel} onClick={() => starte("erkunden")}>
+                                        {eintrag.stufen.erkunden}
+                                    </button>
+                                )}
                             </div>
                         </>
                     ) : eintrag.wahl ? (

@@ -36,6 +36,8 @@ export interface StufenWahl {
     gewaehlt(): string;
     /** The label of the mode without time, started with the choice "erkunden". */
     erkunden?: string;
+    /** The tooltip of that button. */
+    erkundenTitel?: string;
 }
 
 type Zeile = Omit<Eintrag, "rekord">;
