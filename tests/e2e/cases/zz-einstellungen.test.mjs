@@ -177,18 +177,13 @@ describe("settings", () => {
     });
 
     it("edits the about-you profile: each field under its heading, saved into the profile and the persona prompt", async () => {
-        await ausNavigation("Du & Profile");
-        await panel().getByText("Noch kein Profil – mach die Einführung, dann lernt Quonda dich kennen.").waitFor();
-        await panel().getByRole("button", { name: "Schließen" }).click();
-        // The onboarding's answers, as its last step stores them.
-        await seed("profile", JSON.stringify({ companion: "quonda", name: "Mira", age: "", situation: ["Studium"], interests: [], support: [], workstyle: [] }));
-
+        // The figure group's changes above have stored a profile, still empty.
         await ausNavigation("Du & Profile");
         const ueber = panel().locator(".ueber-dich");
         await ueber.getByRole("group", { name: "Sprache" }).waitFor();
-        assert.equal(await ueber.getByRole("textbox", { name: "Name", exact: true }).inputValue(), "Mira");
-        assert.equal(await ueber.getByRole("textbox", { name: "Situation (mit Kommas getrennt)" }).inputValue(), "Studium");
+        await ueber.getByPlaceholder("Dein Name").fill("Mira");
         await ueber.getByPlaceholder("z. B. 34").fill("34");
+        await ueber.getByRole("textbox", { name: "Situation (mit Kommas getrennt)" }).fill("Studium");
         await ueber.getByRole("textbox", { name: "Interessen" }).fill("Musik, , Natur,");
         await ueber.getByRole("textbox", { name: "Wobei soll Quonda dir vor allem helfen?" }).fill("Ideen entwickeln");
         assert.equal(await ueber.getByRole("textbox", { name: "Arbeitsweise" }).getAttribute("placeholder"), "z. B. Schritt für Schritt");
