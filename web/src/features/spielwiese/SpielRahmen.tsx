@@ -89,7 +89,7 @@ export function SpielRahmen({ eintrag, ankunft, zuZiru, zurueck, schliessen, wec
     return (
         <div className={`spiel-rahmen${eintrag.welt ? " welt" : ""}`} data-spiel={eintrag.id} data-abschnitt={abschnitt}>
             <SpielKopf eintrag={eintrag} zurueckText={zurueckText} ruhig={ruhig} beiRuhig={ruhigSetzen} zurueck={zurueck} schliessen={schliessen}>
-                {!eintrag.welt && <span className="spiel-rekord">Rekord {rekord}</span>}
+                {eintrag.rekordKey !== null && <span className="spiel-rekord">Rekord {rekord}</span>}
             </SpielKopf>
             <canvas
                 ref={canvas}
