@@ -176,6 +176,29 @@ describe("settings", () => {
         assert.deepEqual(pageErrors, []);
     });
 
+    it("edits the about-you profile: each field under its heading, saved into the profile and the persona prompt", async () => {
+        // The figure group's changes above have stored a profile, still empty.
+        await ausNavigation("Du & Profile");
+        const ueber = panel().locator(".ueber-dich");
+        await ueber.getByRole("group", { name: "Sprache" }).waitFor();
+        await ueber.getByPlaceholder("Dein Name").fill("Mira");
+        await ueber.getByPlaceholder("z. B. 34").fill("34");
+        await ueber.getByRole("textbox", { name: "Situation (mit Kommas getrennt)" }).fill("Studium");
+        await ueber.getByRole("textbox", { name: "Interessen" }).fill("Musik, , Natur,");
+        await ueber.getByRole("textbox", { name: "Wobei soll Quonda dir vor allem helfen?" }).fill("Ideen entwickeln");
+        assert.equal(await ueber.getByRole("textbox", { name: "Arbeitsweise" }).getAttribute("placeholder"), "z. B. Schritt für Schritt");
+        await page.screenshot({ path: join(out, "ueber-dich.png") });
+        await ueber.getByRole("button", { name: "Speichern" }).click();
+        await ueber.getByText("Gespeichert").waitFor();
+        await panel().waitFor({ state: "detached" });
+
+        const profil = JSON.parse(await setting("profile"));
+        assert.deepEqual([profil.name, profil.age, profil.situation, profil.interests, profil.support], ["Mira", "34", ["Studium"], ["Musik", "Natur"], ["Ideen entwickeln"]]);
+        const prompt = await setting("persona_prompt");
+        assert.ok(prompt.includes("Dein Mensch heißt Mira. Alter: 34. Situation: Studium. Interessen: Musik, Natur. Du unterstützt vor allem bei: Ideen entwickeln."), prompt);
+        assert.deepEqual(pageErrors, []);
+    });
+
     it("encrypts the database, opens it on another machine with the recovery key and decrypts it", async () => {
         await ausNavigation("Privatsphäre & Außenwelt");
         await panel().getByRole("button", { name: "Daten verschlüsseln …" }).click();

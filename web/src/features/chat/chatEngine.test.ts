@@ -5,7 +5,7 @@ import { TestStorage } from "../../shared/testStorage";
 import { erzeugeAppStore } from "../../store/appStore";
 import type { ChatMessage } from "../../store/types";
 import { saveMessage, vergissDb } from "../daten/db";
-import { onSend, type ChatUmgebung } from "./chatEngine";
+import { onSend, registriereChatHandler, weiterleiten, type ChatHandler, type ChatUmgebung } from "./chatEngine";
 import { DemoProvider } from "./demo";
 import { chatZeilen, fakeOllama, type FakeOllamaOptions } from "./fakeOllama";
 import { chatHaken } from "./haken";
@@ -206,5 +206,31 @@ describe("onSend", () => {
         expect(bereichsBild).not.toHaveBeenCalled();
         await onSend("achte", undefined, u);
         expect(bereichsBild).toHaveBeenCalledWith("n-a", "c-1");
+    });
+});
+
+describe("chat handler registry", () => {
+    const faelle: { name: keyof ChatHandler; args: unknown[] }[] = [
+        { name: "onSend", args: ["Hallo", ["png"]] },
+        { name: "onBrush", args: ["ein Baum"] },
+        { name: "onGenerateAudio", args: ["Regen"] },
+        { name: "onGenerateVideo", args: ["Meer"] },
+        { name: "onScreenshot", args: ["was ist das?"] },
+        { name: "onPdf", args: [] },
+        { name: "onKeepShot", args: [] },
+        { name: "onDiscardShot", args: [] },
+        { name: "onNavigate", args: [["n-1"]] },
+        { name: "onOpenSource", args: ["n-2"] },
+    ];
+
+    it.each(faelle)("$name does nothing while no handler is registered, then reaches the registered one", async ({ name, args }) => {
+        registriereChatHandler({});
+        const vor = weiterleiten[name] as (...a: unknown[]) => unknown;
+        await vor(...args);
+        const h = vi.fn(() => Promise.resolve());
+        registriereChatHandler({ [name]: h });
+        await vor(...args);
+        expect(h).toHaveBeenCalledWith(...args);
+        registriereChatHandler({});
     });
 });

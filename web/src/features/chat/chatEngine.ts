@@ -153,6 +153,13 @@ export async function onSend(text: string, images?: string[], u: ChatUmgebung = 
 /** The chat handlers of the main window, for views outside its tree; calls do nothing while none is registered. */
 export interface ChatHandler {
     onSend?: (text: string, images?: string[]) => Promise<void>;
+    onBrush?: (text?: string) => void;
+    onGenerateAudio?: (wish: string) => Promise<void>;
+    onGenerateVideo?: (wish: string) => Promise<void>;
+    onScreenshot?: (text?: string) => void;
+    onPdf?: () => void;
+    onKeepShot?: () => void;
+    onDiscardShot?: () => void;
     onNavigate?: (path: string[]) => void;
     onOpenSource?: (nodeId: string) => void;
 }
@@ -165,6 +172,13 @@ export function registriereChatHandler(h: ChatHandler): void {
 
 export const weiterleiten = {
     onSend: (text: string, images?: string[]) => handler.onSend?.(text, images) ?? Promise.resolve(),
+    onBrush: (text?: string) => handler.onBrush?.(text),
+    onGenerateAudio: (wish: string) => handler.onGenerateAudio?.(wish) ?? Promise.resolve(),
+    onGenerateVideo: (wish: string) => handler.onGenerateVideo?.(wish) ?? Promise.resolve(),
+    onScreenshot: (text?: string) => handler.onScreenshot?.(text),
+    onPdf: () => handler.onPdf?.(),
+    onKeepShot: () => handler.onKeepShot?.(),
+    onDiscardShot: () => handler.onDiscardShot?.(),
     onNavigate: (path: string[]) => handler.onNavigate?.(path),
     onOpenSource: (nodeId: string) => handler.onOpenSource?.(nodeId),
 };

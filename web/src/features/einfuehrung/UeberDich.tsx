@@ -9,11 +9,12 @@ import { getSetting } from "../daten/db";
 import { spracheWaehlen } from "../rahmen/sprache";
 
 const LISTEN = ["situation", "interests", "support", "workstyle"] as const;
-const LISTEN_TITEL: Record<(typeof LISTEN)[number], string> = {
-    situation: "profile.situation",
-    interests: "profile.interests",
-    support: "profile.support",
-    workstyle: "profile.workstyle",
+/** Heading and placeholder of each list field. */
+const LISTEN_TEXTE: Record<(typeof LISTEN)[number], [string, string]> = {
+    situation: ["ui.situationCsv", "ui.egSituation"],
+    interests: ["ui.interests", "ui.egInterests"],
+    support: ["ui.mainSupport", "ui.egSupport"],
+    workstyle: ["ui.workstyle", "ui.egWorkstyle"],
 };
 
 /** Comma-separated text as a list: trimmed, empty parts dropped. */
@@ -42,7 +43,7 @@ export function UeberDich() {
             .catch(() => setProfil(null));
     }, []);
 
-    if (profil === undefined) return null;
+    if (profil === undefined) return <p className="zeilen-hinweis">{t("ui.loading")}</p>;
     if (profil === null) return <p className="zeilen-hinweis">{t("ui.noProfile")}</p>;
 
     const speichern = async () => {
@@ -59,19 +60,22 @@ export function UeberDich() {
         <section className="einstellung-abschnitt ueber-dich">
             <h4>{t("ui.aboutYou")}</h4>
             <p className="zeilen-hinweis">{t("ui.aboutYouHint")}</p>
-            <SprachAuswahl waehlen={(c) => void spracheWaehlen(c)} />
-            <label className="ueber-feld">
-                {t("ui.yourName")}
-                <input value={profil.name} onChange={(e) => setProfil({ ...profil, name: e.target.value })} />
+            <div className="feld ueber-feld">
+                {t("ui.language")}
+                <SprachAuswahl waehlen={(c) => void spracheWaehlen(c)} />
+            </div>
+            <label className="feld ueber-feld">
+                {t("ui.name")}
+                <input value={profil.name} placeholder={t("ui.yourName")} onChange={(e) => setProfil({ ...profil, name: e.target.value })} />
             </label>
-            <label className="ueber-feld">
-                {t("profile.age")}
-                <input value={profil.age} onChange={(e) => setProfil({ ...profil, age: e.target.value })} />
+            <label className="feld ueber-feld">
+                {t("ui.age")}
+                <input value={profil.age} placeholder={t("ui.eg34")} onChange={(e) => setProfil({ ...profil, age: e.target.value })} />
             </label>
             {LISTEN.map((l) => (
-                <label key={l} className="ueber-feld">
-                    {t(LISTEN_TITEL[l])}
-                    <input value={texte[l] ?? ""} onChange={(e) => setTexte({ ...texte, [l]: e.target.value })} />
+                <label key={l} className="feld ueber-feld">
+                    {t(LISTEN_TEXTE[l][0])}
+                    <input value={texte[l] ?? ""} placeholder={t(LISTEN_TEXTE[l][1])} onChange={(e) => setTexte({ ...texte, [l]: e.target.value })} />
                 </label>
             ))}
             <div className="knopf-reihe">

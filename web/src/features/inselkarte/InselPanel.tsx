@@ -277,7 +277,18 @@ function BereichPanel({
                                 if (e.key === "Escape" && (e.target as HTMLElement).tagName === "TEXTAREA") engine.verlasse();
                             }}
                         >
-                            <ChatPanel eingebettet onSend={weiterleiten.onSend} onNavigate={weiterleiten.onNavigate} onOpenSource={(id) => engine.besuche(engine.sichtbarId(id) ?? id)} />
+                            <ChatPanel
+                                eingebettet
+                                onSend={weiterleiten.onSend}
+                                onBrush={weiterleiten.onBrush}
+                                onSound={weiterleiten.onGenerateAudio}
+                                onVideo={weiterleiten.onGenerateVideo}
+                                onScreenshot={weiterleiten.onScreenshot}
+                                onKeepShot={weiterleiten.onKeepShot}
+                                onDiscardShot={weiterleiten.onDiscardShot}
+                                onNavigate={weiterleiten.onNavigate}
+                                onOpenSource={(id) => engine.besuche(engine.sichtbarId(id) ?? id)}
+                            />
                             {!schmal && (
                                 <div className="ik-chatfigur">
                                     <ChatFigur pose={denkt ? "denkt" : "steht"} />

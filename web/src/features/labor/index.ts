@@ -8,7 +8,7 @@ export function laborEintragen(): void {
     erzeugerEintragen("walle", erzeugeLabor);
     const e = eintrag("walle");
     if (!e) return;
-    e.stufen = { liste: STUFEN_LISTE, gewaehlt: gespeicherteStufe, erkunden: "🧭 Erkunden" };
+    e.stufen = { liste: STUFEN_LISTE, gewaehlt: gespeicherteStufe, erkunden: "🧭 Erkunden", erkundenTitel: "Ohne Zeit durchs Labor gehen und zur Tür hinaus auf die Insel" };
     e.draussen = {
         text: "🚪 Nach draußen – die Insel erkunden",
         titel: "Du schlüpfst in die Rolle des Ruzevozodeziras und gehst aus der Tür des Labors auf Omnis Insel",

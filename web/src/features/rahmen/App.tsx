@@ -155,7 +155,6 @@ function useSeitenEffekte() {
 const chatSenden = (text: string, images?: string[]) => onSend(text, images);
 const chatNavigieren = (pfad: string[]) => void navigateTo(pfad);
 const quelleOeffnen = (nodeId: string) => void zumBereich(nodeId);
-registriereChatHandler({ onSend: chatSenden, onNavigate: chatNavigieren, onOpenSource: quelleOeffnen });
 chatHaken.gesten = gestenAusNachricht;
 chatHaken.gedaechtnis = gedaechtnisHaken;
 webHakenEinsetzen(chatHaken);
@@ -172,6 +171,18 @@ knotenAktionen.bildschirmBlick = () => blickSchauen();
 knotenAktionen.pdfHilfe = () => void readPdfIntoChat();
 chatHaken.bildAnfrage = (text) => bildAnfrageHaken(text);
 const chatPinselKnopf = (wunsch?: string) => void chatPinsel(wunsch);
+registriereChatHandler({
+    onSend: chatSenden,
+    onBrush: chatPinselKnopf,
+    onGenerateAudio: chatTon,
+    onGenerateVideo: chatVideo,
+    onScreenshot: blickSchauen,
+    onPdf: () => void readPdfIntoChat(),
+    onKeepShot: blickBehalten,
+    onDiscardShot: blickVerwerfen,
+    onNavigate: chatNavigieren,
+    onOpenSource: quelleOeffnen,
+});
 const weltChat = {
     onSend: chatSenden,
     onNavigate: chatNavigieren,

@@ -89,7 +89,7 @@ export function SpielRahmen({ eintrag, ankunft, zuZiru, zurueck, schliessen, wec
     return (
         <div className={`spiel-rahmen${eintrag.welt ? " welt" : ""}`} data-spiel={eintrag.id} data-abschnitt={abschnitt}>
             <SpielKopf eintrag={eintrag} zurueckText={zurueckText} ruhig={ruhig} beiRuhig={ruhigSetzen} zurueck={zurueck} schliessen={schliessen}>
-                {!eintrag.welt && <span className="spiel-rekord">Rekord {rekord}</span>}
+                {eintrag.rekordKey !== null && <span className="spiel-rekord">Rekord {rekord}</span>}
             </SpielKopf>
             <canvas
                 ref={canvas}
@@ -137,7 +137,11 @@ export function SpielRahmen({ eintrag, ankunft, zuZiru, zurueck, schliessen, wec
                                 <button className="spiel-los" onClick={() => starte(stufe)}>
                                     Los!
                                 </button>
-                                {eintrag.stufen.erkunden && <button onClick={() => starte("erkunden")}>{eintrag.stufen.erkunden}</button>}
+                                {eintrag.stufen.erkunden && (
+                                    <button title={eintrag.stufen.erkundenTitel} onClick={() => starte("erkunden")}>
+                                        {eintrag.stufen.erkunden}
+                                    </button>
+                                )}
                             </div>
                         </>
                     ) : eintrag.wahl ? (

@@ -21,7 +21,7 @@ export interface Eintrag {
     erzeuge?: Erzeuger;
     /** The pilots to choose from (the passage). */
     wahl?: readonly Pilot[];
-    /** The three worlds: the start card sits at the side and no record shows. */
+    /** The 3D entries of the common frame: the start card sits at the side. */
     welt?: boolean;
     /** An entry with a screen of its own instead of the common frame (the island map). */
     rahmen?: ComponentType<SpielRahmenProps>;
@@ -36,6 +36,8 @@ export interface StufenWahl {
     gewaehlt(): string;
     /** The label of the mode without time, started with the choice "erkunden". */
     erkunden?: string;
+    /** The tooltip of that button. */
+    erkundenTitel?: string;
 }
 
 type Zeile = Omit<Eintrag, "rekord">;

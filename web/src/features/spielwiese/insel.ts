@@ -121,9 +121,10 @@ export function sprich(figur: string, text: string): Sprechen {
     };
 }
 
-/** Where a game leads: the Spielwiese closes first. */
+/** Where a game leads: the Spielwiese closes first; "avatar" opens the figure creator. */
 export function oeffne(ziel: string, store: typeof useAppStore = useAppStore, fenster: Pick<Window, "dispatchEvent"> = window): void {
     store.getState().setSpieleOffen(false);
+    if (ziel === "avatar") return store.getState().setPanel({ kind: "avatar" });
     const insel = ziel === "spielwiese" ? SPIELWIESE_INSEL : ziel.startsWith("insel:") ? ziel.slice(6) : null;
     if (insel !== null) fenster.dispatchEvent(new CustomEvent("quonda-insel", { detail: insel }));
     else fenster.dispatchEvent(new CustomEvent("quonda-oeffne", { detail: ziel }));

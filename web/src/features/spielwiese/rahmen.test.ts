@@ -180,4 +180,13 @@ describe("oeffne", () => {
         expect(useAppStore.getState().spieleOffen).toBe(false);
         expect(useAppStore.getState().spieleStart).toBeNull();
     });
+
+    it("avatar closes the overlay and opens the figure creator", () => {
+        useAppStore.getState().setSpieleOffen(true, "omni");
+        const gesendet: string[] = [];
+        oeffne("avatar", useAppStore, { dispatchEvent: (e: Event) => (gesendet.push(e.type), true) });
+        expect(gesendet).toEqual([]);
+        expect(useAppStore.getState().spieleOffen).toBe(false);
+        expect(useAppStore.getState().panel).toEqual({ kind: "avatar" });
+    });
 });
