@@ -66,6 +66,18 @@ describe("the island map's screen", () => {
         return { box, buehne, leinwand: r && { links: buehne.x + r.links, rechts: buehne.x + r.rechts, oben: buehne.y + r.oben, unten: buehne.y + r.unten } };
     }
 
+    /** Waits for the camera at rest: two screenshots of the canvas in a row are equal. */
+    async function inRuhe() {
+        let vorher = await leinwand().screenshot();
+        await bis(async () => {
+            await warte(700);
+            const jetzt = await leinwand().screenshot();
+            const gleich = jetzt.equals(vorher);
+            vorher = jetzt;
+            return gleich;
+        }, 120000, "the map at rest");
+    }
+
     async function reiter(name) {
         await panel().getByRole("tab", { name }).click();
         await bis(async () => (await panel().getByRole("tab", { name }).getAttribute("aria-selected")) === "true", 2000, `tab ${name}`);
@@ -238,15 +250,7 @@ describe("the island map's screen", () => {
         await page.locator(".ik-suchliste").waitFor({ state: "detached" });
         assert.equal((await zustand()).treffer, 0);
         await page.getByRole("button", { name: "Überblick" }).click();
-        // The camera at rest: two screenshots of the canvas in a row are equal.
-        let vorher = await leinwand().screenshot();
-        await bis(async () => {
-            await warte(700);
-            const jetzt = await leinwand().screenshot();
-            const gleich = jetzt.equals(vorher);
-            vorher = jetzt;
-            return gleich;
-        }, 120000, "the map at rest");
+        await inRuhe();
         const punkte = await bis(async () => {
             const p = await abtasten();
             return p[chronik.label] ? p : null;
@@ -265,21 +269,27 @@ describe("the island map's screen", () => {
     it("changes the companion's tone from the gallery's tone monitor", async () => {
         // The gallery is the map's own island below all others; it is no row of the tree.
         const galerie = { label: "Onboarding" };
+        await inRuhe();
         const punkte = await bis(async () => {
             const p = await abtasten();
             return p[galerie.label] ? p : null;
         }, 20000, "the onboarding island on the map");
         const box = await leinwand().boundingBox();
         await page.mouse.click(box.x + punkte[galerie.label][0], box.y + punkte[galerie.label][1]);
+        let zuletzt = null;
         await bis(async () => {
-            const z = await zustand();
+            const z = (zuletzt = await zustand());
             return z.modus === "insel" && !z.anflug && z.insel?.id === "n-onboarding";
-        }, 20000, "the gallery island open");
+        }, 20000, "the gallery island open").catch(async (e) => {
+            await page.screenshot({ path: join(out, "kartenschirm-galerie-fehlt.png") });
+            assert.fail(`${e.message}: ${JSON.stringify({ zuletzt, punkt: punkte[galerie.label] })}`);
+        });
         const dialog = page.getByRole("dialog", { name: galerie.label, exact: true });
         await dialog.locator(".ik-notiz").getByText(/^Die Monitore der Galerie/).waitFor();
         // Close in, so that the monitors are large enough to hit their buttons.
         await page.mouse.move(box.x + 200, box.y + box.height / 2);
         for (let i = 0; i < 12; i++) await page.mouse.wheel(0, -120);
+        await inRuhe();
 
         /** Hovers the canvas in a grid and answers a point on each click zone of the tone monitor. */
         const toene = () =>
@@ -302,7 +312,7 @@ describe("the island map's screen", () => {
             await page.mouse.down();
             await page.mouse.move(box.x + 260, box.y + box.height - 60, { steps: 4 });
             await page.mouse.up();
-            await warte(600);
+            await inRuhe();
             return null;
         }, 60000, "the tone monitor's buttons");
 
@@ -313,6 +323,8 @@ describe("the island map's screen", () => {
         };
         for (const wahl of ["ausgewogen", "kreativ"]) {
             const [x, y] = zonen[`ton:${wahl}`];
+            await page.mouse.move(box.x + x, box.y + y);
+            assert.deepEqual((await zustand()).monitor, { index: 1, aktion: `ton:${wahl}` });
             await page.mouse.click(box.x + x, box.y + y);
             await dialog.locator(".ik-notiz").getByText("Monitor 2 gewählt — hier änderst Du, was er zeigt.").waitFor();
             await bis(async () => (await ton()) === wahl, 6000, `the tone ${wahl} stored`);
