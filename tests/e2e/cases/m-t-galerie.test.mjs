@@ -216,6 +216,8 @@ describe("area pictures and the gallery", () => {
             { x: 90, y: 283 },
             { x: 338, y: 90 },
         ]);
+        await galerie.getByRole("status").getByText("Liegt jetzt auf dem Whiteboard: 3").waitFor();
+        await galerie.getByRole("button", { name: "Whiteboard öffnen" }).click();
         await page.locator(".wb-welt-panel").waitFor();
         await page.locator(".wb-welt-knopf").click();
 

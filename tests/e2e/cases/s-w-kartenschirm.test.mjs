@@ -2,7 +2,8 @@
 // through SQL and reduced motion: the controls (Ziru's all-quiet line, the key help, the time travel), the
 // search field that lights and lists "Garten" and visits it on the second Enter, the island panel's tabs in a
 // wide and a narrow window (a note added as a card and a row, a thirteenth object on the lawn), a fixed
-// island's panel, and the area's objects gone with the area.
+// island's panel, the tone monitor of the onboarding gallery changing the companion's tone, and the area's
+// objects gone with the area.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -63,6 +64,18 @@ describe("the island map's screen", () => {
         const buehne = await page.locator(".ik-buehne").boundingBox();
         const r = JSON.parse((await panel().getAttribute("data-leinwand")) ?? "null");
         return { box, buehne, leinwand: r && { links: buehne.x + r.links, rechts: buehne.x + r.rechts, oben: buehne.y + r.oben, unten: buehne.y + r.unten } };
+    }
+
+    /** Waits for the camera at rest: two screenshots of the canvas in a row are equal. */
+    async function inRuhe() {
+        let vorher = await leinwand().screenshot();
+        await bis(async () => {
+            await warte(700);
+            const jetzt = await leinwand().screenshot();
+            const gleich = jetzt.equals(vorher);
+            vorher = jetzt;
+            return gleich;
+        }, 120000, "the map at rest");
     }
 
     async function reiter(name) {
@@ -237,15 +250,7 @@ describe("the island map's screen", () => {
         await page.locator(".ik-suchliste").waitFor({ state: "detached" });
         assert.equal((await zustand()).treffer, 0);
         await page.getByRole("button", { name: "Überblick" }).click();
-        // The camera at rest: two screenshots of the canvas in a row are equal.
-        let vorher = await leinwand().screenshot();
-        await bis(async () => {
-            await warte(700);
-            const jetzt = await leinwand().screenshot();
-            const gleich = jetzt.equals(vorher);
-            vorher = jetzt;
-            return gleich;
-        }, 120000, "the map at rest");
+        await inRuhe();
         const punkte = await bis(async () => {
             const p = await abtasten();
             return p[chronik.label] ? p : null;
@@ -257,6 +262,75 @@ describe("the island map's screen", () => {
         await dialog.getByText("Gegossen").waitFor();
         await warte(800);
         await page.screenshot({ path: join(out, "kartenschirm-fest-chronik.png") });
+        await dialog.getByRole("button", { name: "Insel verlassen" }).click();
+        await bis(async () => (await zustand()).modus === "uebersicht", 8000, "overview");
+    });
+
+    it("changes the companion's tone from the gallery's tone monitor", async () => {
+        // The gallery is the map's own island below all others; it is no row of the tree.
+        const galerie = { label: "Onboarding" };
+        await inRuhe();
+        const punkte = await bis(async () => {
+            const p = await abtasten();
+            return p[galerie.label] ? p : null;
+        }, 20000, "the onboarding island on the map");
+        const box = await leinwand().boundingBox();
+        await page.mouse.click(box.x + punkte[galerie.label][0], box.y + punkte[galerie.label][1]);
+        let zuletzt = null;
+        await bis(async () => {
+            const z = (zuletzt = await zustand());
+            return z.modus === "insel" && !z.anflug && z.insel?.id === "n-onboarding";
+        }, 20000, "the gallery island open").catch(async (e) => {
+            await page.screenshot({ path: join(out, "kartenschirm-galerie-fehlt.png") });
+            assert.fail(`${e.message}: ${JSON.stringify({ zuletzt, punkt: punkte[galerie.label] })}`);
+        });
+        const dialog = page.getByRole("dialog", { name: galerie.label, exact: true });
+        await dialog.locator(".ik-notiz").getByText(/^Die Monitore der Galerie/).waitFor();
+        // Close in, so that the monitors are large enough to hit their buttons.
+        await page.mouse.move(box.x + 200, box.y + box.height / 2);
+        for (let i = 0; i < 12; i++) await page.mouse.wheel(0, -120);
+        await inRuhe();
+
+        /** Hovers the canvas in a grid and answers a point on each click zone of the tone monitor. */
+        const toene = () =>
+            leinwand().evaluate((c) => {
+                const r = c.getBoundingClientRect();
+                const funde = {};
+                for (let y = 20; y < r.height - 20; y += 5)
+                    for (let x = 10; x < r.width - 10; x += 5) {
+                        c.dispatchEvent(new PointerEvent("pointermove", { clientX: r.left + x, clientY: r.top + y, bubbles: true }));
+                        const m = JSON.parse(c.dataset.zustand ?? "{}").monitor;
+                        if (m?.index === 1 && m.aktion && document.elementFromPoint(r.left + x, r.top + y) === c) (funde[m.aktion] ??= []).push([x, y]);
+                    }
+                return Object.fromEntries(Object.entries(funde).map(([k, p]) => [k, p[Math.floor(p.length / 2)]]));
+            });
+        const zonen = await bis(async () => {
+            const z = await toene();
+            if (z["ton:ausgewogen"] && z["ton:kreativ"]) return z;
+            // Turn the camera a little until the tone monitor faces it.
+            await page.mouse.move(box.x + 200, box.y + box.height - 60);
+            await page.mouse.down();
+            await page.mouse.move(box.x + 260, box.y + box.height - 60, { steps: 4 });
+            await page.mouse.up();
+            await inRuhe();
+            return null;
+        }, 60000, "the tone monitor's buttons");
+
+        const ton = async () => {
+            const wert = async (key) => (await select("SELECT value FROM app_settings WHERE key = $1", [key]))[0]?.value ?? null;
+            const figur = (await wert("companion")) ?? "quonda";
+            return JSON.parse((await wert("char_props")) ?? "{}")[figur]?.tone;
+        };
+        for (const wahl of ["ausgewogen", "kreativ"]) {
+            const [x, y] = zonen[`ton:${wahl}`];
+            await page.mouse.move(box.x + x, box.y + y);
+            assert.deepEqual((await zustand()).monitor, { index: 1, aktion: `ton:${wahl}` });
+            await page.mouse.click(box.x + x, box.y + y);
+            await dialog.locator(".ik-notiz").getByText("Monitor 2 gewählt — hier änderst Du, was er zeigt.").waitFor();
+            await bis(async () => (await ton()) === wahl, 6000, `the tone ${wahl} stored`);
+        }
+        await warte(400);
+        await page.screenshot({ path: join(out, "kartenschirm-galerie-ton.png") });
         await dialog.getByRole("button", { name: "Insel verlassen" }).click();
         await bis(async () => (await zustand()).modus === "uebersicht", 8000, "overview");
     });

@@ -86,6 +86,7 @@ export function GalleryPanel({ onClose }: { onClose: () => void }) {
     const [video, setVideo] = useState<AreaImage | null>(null);
     const [beschreiben, setBeschreiben] = useState(() => lokalLesen(LOKAL.bildBeschreibung) !== "0");
     const [hinweis, setHinweis] = useState<string | null>(null);
+    const [gelegt, setGelegt] = useState<number | null>(null);
 
     const laden = useCallback(async () => {
         try {
@@ -139,10 +140,15 @@ export function GalleryPanel({ onClose }: { onClose: () => void }) {
     const aufsBoard = async () => {
         if (!aktuell) return setHinweis(t("galerie.keineInsel"));
         const pfade = liste.filter((e) => auswahl.has(e.id)).map((e) => e.path);
-        await placeImagesOnBoard(aktuell.id, pfade);
+        const n = await placeImagesOnBoard(aktuell.id, pfade);
         setAuswahl(new Set());
         setWaehlen(false);
+        setGelegt(n);
         await bereichLaden(aktuell.id);
+    };
+
+    const boardOeffnen = () => {
+        setGelegt(null);
         useAppStore.getState().setWhiteboardOpen(true);
     };
 
@@ -155,17 +161,27 @@ export function GalleryPanel({ onClose }: { onClose: () => void }) {
         <section className={`galerie-panel${miniatur ? " mit-miniatur" : ""}`} aria-label={t("board.gallery")}>
             <header className="galerie-kopf">
                 <h3>🖼️ {t("board.gallery")}</h3>
-                <button
-                    className="galerie-ordner"
-                    aria-label={t("ui.openImagesFolderLong")}
-                    title={t("ui.openImagesFolderLong")}
-                    onClick={() => void invoke("open_app_folder").catch((e) => console.error("Bilder-Ordner öffnen:", e))}
-                >
-                    📁
-                </button>
-                <button className="galerie-zu" aria-label={t("galerie.zu")} title={t("galerie.zu")} onClick={onClose}>
-                    ✕
-                </button>
+                <div className="galerie-kopfknoepfe">
+                    <button
+                        aria-pressed={waehlen}
+                        className={waehlen ? "an" : ""}
+                        aria-label={t("galerie.waehlen")}
+                        title={t("galerie.waehlen")}
+                        onClick={() => (setWaehlen(!waehlen), setAuswahl(new Set()), setHinweis(null), setGelegt(null))}
+                    >
+                        ☑
+                    </button>
+                    <button
+                        aria-label={t("ui.openImagesFolderLong")}
+                        title={t("ui.openImagesFolderLong")}
+                        onClick={() => void invoke("open_app_folder").catch((e: unknown) => console.error("Bilderordner öffnen:", e))}
+                    >
+                        📁
+                    </button>
+                    <button className="galerie-zu" aria-label={t("galerie.zu")} title={t("galerie.zu")} onClick={onClose}>
+                        ✕
+                    </button>
+                </div>
             </header>
             <div className="galerie-leiste">
                 <select aria-label={t("galerie.filter")} title={t("galerie.filter")} value={filter} onChange={(e) => setFilter(e.target.value as GalerieFilter)}>
@@ -176,16 +192,19 @@ export function GalleryPanel({ onClose }: { onClose: () => void }) {
                     ))}
                 </select>
                 <input type="search" placeholder={t("galerie.suche")} aria-label={t("galerie.suche")} value={suche} onChange={(e) => setSuche(e.target.value)} />
-                <button aria-pressed={waehlen} className={waehlen ? "an" : ""} onClick={() => (setWaehlen(!waehlen), setAuswahl(new Set()), setHinweis(null))}>
-                    {t("galerie.waehlen")}
-                </button>
             </div>
             {waehlen && (
                 <div className="galerie-auswahl">
-                    <button className="haupt" disabled={auswahl.size === 0} onClick={() => void aufsBoard()}>
+                    <button className="haupt" disabled={auswahl.size === 0 || !aktuell} title={aktuell ? undefined : t("galerie.keineInsel")} onClick={() => void aufsBoard()}>
                         {t("galerie.aufsBoard", { n: auswahl.size })}
                     </button>
                     {hinweis && <span className="galerie-hinweis">{hinweis}</span>}
+                </div>
+            )}
+            {!waehlen && gelegt !== null && (
+                <div className="galerie-auswahl" role="status">
+                    <span>{t("galerie.liegtDort", { n: gelegt })}</span>
+                    <button onClick={boardOeffnen}>{t("galerie.boardOeffnen")}</button>
                 </div>
             )}
             <label className="galerie-beschreiben" title={t("galerie.beschreibeHinweis")}>

@@ -63,6 +63,8 @@ export interface KartenZustand {
     treffer: number;
     ahnung: string | null;
     hover: string | null;
+    /** The gallery monitor under the pointer and the action of its click zone there. */
+    monitor: { index: number; aktion: string | null } | null;
 }
 
 export interface Rechteck {
@@ -219,6 +221,7 @@ export class InselKarte implements SpielEngine {
     private baumodus = false;
     private monitorGezeigt: number | null = null;
     private monitorGewaehlt: number | null = null;
+    private monitorZone: { index: number; aktion: string | null } | null = null;
     private onboarding: OnboardingDaten | null = null;
     private ruhig = false;
     private readonly wenigerBewegung = wenigerBewegungGewuenscht();
@@ -545,6 +548,7 @@ export class InselKarte implements SpielEngine {
             treffer: this.trefferZahl,
             ahnung: this.ahnungId ? this.nachId.get(this.ahnungId)?.knoten.label ?? null : null,
             hover: this.schwebendFigur ?? (this.schwebend ? this.nachId.get(this.schwebend)?.knoten.label ?? null : null),
+            monitor: this.monitorZone,
         };
     }
 
@@ -1573,18 +1577,22 @@ export class InselKarte implements SpielEngine {
 
     private schweben(x: number, y: number): void {
         let cursor = "";
+        this.monitorZone = null;
         if (this.achsenAn && this.offen === null && this.strahlBei(x, y).intersectObject(this.achsen.griff, false).length > 0) cursor = "ns-resize";
         else if (this.karten.gezeigt && this.karten.schwebe(this.strahlBei(x, y))) cursor = "grab";
         else if (this.baumodus && this.objektUnter(x, y)) cursor = "grab";
         else {
             const m = this.monitorUnter(x, y);
+            this.monitorZone = m;
             const gezeigt = m?.index ?? null;
             if (gezeigt !== this.monitorGezeigt) {
                 this.monitorGezeigt = gezeigt;
                 this.galerie?.zeichne(this.onboarding, this.monitorGezeigt, this.monitorGewaehlt);
             }
-            if (m) cursor = "pointer";
-            else {
+            if (m) {
+                cursor = "pointer";
+                this.melde();
+            } else {
                 const figur = this.modus !== "insel" ? this.team.figurUnter(this.strahlBei(x, y).ray) : null;
                 this.schwebendFigur = figur;
                 this.team.schwebend = figur;

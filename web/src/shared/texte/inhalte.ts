@@ -17,7 +17,7 @@ const INHALTE: readonly [string, string, string][] = [
     ["galerie.nichtsGefunden", "Nichts gefunden.", "Nothing found."],
     ["galerie.zuInsel", "Zur Insel", "To the island"],
     ["galerie.zu", "Schließen", "Close"],
-    ["galerie.liegtDort", "Liegt auf: {inseln}", "Lies on: {inseln}"],
+    ["galerie.liegtDort", "Liegt jetzt auf dem Whiteboard: {n}", "Now on the whiteboard: {n}"],
     ["galerie.boardOeffnen", "Whiteboard öffnen", "Open the whiteboard"],
     ["galerie.beschreibeAn", "Bilder beschreiben lassen", "Have pictures described"],
     ["galerie.beschreibeHinweis", "Ein Modell, das sehen kann, beschreibt neue Bilder, damit Du sie findest.", "A model that can see describes new pictures so that you can find them."],
