@@ -736,6 +736,7 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
                 hoehen: this.inseln.map((i) => this.rasenHoehe(i)),
                 wurzelMassstab: this.inseln[0]!.halter.scale.x,
                 blick: blickKuppel ? blickKuppel.innen.getWorldPosition(new THREE.Vector3()) : null,
+                intro: !this.introFertig,
             });
         }
 

@@ -31,6 +31,7 @@ export class OrdnerFigurenTeam implements OrdnerTeam {
     /** Keys down now, so that a key's repeats do not toggle flying again. */
     private readonly unten = new Set<string>();
     private readonly reglos = wenigerBewegungGewuenscht();
+    private geladen = false;
 
     constructor(
         szene: THREE.Scene,
@@ -47,7 +48,7 @@ export class OrdnerFigurenTeam implements OrdnerTeam {
         return this.team?.held ?? null;
     }
 
-    /** A new world: the figures are loaded the first time, later they are put on the new ground. */
+    /** A new world: the team stands on the new ground (its figures are loaded once the first intro is over). */
     boden(boden: OrdnerBoden): void {
         this.grund = ordnerGelaende(boden);
         const u = { gelaende: this.grund.gelaende, flugRadius: boden.wege.radius + 45, startplaetze: ordnerStartplaetze(boden) };
@@ -56,9 +57,13 @@ export class OrdnerFigurenTeam implements OrdnerTeam {
             this.team.neuerGrund(u);
             return;
         }
-        const team = new KartenTeam({ gruppe: this.gruppe, ...u, plaudern: false });
-        team.reglos = this.reglos;
-        this.team = team;
+        this.team = new KartenTeam({ gruppe: this.gruppe, ...u, plaudern: false });
+        this.team.reglos = this.reglos;
+    }
+
+    /** Loading and preparing the models would hold up the intro's flying pictures: it waits for their end. */
+    private laden(team: KartenTeam): void {
+        this.geladen = true;
         void team.laden().then(() => {
             if (this.team === team) this.beiBereit();
         });
@@ -132,6 +137,7 @@ export class OrdnerFigurenTeam implements OrdnerTeam {
     schritt(dt: number, zeit: number, kamera: THREE.Camera, lage: OrdnerLage): void {
         const team = this.team;
         if (!team || !this.grund) return;
+        if (!this.geladen && !lage.intro) this.laden(team);
         this.grund.hoehen(lage.hoehen);
         // The figures stand on the root island, which grows about the centre in the intro.
         this.gruppe.scale.setScalar(Math.max(0.001, lage.wurzelMassstab));

@@ -37,6 +37,8 @@ export interface OrdnerLage {
     wurzelMassstab: number;
     /** Where Ziru looks (the aimed or selected dome), or null. */
     blick: THREE.Vector3 | null;
+    /** The world's intro runs. */
+    intro: boolean;
 }
 
 export interface FigurOrt {
