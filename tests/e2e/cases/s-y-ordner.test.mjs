@@ -429,7 +429,8 @@ describe("the folder islands", () => {
         await weltSteht("Reiseordner");
         await inselKlicken("Filme");
         const frage = karte().locator(".ordner-frage");
-        assert.equal(await frage.isDisabled(), true);
+        // The page reads the outside provider's settings and key after it starts; the card follows.
+        await bis(() => frage.isDisabled(), 15000, "the question locked");
         assert.equal(await frage.getAttribute("title"), "Nur mit dem lokalen Modell: Dateinamen bleiben auf diesem Rechner.");
         await setting("extern_an", "0");
         await page.keyboard.press("Escape");

@@ -40,8 +40,10 @@ export class OrdnerFigurenTeam implements OrdnerTeam {
         szene.add(this.gruppe);
     }
 
+    /** Loaded, with both robots to choose from (a figure that failed to load is logged and left out). */
     get bereit(): boolean {
-        return this.team?.bereit ?? false;
+        const t = this.team;
+        return !!t?.bereit && t.figuren.has("lehrling") && t.figuren.has("zora");
     }
 
     get held(): string | null {
