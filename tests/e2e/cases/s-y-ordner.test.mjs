@@ -339,6 +339,47 @@ describe("the folder islands", () => {
         }, 5000, "the beam on the aimed dome");
     });
 
+    it("plays as Zora: W walks her over the root island, Esc ends the play and brings her back", async () => {
+        await ueberblick();
+        const alsZora = page.getByRole("button", { name: "🤖 Als Zora fliegen" });
+        await alsZora.waitFor({ timeout: 60_000 });
+        assert.equal(await alsZora.getAttribute("title"), "Als Zora durch die Ordner laufen und fliegen");
+        assert.equal(await page.getByRole("button", { name: "🧙 Als Ruzevozodezira fliegen" }).getAttribute("title"), "Als Ruzevozodezira durch die Ordner laufen und fliegen");
+        const start = (await zustand()).figuren.zora;
+        // On the root island (radius 2.95 × 3.6, lawn 0.12 × 3.6), 1.4 right of the middle and 1.9 inside its rim.
+        assert.deepEqual([start.x, start.z, start.y], [1.4, 8.72, 0.43]);
+
+        await alsZora.click();
+        await bis(async () => (await zustand()).held === "zora", 5000, "playing Zora");
+        await page.getByRole("button", { name: "Team verlassen (Esc)" }).waitFor();
+        assert.equal(await alsZora.count(), 0, "the join buttons give way while playing");
+        assert.equal(await page.locator(".ordner-fuss").textContent(), "W A S D laufen · Umschalt rennen · Leertaste oder F fliegen · C sinken · Q E drehen · Klick auf eine Insel: hinfliegen · Esc: Team verlassen");
+        await bis(async () => {
+            const z = await zustand();
+            return Math.abs(z.abstand - z.abstandSoll) < 0.3 && z.abstandSoll === 9;
+        }, 8000, "the camera close to her");
+        await warte(600);
+        await page.screenshot({ path: join(out, "ordner-zora.png") });
+
+        await page.evaluate(() => document.activeElement?.blur());
+        // Software rendering draws a few frames a second: hold W until she has walked a little.
+        await page.keyboard.down("w");
+        await bis(async () => {
+            const z = (await zustand()).figuren.zora;
+            return Math.hypot(z.x - start.x, z.z - start.z) > 0.5;
+        }, 8000, "W walks").finally(() => page.keyboard.up("w"));
+        const gegangen = (await zustand()).figuren.zora;
+        assert.ok(gegangen.z < start.z, `towards the island's middle, away from the camera (${JSON.stringify(gegangen)})`);
+        assert.equal(gegangen.y, 0.43, "still on the root's lawn");
+
+        await page.keyboard.press("Escape");
+        await bis(async () => (await zustand()).held === null, 4000, "the play ends");
+        const zurueck = (await zustand()).figuren.zora;
+        assert.deepEqual([zurueck.x, zurueck.z, zurueck.y], [start.x, start.z, start.y], "back on her start place");
+        assert.ok(await page.getByRole("button", { name: "🤖 Als Zora fliegen" }).isVisible());
+        assert.match(await page.locator(".ordner-fuss").textContent(), /^Nur lesen: /);
+    });
+
     it("calm: no intro and no beam; going in and up, and the folder dialog's memory", async () => {
         await page.locator(".ordner-rahmen .spiel-ruhig input").check();
         await ueberblick();
@@ -388,7 +429,8 @@ describe("the folder islands", () => {
         await weltSteht("Reiseordner");
         await inselKlicken("Filme");
         const frage = karte().locator(".ordner-frage");
-        assert.equal(await frage.isDisabled(), true);
+        // The page reads the outside provider's settings and key after it starts; the card follows.
+        await bis(() => frage.isDisabled(), 15000, "the question locked");
         assert.equal(await frage.getAttribute("title"), "Nur mit dem lokalen Modell: Dateinamen bleiben auf diesem Rechner.");
         await setting("extern_an", "0");
         await page.keyboard.press("Escape");

@@ -6,6 +6,7 @@ import { convertFileSrc, errorText } from "../../bridge";
 import { zeigeImDateimanager } from "./dateimanager";
 import { askModel } from "../chat/ollama";
 import { demoProvider, provider } from "../chat/provider";
+import { useAppStore } from "../../store/appStore";
 import { anzahlText, artZeile, datumText, groesseText, hauptArt, typenListe, zahlText } from "./arten";
 import { OrdnerVorschau, type VorschauStand } from "./OrdnerVorschau";
 import type { OrdnerWelt } from "./OrdnerWelt";
@@ -48,6 +49,10 @@ export function OrdnerBedienung({ welt }: { welt: OrdnerWelt }) {
     const baum = welt.baum;
     const wurzel = baum?.wurzel ?? null;
     const hoeher = wurzel ? hoeherPfad(wurzel.pfad) : null;
+    // The provider is filled from the settings (and the keychain) after the page starts, and the settings can
+    // switch the outside provider: both end in a status in the store, which renders the card anew.
+    useAppStore((s) => s.providerStatus);
+    useAppStore((s) => s.modelName);
     const extern = provider.extern !== null;
 
     const anderer = async () => {

@@ -40,7 +40,8 @@ export function OrdnerRahmen({ eintrag, zurueck, schliessen }: SpielRahmenProps)
                 else zurueckRef.current();
                 return;
             }
-            if (!spielTaste(e)) return;
+            // A release always reaches the world, so that no key stays held after typing or a shortcut.
+            if (runter && !spielTaste(e)) return;
             if (w.taste(e.code, runter)) e.preventDefault();
         };
         const druck = taste(true);

@@ -93,6 +93,8 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
     private wahl: Wahl = null;
     private gewaehlteKuppel: Kuppel | null = null;
     private team: OrdnerTeam | null = null;
+    /** Q and E held while a figure is played. */
+    private readonly drehen: [boolean, boolean] = [false, false];
 
     // Camera.
     private yaw = 0.6;
@@ -241,6 +243,11 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
             if (runter) this.verlassen();
             return true;
         }
+        // Q and E turn the view around the played figure.
+        if (code === "KeyQ" || code === "KeyE") {
+            this.drehen[code === "KeyQ" ? 0 : 1] = runter;
+            return true;
+        }
         return this.team.taste(code, runter);
     }
 
@@ -305,7 +312,7 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
         this.renderer.compile(this.szene, this.kamera);
 
         this.weltRadius = layout.radius;
-        this.team?.boden(this.boden());
+        this.team?.boden(this.boden(layout));
         this.teamBereit = this.team?.bereit ?? false;
 
         // The intro: from close in the world zooms out while the islands grow.
@@ -397,18 +404,21 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
         });
     }
 
-    /** The walkable ground handed to the figure team. */
-    private boden(): OrdnerBoden {
+    /** The walkable ground handed to the figure team: the root first, then the islands in building order. */
+    private boden(layout: ArchipelagoLayout): OrdnerBoden {
         const r = WURZEL_SCHEIBE * WURZEL_MASSSTAB;
         const wurzel = this.inseln.find((i) => i.wurzel)!;
         return {
-            scheiben: [
-                { x: 0, y: 0.12 * WURZEL_MASSSTAB, z: 0, radius: r },
-                ...this.inseln.filter((i) => !i.wurzel).map((i) => ({ x: i.halter.position.x, y: i.grundY, z: i.halter.position.z, radius: WURZEL_SCHEIBE * i.masstab })),
-            ],
+            scheiben: this.inseln.map((i) => ({ name: i.insel.name, x: i.halter.position.x, y: this.rasenHoehe(i), z: i.halter.position.z, radius: WURZEL_SCHEIBE * i.masstab })),
             hindernisse: wurzel.kuppeln.map((k) => ({ x: k.gruppe.position.x * WURZEL_MASSSTAB, z: k.gruppe.position.z * WURZEL_MASSSTAB, radius: 1.2 * k.radius * WURZEL_MASSSTAB })),
             start: { lehrling: { x: -1.4, z: r - 1.9 }, zora: { x: 1.4, z: r - 1.9 }, omni: { x: 0, z: r - 1.2 } },
+            wege: layout,
         };
+    }
+
+    /** An island's lawn, where the domes stand: 0.12 above its place in its own units; it bobs. */
+    private rasenHoehe(i: WeltInsel): number {
+        return i.halter.position.y + 0.12 * i.masstab;
     }
 
     private introFertigMachen(): void {
@@ -428,6 +438,8 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
 
     ueberblick(): void {
         if (this.held) {
+            const p = this.team?.heldPunkt();
+            if (p) this.yaw = Math.atan2(p.kopf.x - p.fuss.x, p.kopf.z - p.fuss.z) + Math.PI;
             this.abstandSoll = 9;
             this.pitch = 0.32;
             this.waehleIntern(null, null, false);
@@ -566,6 +578,10 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
         if (!this.team?.bereit) return;
         this.team.beitreten(figur);
         this.held = this.team.held;
+        if (!this.held) return;
+        this.drehen.fill(false);
+        // From the rim, looking at the figures' faces and over the root's domes.
+        this.yaw = 0;
         this.abstandSoll = 9;
         this.pitch = 0.32;
         this.melde();
@@ -575,6 +591,7 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
         if (!this.team) return;
         this.team.verlassen();
         this.held = null;
+        this.drehen.fill(false);
         this.ueberblick();
         this.melde();
     }
@@ -678,6 +695,7 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
         }
 
         // Camera.
+        if (this.held) this.yaw += 1.8 * dt * ((this.drehen[0] ? 1 : 0) - (this.drehen[1] ? 1 : 0));
         const heldPunkt = this.held ? this.team?.heldPunkt() : null;
         if (heldPunkt) this.zielSoll.copy(heldPunkt.fuss).add(new THREE.Vector3(0, 1.2, 0));
         const f = 1 - Math.exp(-5 * dt);
@@ -710,9 +728,20 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
             k.schritt(t, jetzt, wellen, glut, still ? 0 : 0.25 * dt);
         }
         this.strahlen(dt, t, strahlAn, heldPunkt?.kopf ?? null);
-        if (this.team) this.team.schritt(dt, t, this.kamera);
+        if (this.team && this.inseln.length > 0) {
+            const blickKuppel = this.ahnung ?? this.gewaehlteKuppel;
+            this.team.schritt(dt, t, this.kamera, {
+                yaw: this.yaw,
+                ruhig: still,
+                hoehen: this.inseln.map((i) => this.rasenHoehe(i)),
+                wurzelMassstab: this.inseln[0]!.halter.scale.x,
+                blick: blickKuppel ? blickKuppel.innen.getWorldPosition(new THREE.Vector3()) : null,
+                intro: !this.introFertig,
+            });
+        }
 
         this.renderer.render(this.szene, this.kamera);
+        this.team?.nachDemZeichnen();
         if (jetzt - this.letzterBericht >= 250) {
             this.letzterBericht = jetzt;
             this.canvas.dataset.zustand = JSON.stringify(this.zustand());
@@ -805,6 +834,8 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
             ahnung: this.ahnung ? `${this.ahnung.insel.name}:${this.ahnung.art}` : null,
             abstand: Math.round(this.abstand * 10) / 10,
             abstandSoll: Math.round(this.abstandSoll * 10) / 10,
+            held: this.held,
+            figuren: this.team?.orte() ?? {},
         };
     }
 

@@ -14,11 +14,17 @@ export type TeamTasten = Omit<Tasten, "q" | "e">;
 
 export const keineTeamTasten = (): TeamTasten => ({ vor: false, zurueck: false, links: false, rechts: false, umschalt: false, hoch: false, runter: false });
 
+export type Startplaetze = Readonly<Record<FigurName, { x: number; z: number; w: number }>>;
+
 export interface TeamUmgebung {
     gruppe: THREE.Object3D;
     gelaende: Gelaende;
     flugRadius: number;
     zufall?: () => number;
+    /** Where the three stand when nobody plays; the farm's places unless given. */
+    startplaetze?: Startplaetze;
+    /** The idle chatter, whose lines speak of the map's building and parcels; on unless switched off. */
+    plaudern?: boolean;
 }
 
 export type TeamEreignis = "gebaut" | "gezaubert" | "insel" | "geliefert";
@@ -105,7 +111,7 @@ export class KartenTeam {
     aufDenPlatz(): void {
         for (const f of this.figuren.values()) {
             if (this.kurier?.figur === f) continue;
-            const p = STARTPLAETZE[f.name];
+            const p = (this.u.startplaetze ?? STARTPLAETZE)[f.name];
             setzeAuf(f.koerper, this.u.gelaende, p.x, p.z, p.w);
         }
         this.ziel = null;
@@ -128,6 +134,15 @@ export class KartenTeam {
         this.ziel = null;
         this.aufDenPlatz();
         this.gruss = { lehrling: 5, zora: 11 };
+    }
+
+    /** Another ground (a new map): the play ends and everyone stands on the new start places. */
+    neuerGrund(u: Pick<TeamUmgebung, "gelaende" | "flugRadius" | "startplaetze">): void {
+        this.u.gelaende = u.gelaende;
+        this.u.flugRadius = u.flugRadius;
+        this.u.startplaetze = u.startplaetze;
+        if (this.held) this.verlassen();
+        else this.aufDenPlatz();
     }
 
     /** Swaps the played robot: the user takes the mate's place. */
@@ -292,7 +307,7 @@ export class KartenTeam {
     }
 
     private plaudern(dt: number): void {
-        if (this.stehZeit <= 4 || this.sprichtJemand) return;
+        if (this.u.plaudern === false || this.stehZeit <= 4 || this.sprichtJemand) return;
         this.plauderUhr -= dt;
         if (this.plauderUhr > 0) return;
         this.plauderUhr = 26 + 22 * this.zufall();

@@ -41,6 +41,8 @@ export interface GelaendeDaten {
     hindernisse: readonly Kreis[];
     /** The lowest point of the layout. */
     tiefste: number;
+    /** Where a figure lost far from any island comes back; the farm's spot unless given. */
+    heim?: { x: number; z: number };
 }
 
 export const PFAD_PLUS = 0.35;
@@ -103,9 +105,13 @@ export class Gelaende {
     inseln: readonly Scheibe[] = [];
     readonly hof: HofScheibe | null;
     readonly tiefste: number;
+    private readonly heim: { x: number; z: number };
+    private readonly eigenesHeim: boolean;
 
     constructor(daten: GelaendeDaten) {
         this.hof = daten.hof;
+        this.heim = daten.heim ?? { x: 0, z: 1.5 };
+        this.eigenesHeim = daten.heim !== undefined;
         this.fest = daten.hindernisse;
         this.tiefste = daten.tiefste;
         for (const p of daten.pfade) {
@@ -195,7 +201,10 @@ export class Gelaende {
         return { x, z };
     }
 
-    /** Where a lost figure comes back: the nearest island within 40 (a little towards +z), else the farm. */
+    /**
+     * Where a lost figure comes back: the nearest island within 40 (a little towards +z), else home. A ground
+     * with a home of its own counts the central disc as one of the islands, its home as its spot.
+     */
     naechsterPunkt(x: number, z: number): { x: number; z: number } {
         let best: Scheibe | null = null;
         let bestD = 40;
@@ -203,7 +212,8 @@ export class Gelaende {
             const d = Math.hypot(x - s.x, z - s.z);
             if (d <= bestD) (bestD = d), (best = s);
         }
-        return best ? { x: best.x, z: best.z + 0.4 * best.r } : { x: 0, z: 1.5 };
+        if (this.eigenesHeim && this.hof && Math.hypot(x, z) <= bestD) best = null;
+        return best ? { x: best.x, z: best.z + 0.4 * best.r } : { ...this.heim };
     }
 
     /** Whether a figure at `hoehe` can walk the straight line, each step of at most 0.4 reachable from the last. */
