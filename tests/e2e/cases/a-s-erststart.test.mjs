@@ -220,6 +220,13 @@ describe("the first start", () => {
         await page.mouse.up();
         await probe.waitFor({ state: "detached" });
         await page.locator(".ob-insel-figur").waitFor();
+        // A pad step moves the island's figure 44 px and walks it, looking left, until 700 ms after the step.
+        const inselFigur = page.locator(".ob-insel-figur");
+        await page.locator(".ob-insel-buehne").getByRole("button", { name: "Links", exact: true }).click();
+        assert.match(await inselFigur.getAttribute("style"), /translate\(-44px, 0px\)/);
+        assert.equal(await inselFigur.getAttribute("data-pose"), "gehen");
+        assert.match(await inselFigur.getAttribute("class"), /blick-links/);
+        await page.waitForFunction(() => document.querySelector(".ob-insel-figur")?.getAttribute("data-pose") === "steht", null, { timeout: 3000 });
         await page.getByPlaceholder("Frag Vude etwas …").fill("Wie weit ist der Mond?");
         await page.getByRole("button", { name: "Ausprobieren" }).click();
         await page.locator(".ob-zeile.assistant", { hasText: "grüß ihn schön." }).waitFor({ timeout: 15_000 });

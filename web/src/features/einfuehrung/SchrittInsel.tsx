@@ -6,6 +6,8 @@ import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { buildPersonaPrompt, displayName } from "../chat/persona";
 import { provider } from "../chat/provider";
+import { GEHEN_ENDE_MS } from "../fenster/steuerung";
+import { hatBewegung } from "../figur/bewegungen";
 import { FigurBild } from "../figur/OverlayFigur";
 import { translateListItem } from "../../shared/texte/sprachen";
 import { auswahlChips, type Antworten } from "./antworten";
@@ -72,7 +74,7 @@ function ProbeChat({ a }: { a: Antworten }) {
     );
 }
 
-export const PAD_SCHRITT_INSEL = 40;
+export const PAD_SCHRITT_INSEL = 44;
 export const WINKEN_MS = 3000;
 /** How long the island's figure holds a pose chosen from the actions tile. */
 export const AKTION_INSEL_MS = 6000;
@@ -108,8 +110,25 @@ export function SchrittInsel({ a, zurueck, fertig, waehlen }: { a: Antworten; zu
         if (winkUhr.current) clearTimeout(winkUhr.current);
         winkUhr.current = setTimeout(() => setWinkt(false), WINKEN_MS);
     };
-    const schieben = (dx: number, dy: number) =>
+    // A pad step walks the figure (upwards and downwards in its own motion where it has one, looking left when
+    // it goes left) until 700 ms after the last step; a pose from the actions tile is left alone.
+    const [geht, setGeht] = useState<{ pose: string; links: boolean } | null>(null);
+    const gehUhr = useRef<ReturnType<typeof setTimeout> | null>(null);
+    useEffect(
+        () => () => {
+            if (gehUhr.current) clearTimeout(gehUhr.current);
+        },
+        [],
+    );
+    const schieben = (dx: number, dy: number) => {
         setLage((l) => ({ x: klemmen(l.x + dx * PAD_SCHRITT_INSEL, ZIEH_X), y: klemmen(l.y + dy * PAD_SCHRITT_INSEL, ZIEH_Y) }));
+        if (aktion !== null) return;
+        const gewuenscht = dy < 0 ? "gehen-hoch" : dy > 0 ? "gehen-runter" : "gehen";
+        setGeht({ pose: hatBewegung(a.companion, gewuenscht) ? gewuenscht : "gehen", links: dx < 0 });
+        if (gehUhr.current) clearTimeout(gehUhr.current);
+        gehUhr.current = setTimeout(() => setGeht(null), GEHEN_ENDE_MS);
+    };
+    const pose = aktion ?? geht?.pose ?? (winkt ? "winkt" : "steht");
     // The pad's centre toggles the companion trial: the island figure turns into the small companion, which
     // first flies from where it stood to the pointer.
     const [probe, setProbe] = useState<{ start?: { x: number; y: number }; maus?: { x: number; y: number } } | null>(null);
@@ -146,8 +165,8 @@ export function SchrittInsel({ a, zurueck, fertig, waehlen }: { a: Antworten; zu
                 </div>
                 <div
                     ref={figurBox}
-                    className="ob-insel-figur"
-                    data-pose={aktion ?? (winkt ? "winkt" : "steht")}
+                    className={geht?.links ? "ob-insel-figur blick-links" : "ob-insel-figur"}
+                    data-pose={pose}
                     hidden={probe !== null}
                     style={{ transform: `translate(${lage.x}px, ${lage.y}px)` }}
                     onPointerDown={druecken}
@@ -155,7 +174,7 @@ export function SchrittInsel({ a, zurueck, fertig, waehlen }: { a: Antworten; zu
                     onPointerUp={() => (start.current = null)}
                     onPointerCancel={() => (start.current = null)}
                 >
-                    <FigurBild figur={a.companion} pose={aktion ?? (winkt ? "winkt" : "steht")} />
+                    <FigurBild figur={a.companion} pose={pose} />
                 </div>
                 <Kontrollreihe
                     ort="onboarding"
