@@ -196,6 +196,16 @@ describe("Ziru's search in the board view", () => {
         assert.match(await reisender.getAttribute("data-pose"), /^(fliegen|laeuft|steht)$/);
         await pause(1500);
         await bild("ziru-3d-unterwegs.png");
+        // Without its model Ziru stays the sprite.
+        await page.route("**/omni.glb*", (r) => r.abort());
+        try {
+            await page.reload();
+            await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+            await page.locator("img.omni-figur").waitFor({ timeout: 20_000 });
+            assert.equal(await ziru().getAttribute("title"), "Ziru sucht");
+        } finally {
+            await page.unroute("**/omni.glb*");
+        }
         await setting("companion", "quonda");
         await page.reload();
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
