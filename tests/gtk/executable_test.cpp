@@ -290,7 +290,8 @@ TEST_F(Executable, AnEmptyDataFolderOpensTheOnboardingInItsLargeCentredWindow)
         return !fenster.empty();
     }, 30s)) << "no visible window of the application";
 
-    // 1180 x 800 on the 1920 x 1080 screen, centred, and no longer kept above other windows.
+    // 1180 x 800 on the 1920 x 1080 screen, centred. The new view then applies the "always in front" setting
+    // (on in an empty data folder): the geometry step takes the window down for a moment, the view puts it back.
     std::string info;
     EXPECT_TRUE(warten([&] {
         info = werkzeug({ "xwininfo", "-id", fenster });
@@ -301,7 +302,7 @@ TEST_F(Executable, AnEmptyDataFolderOpensTheOnboardingInItsLargeCentredWindow)
     std::string zustand;
     EXPECT_TRUE(warten([&] {
         zustand = werkzeug({ "xprop", "-id", fenster, "_NET_WM_STATE" });
-        return zustand.find("_NET_WM_STATE_ABOVE") == std::string::npos;
+        return zustand.find("_NET_WM_STATE_ABOVE") != std::string::npos;
     }, 10s)) << zustand;
 
     ASSERT_EQ(::kill(programm.child.pid(), SIGTERM), 0);
