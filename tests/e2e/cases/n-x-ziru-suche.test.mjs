@@ -134,4 +134,81 @@ describe("Ziru's search in the board view", () => {
         assert.ok(await page.locator(".board-titlebar").isVisible());
         await artBis("steht", 4000);
     });
+
+    it("beside a 3D main figure Ziru is the drawn 3D figure, still a click target, and travels as one", async () => {
+        await setting("companion", "zora");
+        await page.reload();
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        if (!(await page.locator(".board-titlebar").isVisible())) {
+            await page.locator(".app").hover();
+            await page.getByRole("button", { name: "Vollbildwelt", exact: true }).click();
+            await page.locator(".board-titlebar").waitFor();
+        }
+        const leinwand = page.locator('.omni-figur canvas.figur3d[data-figur="omni"]');
+        await leinwand.waitFor({ timeout: 20_000 });
+        assert.equal(await page.locator("img.omni-figur").count(), 0);
+        assert.equal(await ziru().getAttribute("title"), "Ziru sucht");
+        // Drawn: enough opaque pixels on the canvas, standing.
+        await page.waitForFunction(
+            () => {
+                const c = document.querySelector(".omni-figur canvas.figur3d");
+                if (!c?.width) return false;
+                const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+                let n = 0;
+                for (let i = 3; i < d.length; i += 4) if (d[i] > 200) n++;
+                return n > 300;
+            },
+            null,
+            { timeout: 20_000 },
+        );
+        const sitz = await fuss();
+        await page.mouse.move(sitz.x - 300, sitz.y - 200, { steps: 8 });
+        await artBis("steht");
+        assert.equal(await leinwand.getAttribute("data-pose"), "steht");
+        await bild("ziru-3d.png");
+        // A click on its body opens the field; it lifts off in its flying pose.
+        const b = await leinwand.boundingBox();
+        const punkt = await leinwand.evaluate((c) => {
+            const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+            const gespiegelt = c.closest(".omni-figur").dataset.links === "1";
+            for (let y = Math.floor(c.height * 0.4); y < c.height; y++)
+                for (let x = Math.floor(c.width * 0.3); x < c.width * 0.7; x++)
+                    if (d[(y * c.width + x) * 4 + 3] > 250) return { fx: (gespiegelt ? c.width - x : x) / c.width, fy: y / c.height };
+            return null;
+        });
+        assert.ok(punkt, "an opaque point on the figure");
+        await page.mouse.click(b.x + punkt.fx * b.width, b.y + punkt.fy * b.height);
+        await page.waitForFunction(() => document.activeElement?.closest(".omni-kasten"));
+        await artBis("schwebt");
+        assert.equal(await leinwand.getAttribute("data-pose"), "fliegen");
+        await page.keyboard.press("Escape");
+        await page.locator(".omni-kasten").waitFor({ state: "detached" });
+        await artBis("steht", 4000);
+        // The traveller with the companion out: the 3D figure in one of its three poses.
+        const begleiten = page.locator(".kontroll-reihe").getByRole("button", { name: "Begleiten" });
+        if (!(await page.locator(".omni-unterwegs").count())) await begleiten.click();
+        for (let i = 0; i < 30; i++) await page.mouse.move(640 + i * 8, 520);
+        const reisender = page.locator('.omni-unterwegs canvas.figur3d[data-figur="omni"]');
+        await page.waitForFunction(() => {
+            const el = document.querySelector(".omni-unterwegs");
+            return el && el.style.display !== "none" && el.dataset.zustand && el.querySelector("canvas.figur3d");
+        });
+        assert.match(await reisender.getAttribute("data-pose"), /^(fliegen|laeuft|steht)$/);
+        await pause(1500);
+        await bild("ziru-3d-unterwegs.png");
+        // Without its model Ziru stays the sprite.
+        await page.route("**/omni.glb*", (r) => r.abort());
+        try {
+            await page.reload();
+            await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+            await page.locator("img.omni-figur").waitFor({ timeout: 20_000 });
+            assert.equal(await ziru().getAttribute("title"), "Ziru sucht");
+        } finally {
+            await page.unroute("**/omni.glb*");
+        }
+        await setting("companion", "quonda");
+        await page.reload();
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await page.locator("img.omni-figur").waitFor();
+    });
 });

@@ -1,9 +1,10 @@
 // Ziru beside the main figure: on its couch or looking at the pointer; a click or Ctrl+K opens its search
 // field, it takes off, flies to the hits in the navigation and sends sparks to all of them.
-import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useEffect, useRef, useState, type KeyboardEvent, type RefObject } from "react";
 import { wenigerBewegungGewuenscht } from "../../shared/ruhig";
 import { t as jetztUebersetzt, useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
+import { Figur3DPlatz } from "../figur/Figur3DPlatz";
 import { OMNI2D, omni2dVorladen } from "../figuren3d/omni2d";
 import { sucheUebernehmen } from "../rahmen/tastatur";
 import { openHit } from "../suche/oeffnen";
@@ -27,6 +28,7 @@ import {
     type Punkt,
     type Rechteck,
 } from "./flug";
+import { platzPose, ziruIn3D, type PlatzArt } from "./ziru3d";
 import "./omni.css";
 
 const V = "?v=4";
@@ -64,6 +66,18 @@ function alphaBei(bild: HTMLImageElement, fx: number, fy: number): number {
     const x = Math.min(eintrag.w - 1, Math.max(0, Math.floor(fx * eintrag.w)));
     const y = Math.min(eintrag.h - 1, Math.max(0, Math.floor(fy * eintrag.h)));
     return eintrag.daten[(y * eintrag.w + x) * 4 + 3] ?? 255;
+}
+
+/** The alpha of the drawn 3D view at a point given as shares of its canvas; 255 when it cannot be read. */
+function alphaImBild(canvas: HTMLCanvasElement, fx: number, fy: number): number {
+    if (canvas.width === 0 || canvas.height === 0) return 255;
+    try {
+        const x = Math.min(canvas.width - 1, Math.max(0, Math.floor(fx * canvas.width)));
+        const y = Math.min(canvas.height - 1, Math.max(0, Math.floor(fy * canvas.height)));
+        return canvas.getContext("2d")?.getImageData(x, y, 1, 1).data[3] ?? 255;
+    } catch {
+        return 255;
+    }
 }
 
 // What Ziru's seat keeps clear of, so that it never stands over the chat or the controls, and, where it can,
@@ -187,6 +201,12 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
     const t = useTranslate();
     const liegend = useAppStore((s) => ort === "overlay" && s.mode === "idle" && !s.actionPose);
     const hauptIstZiru = useAppStore((s) => s.companion === "omni");
+    const in3D = useAppStore((s) => ziruIn3D(s.companion));
+    // The 3D model could not be loaded: the sprite stays.
+    const [ohne3D, setOhne3D] = useState(false);
+    const mit3D = in3D && !ohne3D;
+    const [pose3D, setPose3D] = useState(platzPose("steht"));
+    const pose3DRef = useRef(pose3D);
     const [offen, setOffen] = useState(false);
     const [query, setQuery] = useState("");
     const [hits, setHits] = useState<Hit[] | null>(null);
@@ -194,7 +214,7 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
     const [gezuendet, setGezuendet] = useState(false);
     const [hinweis, setHinweis] = useState(false);
     const [feld, setFeld] = useState<Rechteck | null>(null);
-    const figur = useRef<HTMLImageElement>(null);
+    const figur = useRef<HTMLElement>(null);
     const feldRef = useRef<HTMLInputElement>(null);
     const kasten = useRef<HTMLDivElement>(null);
     const funken = useRef<HTMLDivElement>(null);
@@ -334,6 +354,21 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
                 b.style.pointerEvents = "";
                 return;
             }
+            if (!(b instanceof HTMLImageElement)) {
+                // The 3D view: its canvas lies at the bottom of the box, mirrored with it.
+                const c = b.querySelector("canvas");
+                const cr = c?.getBoundingClientRect();
+                if (!c || !cr || cr.width <= 0 || cr.height <= 0) {
+                    b.style.pointerEvents = "";
+                    return;
+                }
+                let fx = (e.clientX - cr.left) / cr.width;
+                const fy = (e.clientY - cr.top) / cr.height;
+                if (b.dataset.links === "1") fx = 1 - fx;
+                const innen = fx >= 0 && fx <= 1 && fy >= 0 && fy <= 1;
+                b.style.pointerEvents = innen && alphaImBild(c, fx, fy) > ALPHA_GRENZE ? "" : "none";
+                return;
+            }
             // The picture is fitted into its square box, standing on its bottom; map the point into the picture.
             const nw = b.naturalWidth || 1;
             const nh = b.naturalHeight || 1;
@@ -356,7 +391,7 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
             let src: string;
             let links = seite.current.links;
             let neigung = 0;
-            let art: string;
+            let art: PlatzArt;
             if (l.art === "fliegt") {
                 if (!l.heim) letzterSitz.current = null;
                 const s = flugStand(l.flug, jetzt - l.start);
@@ -386,7 +421,8 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
                 }
                 if (z.liegend) {
                     src = z.hauptIstZiru ? LIEGT_LINKS : LIEGT;
-                    links = false;
+                    // The couch picture beside Ziru as the main figure faces left; the 3D figure is turned instead.
+                    links = !(b instanceof HTMLImageElement) && z.hauptIstZiru;
                     art = "liegt";
                 } else if (useAppStore.getState().dragging) {
                     src = OMNI2D.laufen[Math.floor(jetzt / 90) % 8] ?? OMNI2D.steht;
@@ -399,7 +435,12 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
                     art = "steht";
                 }
             }
-            if (!b.src.endsWith(src)) b.src = src;
+            if (b instanceof HTMLImageElement) {
+                if (!b.src.endsWith(src)) b.src = src;
+            } else if (pose3DRef.current !== platzPose(art)) {
+                pose3DRef.current = platzPose(art);
+                setPose3D(pose3DRef.current);
+            }
             b.dataset.links = links ? "1" : "0";
             b.dataset.art = art;
             const o = ursprung(funken.current);
@@ -477,16 +518,34 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
     return (
         <div className={`omni-suche ort-${ort}`}>
             {/* In the overlay the window lets clicks through to the desktop except over what is marked to catch them. */}
-            <img
-                ref={figur}
-                className="omni-figur"
-                src={OMNI2D.steht}
-                alt=""
-                title={t("omni.titel")}
-                draggable={false}
-                onClick={klickAufZiru}
-                data-fangen={ort === "overlay" ? "" : undefined}
-            />
+            {mit3D ? (
+                <div
+                    ref={figur as RefObject<HTMLDivElement>}
+                    className="omni-figur omni-3d"
+                    title={t("omni.titel")}
+                    onClick={klickAufZiru}
+                    data-fangen={ort === "overlay" ? "" : undefined}
+                >
+                    <Figur3DPlatz
+                        figur="omni"
+                        pose={pose3D}
+                        className="omni-3d-bild"
+                        ersatz={<img className="omni-3d-bild" src={OMNI2D.steht} alt="" draggable={false} />}
+                        onFehler={() => setOhne3D(true)}
+                    />
+                </div>
+            ) : (
+                <img
+                    ref={figur as RefObject<HTMLImageElement>}
+                    className="omni-figur"
+                    src={OMNI2D.steht}
+                    alt=""
+                    title={t("omni.titel")}
+                    draggable={false}
+                    onClick={klickAufZiru}
+                    data-fangen={ort === "overlay" ? "" : undefined}
+                />
+            )}
             <div className="omni-funken" ref={funken} aria-hidden />
             {offen && feld && (
                 <div

@@ -1,10 +1,14 @@
 // Ziru travelling along with the world companion: it reads the companion's status every frame, keeps behind or
-// beside it and walks, runs or flies; hidden (and starting afresh) while the companion is not out.
-import { useEffect, useRef } from "react";
+// beside it and walks, runs or flies; hidden (and starting afresh) while the companion is not out. Beside a 3D
+// main figure it is the 3D Ziru, larger than the sprite.
+import { useEffect, useRef, useState, type RefObject } from "react";
 import { begleiterStatus } from "../../shared/begleiterStatus";
 import { wenigerBewegungGewuenscht } from "../../shared/ruhig";
+import { useAppStore } from "../../store/appStore";
+import { Figur3DPlatz } from "../figur/Figur3DPlatz";
 import { OMNI2D, omni2dVorladen } from "../figuren3d/omni2d";
 import { bild, schritt, starten, type Unterwegs } from "./unterwegs";
+import { UNTERWEGS_3D_FAKTOR, unterwegsPose, ziruIn3D } from "./ziru3d";
 
 function sitzPunkt(): { x: number; y: number } | null {
     const r = document.querySelector(".omni-figur")?.getBoundingClientRect();
@@ -12,7 +16,12 @@ function sitzPunkt(): { x: number; y: number } | null {
 }
 
 export function OmniUnterwegs() {
-    const el = useRef<HTMLImageElement>(null);
+    const el = useRef<HTMLElement>(null);
+    const in3D = useAppStore((s) => ziruIn3D(s.companion));
+    // The 3D model could not be loaded: the sprite stays.
+    const [ohne3D, setOhne3D] = useState(false);
+    const [pose3D, setPose3D] = useState(unterwegsPose("steht"));
+    const pose3DRef = useRef(pose3D);
     useEffect(() => {
         omni2dVorladen();
         let stand: Unterwegs | null = null;
@@ -33,18 +42,40 @@ export function OmniUnterwegs() {
             const umfeld = { breite: window.innerWidth, hoehe: window.innerHeight, reduziert: wenigerBewegungGewuenscht(), jetzt };
             stand = stand ? schritt(stand, status, dt, umfeld) : starten(status, umfeld, sitzPunkt());
             const z = bild(stand, status.hoehe, jetzt);
-            const src =
-                (stand.zustand === "fliegt" ? OMNI2D.fliegen[z.bild] : stand.zustand === "steht" ? OMNI2D.steht : OMNI2D.laufen[z.bild]) ?? OMNI2D.steht;
-            if (!b.src.endsWith(src)) b.src = src;
+            let groesse = z.groesse;
+            if (b instanceof HTMLImageElement) {
+                const src =
+                    (stand.zustand === "fliegt" ? OMNI2D.fliegen[z.bild] : stand.zustand === "steht" ? OMNI2D.steht : OMNI2D.laufen[z.bild]) ?? OMNI2D.steht;
+                if (!b.src.endsWith(src)) b.src = src;
+            } else {
+                groesse *= UNTERWEGS_3D_FAKTOR;
+                const pose = unterwegsPose(stand.zustand);
+                if (pose3DRef.current !== pose) {
+                    pose3DRef.current = pose;
+                    setPose3D(pose);
+                }
+            }
             b.style.display = "";
-            b.style.width = `${z.groesse}px`;
-            b.style.height = `${z.groesse}px`;
+            b.style.width = `${groesse}px`;
+            b.style.height = `${groesse}px`;
             b.dataset.zustand = stand.zustand;
-            const oben = stand.y + 0.04 * z.groesse - z.groesse - stand.hub;
-            b.style.transform = `translate(${stand.x - z.groesse / 2}px, ${oben}px) scaleX(${stand.links ? -1 : 1}) rotate(${z.neigung}deg)`;
+            const oben = stand.y + 0.04 * groesse - groesse - stand.hub;
+            b.style.transform = `translate(${stand.x - groesse / 2}px, ${oben}px) scaleX(${stand.links ? -1 : 1}) rotate(${z.neigung}deg)`;
         };
         id = requestAnimationFrame(frame);
         return () => cancelAnimationFrame(id);
     }, []);
-    return <img ref={el} className="omni-unterwegs" src={OMNI2D.steht} alt="" draggable={false} style={{ display: "none" }} />;
+    if (in3D && !ohne3D)
+        return (
+            <div ref={el as RefObject<HTMLDivElement>} className="omni-unterwegs omni-3d" style={{ display: "none" }}>
+                <Figur3DPlatz
+                    figur="omni"
+                    pose={pose3D}
+                    className="omni-3d-bild"
+                    ersatz={<img className="omni-3d-bild" src={OMNI2D.steht} alt="" draggable={false} />}
+                    onFehler={() => setOhne3D(true)}
+                />
+            </div>
+        );
+    return <img ref={el as RefObject<HTMLImageElement>} className="omni-unterwegs" src={OMNI2D.steht} alt="" draggable={false} style={{ display: "none" }} />;
 }

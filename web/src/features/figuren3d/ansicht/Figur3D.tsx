@@ -43,14 +43,18 @@ export interface Figur3DProps {
     className?: string;
     style?: CSSProperties;
     onEnde?: () => void;
+    /** The model could not be loaded: the caller may show something else in its place. */
+    onFehler?: () => void;
 }
 
-export default function Figur3D({ figur, pose, className, style, onEnde }: Figur3DProps) {
+export default function Figur3D({ figur, pose, className, style, onEnde, onFehler }: Figur3DProps) {
     const canvas = useRef<HTMLCanvasElement>(null);
     const engine = useRef<Engine | null>(null);
     const zustand = useRef({ pose, t: 0, ende: false });
     const ende = useRef(onEnde);
     ende.current = onEnde;
+    const fehler = useRef(onFehler);
+    fehler.current = onFehler;
 
     useEffect(() => {
         const el = canvas.current;
@@ -95,6 +99,7 @@ export default function Figur3D({ figur, pose, className, style, onEnde }: Figur
             () => {
                 if (!offen) return;
                 console.warn(figur === "omni" ? "Figur3D: Ziru nicht verfügbar" : "Figur3D: Modell nicht verfügbar");
+                fehler.current?.();
                 const dauer = motion3d(figur, zustand.current.pose);
                 if (typeof dauer === "number") setTimeout(() => offen && ende.current?.(), dauer * 1000);
             },
