@@ -4,7 +4,6 @@ import { useEffect, useRef, useState, type KeyboardEvent, type RefObject } from 
 import { wenigerBewegungGewuenscht } from "../../shared/ruhig";
 import { t as jetztUebersetzt, useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
-import { Figur3DPlatz } from "../figur/Figur3DPlatz";
 import { OMNI2D, omni2dVorladen } from "../figuren3d/omni2d";
 import { sucheUebernehmen } from "../rahmen/tastatur";
 import { openHit } from "../suche/oeffnen";
@@ -29,6 +28,7 @@ import {
     type Rechteck,
 } from "./flug";
 import { platzPose, ziruIn3D, type PlatzArt } from "./ziru3d";
+import { Ziru3DBild } from "./Ziru3DBild";
 import "./omni.css";
 
 const V = "?v=4";
@@ -526,13 +526,7 @@ export function OmniSearch({ ort }: { ort: "overlay" | "welt" }) {
                     onClick={klickAufZiru}
                     data-fangen={ort === "overlay" ? "" : undefined}
                 >
-                    <Figur3DPlatz
-                        figur="omni"
-                        pose={pose3D}
-                        className="omni-3d-bild"
-                        ersatz={<img className="omni-3d-bild" src={OMNI2D.steht} alt="" draggable={false} />}
-                        onFehler={() => setOhne3D(true)}
-                    />
+                    <Ziru3DBild pose={pose3D} onFehler={() => setOhne3D(true)} />
                 </div>
             ) : (
                 <img

@@ -5,10 +5,10 @@ import { useEffect, useRef, useState, type RefObject } from "react";
 import { begleiterStatus } from "../../shared/begleiterStatus";
 import { wenigerBewegungGewuenscht } from "../../shared/ruhig";
 import { useAppStore } from "../../store/appStore";
-import { Figur3DPlatz } from "../figur/Figur3DPlatz";
 import { OMNI2D, omni2dVorladen } from "../figuren3d/omni2d";
 import { bild, schritt, starten, type Unterwegs } from "./unterwegs";
 import { UNTERWEGS_3D_FAKTOR, unterwegsPose, ziruIn3D } from "./ziru3d";
+import { Ziru3DBild } from "./Ziru3DBild";
 
 function sitzPunkt(): { x: number; y: number } | null {
     const r = document.querySelector(".omni-figur")?.getBoundingClientRect();
@@ -68,13 +68,7 @@ export function OmniUnterwegs() {
     if (in3D && !ohne3D)
         return (
             <div ref={el as RefObject<HTMLDivElement>} className="omni-unterwegs omni-3d" style={{ display: "none" }}>
-                <Figur3DPlatz
-                    figur="omni"
-                    pose={pose3D}
-                    className="omni-3d-bild"
-                    ersatz={<img className="omni-3d-bild" src={OMNI2D.steht} alt="" draggable={false} />}
-                    onFehler={() => setOhne3D(true)}
-                />
+                <Ziru3DBild pose={pose3D} onFehler={() => setOhne3D(true)} />
             </div>
         );
     return <img ref={el as RefObject<HTMLImageElement>} className="omni-unterwegs" src={OMNI2D.steht} alt="" draggable={false} style={{ display: "none" }} />;
