@@ -142,6 +142,16 @@ describe("area pictures and the gallery", () => {
         await panel().locator(".gruppen-leiste").getByRole("button", { name: "Malen & Bilder" }).click();
         await panel().getByRole("button", { name: "Bild-Quelle (Modell · eigene Fotos · beides)" }).click();
         await panel().getByRole("radio", { name: "Eigene Fotos" }).click();
+        // Photos are described only while a language model answers; until the first status check has found
+        // one, the hint says that new photos keep their file names.
+        await page.waitForFunction(
+            () => {
+                const hinweis = document.querySelector(".panel-host .bildquelle-hinweis");
+                return hinweis && !hinweis.textContent.includes("Gerade antwortet kein Sprachmodell");
+            },
+            null,
+            { timeout: 30_000 },
+        );
         await testAction("dialog", { kind: "open", paths: fotos });
         await panel().getByRole("button", { name: "＋ Fotos hinzufügen  (0 im Pool)" }).click();
         await panel().locator(".foto-pool-raster figure").nth(1).waitFor({ timeout: 20_000 });

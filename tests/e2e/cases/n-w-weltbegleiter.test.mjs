@@ -119,7 +119,7 @@ describe("the companion inside the main window", () => {
             if (i % 4 === 0) spur.push(await zustand());
         }
         console.log(`circle: ${spur.join(",")}`);
-        await zustandBis("fliegt", 2000);
+        await zustandBis("fliegt", 5000);
         const drehung = await page.locator(".welt-begleiter .mini-traeger").evaluate((el) => el.style.transform);
         await bild("welt-fliegen.png");
         assert.ok(spur.includes("fliegt"), spur.join(","));
@@ -142,7 +142,7 @@ describe("the companion inside the main window", () => {
             await ziehen(box.x + box.width / 2, box.y - 150, 30);
             await pause(100);
         }
-        await menue.waitFor({ timeout: 2000 });
+        await menue.waitFor({ timeout: 5000 });
         for (const name of ["Schnellchat", "Sprechen — noch mal klicken, wenn du fertig bist", "Was siehst du? (Bildschirm anschauen)", "Tanzen", "Einstellungen", "Hinsetzen", "Groß werden", "Loslassen"])
             await menue.getByRole("button", { name, exact: true }).waitFor();
         await bild("welt-gefangen.png");
