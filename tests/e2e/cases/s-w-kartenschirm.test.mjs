@@ -58,6 +58,14 @@ describe("the island map's screen", () => {
             return Object.fromEntries(Object.entries(funde).map(([k, p]) => [k, p[Math.floor(p.length / 2)]]));
         }, schritt);
 
+    /** Waits until the island `label` is found on the map and clicks it there; answers the point (canvas pixels). */
+    async function inselAnklicken(label, was) {
+        const punkt = await bis(async () => (await abtasten())[label] ?? null, 20000, was);
+        const box = await leinwand().boundingBox();
+        await page.mouse.click(box.x + punkt[0], box.y + punkt[1]);
+        return punkt;
+    }
+
     /** The panel's box and the island canvas's rectangle it reports, both in page pixels. */
     async function lagen() {
         const box = await panel().boundingBox();
@@ -251,12 +259,7 @@ describe("the island map's screen", () => {
         assert.equal((await zustand()).treffer, 0);
         await page.getByRole("button", { name: "Überblick" }).click();
         await inRuhe();
-        const punkte = await bis(async () => {
-            const p = await abtasten();
-            return p[chronik.label] ? p : null;
-        }, 20000, "the chronicle island on the map");
-        const box = await leinwand().boundingBox();
-        await page.mouse.click(box.x + punkte[chronik.label][0], box.y + punkte[chronik.label][1]);
+        await inselAnklicken(chronik.label, "the chronicle island on the map");
         const dialog = page.getByRole("dialog", { name: chronik.label, exact: true });
         await dialog.waitFor({ timeout: 20000 });
         await dialog.getByText("Gegossen").waitFor();
@@ -270,23 +273,19 @@ describe("the island map's screen", () => {
         // The gallery is the map's own island below all others; it is no row of the tree.
         const galerie = { label: "Onboarding" };
         await inRuhe();
-        const punkte = await bis(async () => {
-            const p = await abtasten();
-            return p[galerie.label] ? p : null;
-        }, 20000, "the onboarding island on the map");
-        const box = await leinwand().boundingBox();
-        await page.mouse.click(box.x + punkte[galerie.label][0], box.y + punkte[galerie.label][1]);
+        const punkt = await inselAnklicken(galerie.label, "the onboarding island on the map");
         let zuletzt = null;
         await bis(async () => {
             const z = (zuletzt = await zustand());
             return z.modus === "insel" && !z.anflug && z.insel?.id === "n-onboarding";
         }, 20000, "the gallery island open").catch(async (e) => {
             await page.screenshot({ path: join(out, "kartenschirm-galerie-fehlt.png") });
-            assert.fail(`${e.message}: ${JSON.stringify({ zuletzt, punkt: punkte[galerie.label] })}`);
+            assert.fail(`${e.message}: ${JSON.stringify({ zuletzt, punkt })}`);
         });
         const dialog = page.getByRole("dialog", { name: galerie.label, exact: true });
         await dialog.locator(".ik-notiz").getByText(/^Die Monitore der Galerie/).waitFor();
         // Close in, so that the monitors are large enough to hit their buttons.
+        const box = await leinwand().boundingBox();
         await page.mouse.move(box.x + 200, box.y + box.height / 2);
         for (let i = 0; i < 12; i++) await page.mouse.wheel(0, -120);
         await inRuhe();

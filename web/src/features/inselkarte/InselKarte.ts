@@ -22,7 +22,7 @@ import { teamFuerKarte, type KartenTeam } from "./team";
 import { keineTeamTasten, type TeamTasten } from "./team/KartenTeam";
 import type { Gelaende } from "./team/gelaende";
 import type { FigurName } from "./team/bewegung";
-import { abheben as abhebenFigur, fliegtUmschalten, STARTPLAETZE } from "./team/bewegung";
+import { STARTPLAETZE } from "./team/bewegung";
 import { Funken, geistVon } from "./team/funken";
 import type { Held } from "./team/rede";
 import type { Fussabdruck, WunschObjekt } from "./team/wuensche";
@@ -1154,11 +1154,7 @@ export class InselKarte implements SpielEngine {
         if (h) {
             if (h === "q" || h === "e") this.drehTasten[h] = runter;
             else this.tasten[h] = runter;
-            if (runter && unten === " ") {
-                const f = this.team.heldFigur();
-                if (f && !f.koerper.fliegt) abhebenFigur(f.koerper);
-                this.team.stopZiel();
-            }
+            if (runter && unten === " ") this.team.heldSteigt();
             return h !== "umschalt";
         }
         if (!runter || e.repeat) return false;
@@ -1179,9 +1175,7 @@ export class InselKarte implements SpielEngine {
             }
         }
         if (unten === "f") {
-            const f = this.team.heldFigur();
-            if (f) fliegtUmschalten(f.koerper);
-            this.team.stopZiel();
+            this.team.heldFliegtUmschalten();
             return true;
         }
         if (unten === "v") {

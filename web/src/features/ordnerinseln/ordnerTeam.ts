@@ -1,7 +1,6 @@
 // The figure team in the folder world: the island map's team (the apprentice, Zora and Ziru) on the ground of
 // the folder's islands, in a group of its own in the world's scene; the played figure's keys.
 import * as THREE from "three";
-import { abheben } from "../inselkarte/team/bewegung";
 import { KartenTeam, keineTeamTasten, type TeamTasten } from "../inselkarte/team/KartenTeam";
 import { wenigerBewegungGewuenscht } from "../../shared/ruhig";
 import { inselZiel, ordnerGelaende, ordnerStartplaetze, type OrdnerGrund } from "./boden";
@@ -96,22 +95,13 @@ export class OrdnerFigurenTeam implements OrdnerTeam {
         const h = HALTEN[code];
         if (h) {
             this.tasten[h] = runter;
-            const f = team.heldFigur();
-            if (h === "hoch" && runter && !wiederholt) {
-                if (f && !f.koerper.fliegt) abheben(f.koerper);
-                team.stopZiel();
-            }
+            if (h === "hoch" && runter && !wiederholt) team.heldSteigt();
             return true;
         }
         if (code === "KeyF" || code === "KeyV") {
             if (runter && !wiederholt) {
-                const f = team.heldFigur();
-                if (code === "KeyV") f?.gestik("tanzen");
-                else if (f) {
-                    if (f.koerper.fliegt) (f.koerper.fliegt = false), (f.koerper.start = null);
-                    else abheben(f.koerper);
-                    team.stopZiel();
-                }
+                if (code === "KeyV") team.heldFigur()?.gestik("tanzen");
+                else team.heldFliegtUmschalten();
             }
             return true;
         }

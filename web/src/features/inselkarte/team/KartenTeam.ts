@@ -2,7 +2,7 @@
 // their chatter, reactions, name tags and speech bubbles, and Zora's parcel trips. Takes a ground and a scene
 // group, nothing of the map's engine.
 import * as THREE from "three";
-import { abheben, bewege, folgeEntscheidung, folgePlatz, setzeAuf, STARTPLAETZE, winkelDiff, type FigurName, type Wunsch } from "./bewegung";
+import { abheben, bewege, fliegtUmschalten, folgeEntscheidung, folgePlatz, setzeAuf, STARTPLAETZE, winkelDiff, type FigurName, type Wunsch } from "./bewegung";
 import type { Tasten } from "../../hof/bewegung";
 import type { Gelaende } from "./gelaende";
 import { KartenFigur } from "./KartenFigur";
@@ -178,6 +178,20 @@ export class KartenTeam {
 
     stopZiel(): void {
         this.ziel = null;
+    }
+
+    /** Space pressed: the played figure takes off unless it flies already; a walk goal ends. */
+    heldSteigt(): void {
+        const f = this.heldFigur();
+        if (f && !f.koerper.fliegt) abheben(f.koerper);
+        this.stopZiel();
+    }
+
+    /** F: the played figure takes off or stops flying; a walk goal ends. */
+    heldFliegtUmschalten(): void {
+        const f = this.heldFigur();
+        if (f) fliegtUmschalten(f.koerper);
+        this.stopZiel();
     }
 
     // ——— Each frame ———
