@@ -1,18 +1,21 @@
-// Runs the end-to-end cases: starts quonda_host with test control in a temporary home, hands its page
-// addresses to the cases (node's own test runner, Playwright driving the system's Chromium), then stops it.
+// Runs the end-to-end cases in parallel. Each case file runs alone on a host of its own (fall.mjs) inside a
+// network namespace of its own, so fakes can take a peer's well-known port on 127.0.0.1 and no case meets
+// another's data. A case that fails, fails the run: nothing is run a second time.
 //
-//   node run.mjs <path of quonda_host> [folder for screenshots]
+//   node run.mjs <path of quonda_host> [folder for screenshots and logs]
 //   E2E_CASES=a-vorstellung,zz- node run.mjs …   runs only the cases whose file names start so
+//   E2E_WORKERS=3 …                              cases at once (default: the cores, at least 2)
+//   E2E_ORDER=reverse …                          starts them in reverse name order
 import { spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { createWriteStream, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { availableParallelism, tmpdir } from "node:os";
 import { dirname, join } from "node:path";
-import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
 import { chromiumPath } from "./browser.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const [hostPath, outArg] = process.argv.slice(2);
+const inOwnNetwork = join(here, "..", "gtk", "in-own-network");
 
 function stop(message) {
     console.error(`e2e: ${message}`);
@@ -26,83 +29,69 @@ if (!existsSync(join(here, "node_modules", "playwright-core")))
     stop("playwright-core is missing: run `npm ci` in tests/e2e (scripts/setup does)");
 
 const out = outArg ?? mkdtempSync(join(tmpdir(), "quonda-e2e-out-"));
-mkdirSync(out, { recursive: true });
-const home = mkdtempSync(join(tmpdir(), "quonda-e2e-home-"));
-// The fake Studio backend reads its scenario and writes its request log where the cases can reach them.
-const comfy = { szenario: join(home, "comfy-szenario.json"), log: join(home, "comfy-anfragen.log") };
-writeFileSync(comfy.szenario, "{}");
-const hostEnv = { ...process.env, HOME: home, FAKE_COMFY_SCENARIO: comfy.szenario, FAKE_COMFY_LOG: comfy.log };
-for (const name of ["XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"]) delete hostEnv[name];
-// The fake Piper a case stages in the voice folder speaks this file; without it, synthesis fails.
-const piperWav = join(home, "fake-piper.wav");
-hostEnv.FAKE_PIPER_WAV = piperWav;
+const logs = join(out, "logs");
+mkdirSync(logs, { recursive: true });
 
-const host = spawn(hostPath, ["--test-control"], { env: hostEnv, stdio: ["ignore", "pipe", "inherit"] });
-const hostExited = new Promise((resolve) => host.once("exit", resolve));
+const prefixes = process.env.E2E_CASES?.split(",").filter(Boolean);
+const names = readdirSync(join(here, "cases"))
+    .filter((name) => name.endsWith(".test.mjs"))
+    .filter((name) => !prefixes || prefixes.some((p) => name.startsWith(p)))
+    .sort();
+if (names.length === 0) stop(`no case matches E2E_CASES=${process.env.E2E_CASES}`);
 
-function pageAddresses() {
-    return new Promise((resolve, reject) => {
-        const urls = [];
-        const timer = setTimeout(() => reject(new Error("quonda_host printed no page addresses within 30 s")), 30_000);
-        host.once("exit", (code) => reject(new Error(`quonda_host ended early with ${code}`)));
-        createInterface({ input: host.stdout }).on("line", (line) => {
-            if (!line.startsWith("http://")) return;
-            urls.push(line.trim());
-            if (urls.length === 2) {
-                clearTimeout(timer);
-                resolve(urls);
-            }
+// The last run's times, kept beside the logs, start the longest cases first so the run ends sooner; without
+// them (a fresh build folder) the cases start in name order.
+const zeitenDatei = join(out, "zeiten.json");
+let zeiten = {};
+try {
+    zeiten = JSON.parse(readFileSync(zeitenDatei, "utf8"));
+} catch {
+    // No times yet.
+}
+if (process.env.E2E_ORDER === "reverse") names.reverse();
+else names.sort((a, b) => (zeiten[b] ?? 0) - (zeiten[a] ?? 0));
+
+const workers = Math.max(2, Number(process.env.E2E_WORKERS) || availableParallelism());
+const tail = (text, lines) => text.split("\n").slice(-lines).join("\n");
+
+function runCase(name) {
+    const log = join(logs, name.replace(/\.test\.mjs$/, ".log"));
+    const bilder = join(out, name.replace(/\.test\.mjs$/, ""));
+    const begonnen = Date.now();
+    return new Promise((resolve) => {
+        const stream = createWriteStream(log);
+        const run = spawn(inOwnNetwork, [process.execPath, join(here, "fall.mjs"), hostPath, join(here, "cases", name), bilder], {
+            stdio: ["ignore", "pipe", "pipe"],
+        });
+        run.stdout.pipe(stream, { end: false });
+        run.stderr.pipe(stream, { end: false });
+        run.once("close", (status) => {
+            stream.end(() => resolve({ name, ok: status === 0, sekunden: (Date.now() - begonnen) / 1000, log, bilder }));
         });
     });
 }
 
-let code = 1;
-try {
-    const [dancer, mini] = await pageAddresses();
-    const cases = readdirSync(join(here, "cases"))
-        .filter((name) => name.endsWith(".test.mjs"))
-        // E2E_CASES (a comma-separated list of name prefixes) runs only those cases while working on one.
-        .filter((name) => !process.env.E2E_CASES || process.env.E2E_CASES.split(",").some((p) => name.startsWith(p)))
-        .map((name) => join(here, "cases", name));
-    const env = {
-        ...process.env,
-        // A case that needs a host of its own (an empty data folder at any point of the run) starts this one.
-        QUONDA_E2E_HOST: hostPath,
-        QUONDA_E2E_DANCER: dancer,
-        QUONDA_E2E_MINI: mini,
-        QUONDA_E2E_OUT: out,
-        QUONDA_E2E_DATA: join(home, ".local", "share", "ai.quonda.desktop"),
-        QUONDA_E2E_PIPER_WAV: piperWav,
-        QUONDA_E2E_COMFY_SZENARIO: comfy.szenario,
-        QUONDA_E2E_COMFY_LOG: comfy.log,
-    };
-    const runCase = (file) =>
-        new Promise((resolve) => {
-            const run = spawn(process.execPath, ["--test", file], { env, stdio: "inherit" });
-            run.once("exit", (status) => resolve(status ?? 1));
-        });
-    // One file at a time, in name order. Some cases measure audio and animation in real time, which a loaded
-    // machine can stretch; a file that fails runs once more, and the summary names it either way.
-    const wiederholt = [];
-    const gescheitert = [];
-    for (const file of cases) {
-        if ((await runCase(file)) === 0) continue;
-        const name = file.slice(file.lastIndexOf("/") + 1);
-        console.log(`e2e: ${name} failed; running it once more`);
-        if ((await runCase(file)) === 0) wiederholt.push(name);
-        else gescheitert.push(name);
-    }
-    if (wiederholt.length > 0) console.log(`e2e: passed on the second run: ${wiederholt.join(", ")}`);
-    if (gescheitert.length > 0) console.log(`e2e: failed twice: ${gescheitert.join(", ")}`);
-    code = gescheitert.length === 0 ? 0 : 1;
-} catch (error) {
-    console.error(`e2e: ${error.message}`);
-} finally {
-    host.kill("SIGTERM");
-    const killer = setTimeout(() => host.kill("SIGKILL"), 10_000);
-    await hostExited;
-    clearTimeout(killer);
-    rmSync(home, { recursive: true, force: true });
-}
-console.log(`e2e: screenshots in ${out}`);
-process.exit(code);
+const ergebnisse = [];
+const warteschlange = [...names];
+const begonnen = Date.now();
+await Promise.all(
+    Array.from({ length: Math.min(workers, names.length) }, async () => {
+        for (let name = warteschlange.shift(); name; name = warteschlange.shift()) {
+            const r = await runCase(name);
+            ergebnisse.push(r);
+            zeiten[name] = r.sekunden;
+            console.log(`e2e: ${r.ok ? "passed" : "FAILED"} ${name} (${r.sekunden.toFixed(0)} s)`);
+            if (!r.ok) {
+                console.log(tail(readFileSync(r.log, "utf8"), 80).replace(/^/gm, `  ${name} | `));
+                console.log(`e2e: ${name}: log ${r.log}, screenshots ${r.bilder}`);
+            }
+        }
+    }),
+);
+writeFileSync(zeitenDatei, JSON.stringify(zeiten, null, 1));
+
+const gescheitert = ergebnisse.filter((r) => !r.ok).map((r) => r.name);
+console.log(`e2e: ${names.length} case files on ${workers} workers in ${((Date.now() - begonnen) / 1000).toFixed(0)} s; screenshots and logs in ${out}`);
+if (gescheitert.length > 0) console.log(`e2e: failed: ${gescheitert.join(", ")}`);
+console.log(`e2e: ${ergebnisse.length - gescheitert.length} passed, ${gescheitert.length} failed`);
+process.exit(gescheitert.length === 0 ? 0 : 1);

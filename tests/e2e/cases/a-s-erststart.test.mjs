@@ -8,19 +8,9 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { BEDINGUNGEN_STAND } from "../erststart.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
+import { testAction } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
-
-async function testAction(action, body = {}) {
-    const response = await fetch(`${dancer.origin}/test/${action}`, {
-        method: "POST",
-        headers: { "X-Quonda-Token": dancer.token, "Content-Type": "application/json" },
-        body: JSON.stringify(body),
-    });
-    const text = await response.text();
-    assert.equal(response.status, 200, text);
-    return JSON.parse(text);
-}
 
 describe("the first start", () => {
     let browser;

@@ -6,34 +6,14 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium, invokeIn, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { testAction, fensterBis } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const EIN_MONITOR = [{ name: "HEADLESS-1", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 }];
 
-async function testAction(action, body = {}) {
-    const response = await fetch(`${dancer.origin}/test/${action}`, {
-        method: "POST",
-        headers: { "X-Quonda-Token": dancer.token, "Content-Type": "application/json" },
-        body: JSON.stringify(body),
-    });
-    const text = await response.text();
-    assert.equal(response.status, 200, text);
-    return JSON.parse(text);
-}
-
 const fenster = () => testAction("window");
 
 /** Waits until the virtual window's state passes `test`; fails with the last state seen. */
-async function fensterBis(test, what) {
-    let state;
-    for (let i = 0; i < 100; i++) {
-        state = await fenster();
-        if (test(state)) return state;
-        await new Promise((r) => setTimeout(r, 100));
-    }
-    assert.fail(`${what}: ${JSON.stringify({ ...state, operations: state.operations.slice(-8) })}`);
-}
-
 const monitore = (liste) => testAction("monitors", { monitors: liste });
 
 describe("the overlay window", () => {

@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { testAction } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const AREAS = [
@@ -16,15 +17,6 @@ const AREAS = [
     ["e2e-delta", "e2e-alpha", "Delta", 1],
     ["e2e-epsilon", "e2e-beta", "Epsilon", 0],
 ];
-
-async function testAction(action, body = {}) {
-    const response = await fetch(`${dancer.origin}/test/${action}`, {
-        method: "POST",
-        headers: { "X-Quonda-Token": dancer.token, "Content-Type": "application/json" },
-        body: JSON.stringify(body),
-    });
-    assert.equal(response.status, 200, await response.text());
-}
 
 describe("the navigation", () => {
     let browser;

@@ -14,17 +14,9 @@ import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { ANTWORT, startFakeOllama } from "../fake_ollama.mjs";
 import { seitenModule } from "../seitenCode.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { testAction } from "../rig.mjs";
 
 const { dancer, out, data } = hostPages();
-
-async function testAction(action, body = {}) {
-    const response = await fetch(`${dancer.origin}/test/${action}`, {
-        method: "POST",
-        headers: { "X-Quonda-Token": dancer.token, "Content-Type": "application/json" },
-        body: JSON.stringify(body),
-    });
-    assert.equal(response.status, 200, await response.text());
-}
 
 /** A one-page PDF whose page shows `zeilen` in Helvetica (ASCII text only). */
 function pdfMit(zeilen) {

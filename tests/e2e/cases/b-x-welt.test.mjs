@@ -12,6 +12,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { farbeBei } from "../bildprobe.mjs";
+import { testAction, fensterBis } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const MONITOR = [{ name: "HEADLESS-1", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 }];
@@ -46,27 +47,6 @@ function png(breite, hoehe, [r, g, b]) {
     const zeile = Buffer.concat([Buffer.from([0]), Buffer.from(Array.from({ length: breite }, () => [r, g, b]).flat())]);
     const roh = Buffer.concat(Array.from({ length: hoehe }, () => zeile));
     return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), stueck("IHDR", ihdr), stueck("IDAT", deflateSync(roh)), stueck("IEND", Buffer.alloc(0))]);
-}
-
-async function testAction(action, body = {}) {
-    const response = await fetch(`${dancer.origin}/test/${action}`, {
-        method: "POST",
-        headers: { "X-Quonda-Token": dancer.token, "Content-Type": "application/json" },
-        body: JSON.stringify(body),
-    });
-    const text = await response.text();
-    assert.equal(response.status, 200, text);
-    return text ? JSON.parse(text) : null;
-}
-
-async function fensterBis(test, what) {
-    let state;
-    for (let i = 0; i < 100; i++) {
-        state = await testAction("window");
-        if (test(state)) return state;
-        await pause(100);
-    }
-    assert.fail(`${what}: ${JSON.stringify({ ...state, operations: state.operations.slice(-8) })}`);
 }
 
 describe("the full-screen world", () => {

@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { testAction } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const TAG = 24 * 60 * 60 * 1000;
@@ -20,16 +21,6 @@ const BEREICHE = [
     { id: "e2e-db-alt", parent: "n-inseln", label: "Dachboden", icon: "📦", nachrichten: [[90, "user"], [90, "assistant"]] },
     { id: "e2e-db-cover", parent: "n-inseln", label: "Fotoecke", icon: "📷", nachrichten: [], cover: "/assets/worlds/startinsel.png" },
 ];
-
-async function testAction(action, body = {}) {
-    const response = await fetch(`${dancer.origin}/test/${action}`, {
-        method: "POST",
-        headers: { "X-Quonda-Token": dancer.token, "Content-Type": "application/json" },
-        body: JSON.stringify(body),
-    });
-    assert.equal(response.status, 200);
-    return response.json();
-}
 
 describe("dashboard and control row", () => {
     let browser;

@@ -6,44 +6,21 @@
 // the host's stand-in keychain does not outlive the host).
 // The page is sized as the host's window is at every step, so each screenshot shows what the person sees.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { createInterface } from "node:readline";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { ANTWORT, startFakeOllama } from "../fake_ollama.mjs";
+import { startHost } from "../host.mjs";
 
 const { out } = hostPages();
 const ANTWORT_TEXT = ANTWORT.join("");
 
 /** quonda_host with test control in `home`; answers its page address and a stop function. */
 async function eigenerHost(home) {
-    const env = { ...process.env, HOME: home };
-    for (const name of ["XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"]) delete env[name];
-    const host = spawn(process.env.QUONDA_E2E_HOST, ["--test-control"], { env, stdio: ["ignore", "pipe", "inherit"] });
-    const beendet = new Promise((resolve) => host.once("exit", resolve));
-    const url = await new Promise((resolve, reject) => {
-        const timer = setTimeout(() => reject(new Error("quonda_host printed no page address within 30 s")), 30_000);
-        host.once("exit", (code) => reject(new Error(`quonda_host ended early with ${code}`)));
-        createInterface({ input: host.stdout }).on("line", (line) => {
-            if (!line.startsWith("http://")) return;
-            clearTimeout(timer);
-            resolve(new URL(line.trim()));
-        });
-    });
-    return {
-        url: url.href,
-        origin: url.origin,
-        token: url.searchParams.get("token"),
-        stop: async () => {
-            host.kill("SIGTERM");
-            const killer = setTimeout(() => host.kill("SIGKILL"), 10_000);
-            await beendet;
-            clearTimeout(killer);
-        },
-    };
+    const host = await startHost(process.env.QUONDA_E2E_HOST, home);
+    return { ...host.dancer, stop: host.stop };
 }
 
 describe("a new user's first hour", () => {

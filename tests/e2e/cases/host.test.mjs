@@ -4,17 +4,9 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium } from "../browser.mjs";
+import { testAction } from "../rig.mjs";
 
 const { dancer, mini, out } = hostPages();
-
-async function testAction(action, body) {
-    const response = await fetch(`${dancer.origin}/test/${action}`, {
-        method: "POST",
-        headers: { "X-Quonda-Token": dancer.token, "Content-Type": "application/json" },
-        body: JSON.stringify(body),
-    });
-    assert.equal(response.status, 200, await response.text());
-}
 
 describe("the dancer page through quonda_host", () => {
     let browser;

@@ -9,20 +9,11 @@ import { after, before, describe, it } from "node:test";
 import { startFakeOllama, ANTWORT } from "../fake_ollama.mjs";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { testAction } from "../rig.mjs";
 
 const { dancer, out, data } = hostPages();
 const PNG = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==", "base64");
 const BEREICH = "Garten am See";
-
-async function testAction(action, body = {}) {
-    const response = await fetch(`${dancer.origin}/test/${action}`, {
-        method: "POST",
-        headers: { "X-Quonda-Token": dancer.token, "Content-Type": "application/json" },
-        body: JSON.stringify(body),
-    });
-    const text = await response.text();
-    assert.equal(response.status, 200, text);
-}
 
 /** The virtual window's state, with the opener's requests. */
 async function fenster() {

@@ -10,18 +10,9 @@ import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { EXTERN_ANTWORT, EXTERN_MODELL, startFakeOpenAi } from "../fake_openai.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { testAction } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
-
-async function testAction(action, body = {}) {
-    const response = await fetch(`${dancer.origin}/test/${action}`, {
-        method: "POST",
-        headers: { "X-Quonda-Token": dancer.token, "Content-Type": "application/json" },
-        body: JSON.stringify(body),
-    });
-    const text = await response.text();
-    assert.equal(response.status, 200, text);
-}
 
 describe("the brain and the models", () => {
     let browser;

@@ -8,17 +8,9 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
+import { testAction } from "../rig.mjs";
 
 const { dancer, mini, out } = hostPages();
-
-async function testAction(action, body) {
-    const response = await fetch(`${dancer.origin}/test/${action}`, {
-        method: "POST",
-        headers: { "X-Quonda-Token": dancer.token, "Content-Type": "application/json" },
-        body: JSON.stringify(body),
-    });
-    assert.equal(response.status, 200, await response.text());
-}
 
 const zustand = (payload) => testAction("emit", { event: "mini-zustand", payload, target: "mini" });
 const START = { bewegung: "steht", links: false, winkel: 0, klicks: 0, groesse: 96, figur: "quonda", dreh: 0, tempo: 0, hv: 0 };

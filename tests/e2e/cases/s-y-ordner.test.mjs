@@ -14,22 +14,12 @@ import { after, before, describe, it } from "node:test";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { testAction } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const TRAILER = join(dirname(fileURLToPath(import.meta.url)), "../../../web/generated-medien/assets/video/ruzevozodezira-intro.mp4");
 const ZULETZT = "quonda.ordnerInseln.zuletzt";
 const ANTWORT = ["Das sieht ", "nach einem ", "Reiseordner aus – ", "sortier die Fotos nach Orten."];
-
-async function testAction(action, body = {}) {
-    const response = await fetch(`${dancer.origin}/test/${action}`, {
-        method: "POST",
-        headers: { "X-Quonda-Token": dancer.token, "Content-Type": "application/json" },
-        body: JSON.stringify(body),
-    });
-    const text = await response.text();
-    assert.equal(response.status, 200, text);
-    return JSON.parse(text);
-}
 
 const CRC = Array.from({ length: 256 }, (_, n) => {
     let c = n;

@@ -7,19 +7,10 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { testAction } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 
-async function testAction(action, body = {}) {
-    const response = await fetch(`${dancer.origin}/test/${action}`, {
-        method: "POST",
-        headers: { "X-Quonda-Token": dancer.token, "Content-Type": "application/json" },
-        body: JSON.stringify(body),
-    });
-    const text = await response.text();
-    assert.equal(response.status, 200, text);
-    return text ? JSON.parse(text) : null;
-}
 const antworte = (answer) => testAction("dialog", { kind: "message", answer });
 
 describe("settings", () => {
