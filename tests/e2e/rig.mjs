@@ -55,3 +55,33 @@ export function freePort() {
         });
     });
 }
+
+// --- Waiting for an element to come to rest (a lens, a ring that spreads, a transition) --------------------
+
+/**
+ * Waits until the element of `locator` keeps its place and size over `bilder` animation frames in a row, and
+ * answers its box: what moves by the frame has stopped then, on any machine. Fails after `ms`.
+ */
+export async function stehtStill(locator, { bilder = 3, ms = 15_000 } = {}) {
+    await locator.waitFor({ timeout: ms });
+    return locator.evaluate(
+        (el, [bilder, ms]) =>
+            new Promise((resolve, reject) => {
+                const ende = performance.now() + ms;
+                let letzte = null;
+                let gleich = 0;
+                const schauen = () => {
+                    const r = el.getBoundingClientRect();
+                    const box = { x: r.x, y: r.y, width: r.width, height: r.height };
+                    const ruhig = letzte && ["x", "y", "width", "height"].every((k) => Math.abs(box[k] - letzte[k]) < 0.5);
+                    gleich = ruhig ? gleich + 1 : 0;
+                    letzte = box;
+                    if (gleich >= bilder) return resolve(box);
+                    if (performance.now() > ende) return reject(new Error(`still moving after ${ms} ms: ${JSON.stringify(box)}`));
+                    requestAnimationFrame(schauen);
+                };
+                requestAnimationFrame(schauen);
+            }),
+        [bilder, ms],
+    );
+}

@@ -1,6 +1,6 @@
 // The main page's frame against the host's real database: start-up opens the database (migrations run), a
-// setting written twice stays one row, and the language selector re-renders the page's texts.
-// Named to run first: the asset test later replaces the database file with a fixture of its own.
+// setting written twice stays one row, and the language selector re-renders the page's texts. The case's host
+// is fresh: its profile has no consent yet.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";

@@ -1,7 +1,7 @@
 // The first start through quonda_host with a fake Ollama, by clicks: the terms consent (refusing ends the
 // application and stores nothing), the quick path to the main view with its welcome, the long path repeated
 // from the profiles panel, and the legal panel.
-// Named to run right after the frame's case, while the profile has no consent and no onboarding yet.
+// The case's host is fresh: its profile has no consent and no onboarding yet.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";

@@ -1,6 +1,6 @@
 // A new user's structure is safe: the home chat of a fresh profile is its own conversation, not a tutorial;
 // the built-in islands offer no delete while the user's own areas do; a new area is greeted with the fixed
-// welcome text while no model answers. Named to run right after the frame's case, on the same fresh profile.
+// welcome text while no model answers. The case's host is fresh, so is its profile.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";

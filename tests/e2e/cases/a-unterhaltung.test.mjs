@@ -1,8 +1,6 @@
 // The first chat end to end: the main page on the host's real database talks to a fake Ollama on 127.0.0.1.
 // A question's answer streams in and both messages survive a reload; an answer broken off mid-stream shows
 // its part and the "no brain" note while only the question is stored; with Ollama gone the demo answers.
-// Named to run after the frame's case (which needs a fresh profile) and before the asset case (which
-// replaces the database file).
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";

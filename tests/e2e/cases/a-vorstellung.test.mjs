@@ -1,13 +1,13 @@
 // The companion figure on the overlay through quonda_host: its frames load, it sits while idle and stands up
 // under the pointer, the status dot's colour follows the activity, a greeting makes it wave, and a figure
 // whose pictures are still to come shows its silhouette; the actions menu sets it going.
-// Named to run after the first chat's case and before the overlay window's.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium, invokeIn, settingIn } from "../browser.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { warteBis } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -153,7 +153,9 @@ describe("the figure on the overlay", () => {
             localStorage.setItem("quonda.wellen", "0");
         });
         await neuLaden();
-        await new Promise((r) => setTimeout(r, 1000));
+        await page.locator(".figur canvas.chladni-kugel.vorn").waitFor();
+        // The sphere's loop has run (it draws every eighth frame at rest): twenty-four frames later.
+        await page.evaluate(() => new Promise((r) => { let n = 0; const f = () => (++n >= 24 ? r() : requestAnimationFrame(f)); requestAnimationFrame(f); }));
         assert.deepEqual(await leer(), [0, 0]);
         await page.evaluate(() => {
             localStorage.removeItem("quonda.partikel");
@@ -184,8 +186,8 @@ describe("the figure on the overlay", () => {
         await page.locator(".app.idle").waitFor();
         ollama.freigeben();
         await page.locator('.figur canvas.chladni-kugel.vorn[data-bild="mond"]').waitFor({ timeout: 15_000 });
-        await new Promise((r) => setTimeout(r, 900));
-        const vorn = await page.evaluate(() => {
+        // The particles gather into the picture frame by frame: it is read once it stands out in full.
+        const bildLesen = () => {
             const c = document.querySelector(".figur canvas.chladni-kugel.vorn");
             const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
             let alle = 0;
@@ -196,7 +198,11 @@ describe("the figure on the overlay", () => {
                 for (let k = 0; k < 3; k++) summe[k] += d[i + k];
             }
             return { alle, farbe: summe.map((v) => Math.round(v / Math.max(1, alle))) };
-        });
+        };
+        await page
+            .waitForFunction(`(() => { const v = (${bildLesen})(); const [r, g, b] = v.farbe; return v.alle > 400 && b > r && r > g && r > 150; })()`, null, { timeout: 10_000 })
+            .catch(() => {});
+        const vorn = await page.evaluate(bildLesen);
         await page.screenshot({ path: join(out, "figur-symbol.png") });
         // Particles in Quonda's particle colour (216, 211, 251) over a glow in its own violet (124, 108, 240):
         // blue strongest, green weakest, lighter than the violet.
@@ -261,8 +267,11 @@ describe("the figure on the overlay", () => {
         assert.equal(await ruf.textContent(), "Fang mich!");
         await page.locator('.chatfigur [data-pose="laeuft"] img[src$="/poses/quonda/laeuft.png"]').waitFor();
         const a = await knopf.boundingBox();
-        await new Promise((r) => setTimeout(r, 400));
-        const b = await knopf.boundingBox();
+        let b;
+        await warteBis(async () => {
+            b = await knopf.boundingBox();
+            return Math.abs(b.x - a.x) > 10 && Math.abs(b.y - a.y) > 5;
+        }, "the figure running", { ms: 5000 }).catch(() => {});
         assert.ok(Math.abs(b.x - a.x) > 10 && Math.abs(b.y - a.y) > 5, `runs: ${JSON.stringify([a, b])}`);
         await page.screenshot({ path: join(out, "chatfigur-laeuft.png") });
         // A press anywhere catches it.

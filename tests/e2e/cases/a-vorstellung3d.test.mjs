@@ -1,13 +1,15 @@
 // The 3D figures on the overlay through quonda_host: each draws lit and standing on its ground line, a pose
 // change blends, the canvas keeps to at most twice its size on a dense screen, a blocked model is only a
-// console warning, and switching figures back and forth leaves no WebGL context behind.
-// Named to run after the frame figures' case.
+// console warning, and switching figures back and forth leaves no WebGL context behind. Each picture is taken
+// once the canvas publishes (`data-zustand`) that its pose has settled, in the figure's own time; the blend
+// itself is stepped by Playwright's clock.
 import assert from "node:assert/strict";
 import { writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium, invokeIn, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { warteBis } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const NAMEN = { lehrling: "Ruzevozodezira", zora: "Zora", omni: "Ziru" };
@@ -83,17 +85,31 @@ describe("the 3D figures", () => {
     const bild = () => page.evaluate(leinwandBild);
     const gezeichnet = () => page.waitForFunction(() => (document.querySelector(".app .figur canvas.figur3d")?.width ?? 0) > 0, null, { timeout: 20_000 }).then(() =>
         page.waitForFunction(`(${leinwandBild})()?.n > 500`, null, { timeout: 20_000 }));
-    const aktion = async (name) => {
-        await page.locator(".app").hover();
-        await page.getByRole("button", { name: "Figuren", exact: true }).click();
-        await page.getByRole("menu", { name: "Avatar-Aktionen" }).getByRole("menuitem", { name, exact: true }).click();
+    const aktion = async (name, seite = page) => {
+        await seite.locator(".app").hover();
+        await seite.getByRole("button", { name: "Figuren", exact: true }).click();
+        await seite.getByRole("menu", { name: "Avatar-Aktionen" }).getByRole("menuitem", { name, exact: true }).click();
     };
-    const offen = async () => {
-        const box = await page.locator(".app .figur").boundingBox();
-        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-        await page.locator(".app:not(.idle)").waitFor();
+    const offen = async (seite = page) => {
+        const box = await seite.locator(".app .figur").boundingBox();
+        await seite.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+        await seite.locator(".app:not(.idle)").waitFor();
     };
-    const warte = (ms) => new Promise((r) => setTimeout(r, ms));
+    /**
+     * Waits until the overlay shows `pose` and the figure's canvas has settled in what it draws for it: its
+     * published state names the pose the canvas was last given (a motion's name, say, for a pose), and its
+     * model is drawn.
+     */
+    const eingeschwungen = (pose, seite = page) =>
+        seite.waitForFunction(
+            (p) => {
+                const c = document.querySelector(`.app .figur[data-pose="${p}"] canvas.figur3d`);
+                const z = JSON.parse(c?.dataset.zustand ?? "null");
+                return z?.pose === c.dataset.pose && z.geladen && z.eingeschwungen;
+            },
+            pose,
+            { timeout: 30_000 },
+        );
     // The pointer where the figure looks straight ahead: over its canvas's middle, at 0.3 of its height.
     const geradeaus = async () => {
         const b = await page.locator(".app .figur canvas.figur3d").boundingBox();
@@ -127,7 +143,6 @@ describe("the 3D figures", () => {
     });
 
     after(async () => {
-        await setting("companion", "quonda").catch(() => {});
         await browser?.close();
     });
 
@@ -140,12 +155,12 @@ describe("the 3D figures", () => {
             // Idle: it sits.
             await page.locator(".app.idle").waitFor();
             await page.locator('.figur[data-pose="sitzt"]').waitFor({ timeout: 15_000 });
-            await warte(1500);
+            await eingeschwungen("sitzt");
             await figurBild(`figur3d-${figur}-sitzt.png`);
             await offen();
             await page.locator('.figur[data-pose="steht"], .figur[data-pose="winkt"]').waitFor();
             await page.locator('.figur[data-pose="steht"]').waitFor({ timeout: 10_000 });
-            await warte(1200);
+            await eingeschwungen("steht");
             const b = await bild();
             await figurBild(`figur3d-${figur}-steht.png`);
             // Whole, with its feet just above the canvas's bottom edge and room above its head.
@@ -158,7 +173,7 @@ describe("the 3D figures", () => {
                 await aktion(name);
                 await page.locator(`.figur[data-pose="${pose}"]`).waitFor();
                 await geradeaus();
-                await warte(1200);
+                await eingeschwungen(pose);
                 await figurBild(`figur3d-${figur}-${pose}.png`);
                 const p = await bild();
                 assert.ok(p.oben > 0.005 && p.n > 500, `${pose} whole: ${JSON.stringify(p)}`);
@@ -167,7 +182,7 @@ describe("the 3D figures", () => {
                 await aktion("Laufen");
                 await page.locator('.figur[data-pose="laeuft"]').waitFor();
                 await geradeaus();
-                await warte(1000);
+                await eingeschwungen("laeuft");
                 await figurBild("figur3d-omni-laeuft.png");
             }
             await page.locator('.figur[data-pose="steht"]').waitFor({ timeout: 10_000 });
@@ -176,33 +191,44 @@ describe("the 3D figures", () => {
 
     it("blends a pose change: the middle of the blend differs from both ends", async () => {
         await setting("companion", "zora");
-        await neuLaden();
-        await gezeichnet();
-        await offen();
-        await page.locator('.figur[data-pose="steht"]').waitFor({ timeout: 10_000 });
-        await warte(1000);
-        // The figure's shape: how much of each cell of a 16 × 24 grid over the canvas it covers.
-        const form = () =>
-            page.evaluate(() => {
-                const c = document.querySelector(".app .figur canvas.figur3d");
-                const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-                const z = new Array(16 * 24).fill(0);
-                for (let y = 0; y < c.height; y++)
-                    for (let x = 0; x < c.width; x++)
-                        if (d[(y * c.width + x) * 4 + 3] > 128) z[Math.floor((y * 24) / c.height) * 16 + Math.floor((x * 16) / c.width)] += 1 / ((c.width / 16) * (c.height / 24));
-                return z;
-            });
-        const abstand = (a, b) => a.reduce((s, v, i) => s + Math.abs(v - b[i]), 0);
-        const vorher = await form();
-        await aktion("Winken");
-        await page.locator('.figur[data-pose="winkt"]').waitFor();
-        await warte(120);
-        const mitte = await form();
-        await warte(1500);
-        const nachher = await form();
-        const ganz = abstand(vorher, nachher);
-        assert.ok(ganz > 1, `the wave changes the shape: ${ganz}`);
-        assert.ok(abstand(mitte, vorher) > 0.15 * ganz && abstand(mitte, nachher) > 0.15 * ganz, `middle ${abstand(mitte, vorher)} / ${abstand(mitte, nachher)} of ${ganz}`);
+        // The page's clock runs with real time until the blend, then only as the case steps it: the frames
+        // between the pictures cover the same stretch of the figure's time on any machine.
+        const kontext = await browser.newContext({ viewport: { width: 940, height: 1000 } });
+        await kontext.clock.install();
+        const p = await kontext.newPage();
+        try {
+            await p.goto(dancer.url);
+            await p.locator(".app .figur canvas.figur3d").waitFor({ timeout: 20_000 });
+            await offen(p);
+            await p.locator('.figur[data-pose="steht"]').waitFor({ timeout: 10_000 });
+            await eingeschwungen("steht", p);
+            // The figure's shape: how much of each cell of a 16 × 24 grid over the canvas it covers.
+            const form = () =>
+                p.evaluate(() => {
+                    const c = document.querySelector(".app .figur canvas.figur3d");
+                    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+                    const z = new Array(16 * 24).fill(0);
+                    for (let y = 0; y < c.height; y++)
+                        for (let x = 0; x < c.width; x++)
+                            if (d[(y * c.width + x) * 4 + 3] > 128) z[Math.floor((y * 24) / c.height) * 16 + Math.floor((x * 16) / c.width)] += 1 / ((c.width / 16) * (c.height / 24));
+                    return z;
+                });
+            const abstand = (a, b) => a.reduce((s, v, i) => s + Math.abs(v - b[i]), 0);
+            await p.clock.pauseAt((await p.evaluate(() => Date.now())) + 50);
+            const vorher = await form();
+            await aktion("Winken", p);
+            await p.locator('.figur[data-pose="winkt"]').waitFor();
+            // About halfway through the blend (0.45 s), then well past it.
+            await p.clock.runFor(200);
+            const mitte = await form();
+            await p.clock.runFor(1500);
+            const nachher = await form();
+            const ganz = abstand(vorher, nachher);
+            assert.ok(ganz > 1, `the wave changes the shape: ${ganz}`);
+            assert.ok(abstand(mitte, vorher) > 0.15 * ganz && abstand(mitte, nachher) > 0.15 * ganz, `middle ${abstand(mitte, vorher)} / ${abstand(mitte, nachher)} of ${ganz}`);
+        } finally {
+            await kontext.close();
+        }
     });
 
     it("keeps the canvas to at most twice its size at a device scale factor of 3", async () => {
@@ -228,9 +254,7 @@ describe("the 3D figures", () => {
         await page.route("**/ruzevozodezira.glb", (r) => r.abort());
         try {
             await neuLaden();
-            await page.waitForFunction(() => true);
-            for (let i = 0; i < 50 && !warnungen.includes("Figur3D: Modell nicht verfügbar"); i++) await warte(200);
-            assert.ok(warnungen.includes("Figur3D: Modell nicht verfügbar"), warnungen.join(" | "));
+            await warteBis(() => warnungen.includes("Figur3D: Modell nicht verfügbar"), `the blocked model's warning (seen: ${warnungen.join(" | ")})`, { ms: 10_000 });
             await offen();
             await page.locator(".app").hover();
             await page.getByRole("button", { name: "Figuren", exact: true }).click();

@@ -1,6 +1,7 @@
 // The overlay window through quonda_host: the virtual window's geometry in each view, always on top, the
-// click-through decided from the virtual cursor, and keyboard steps across two monitors.
-// Named to run after the first chat's case and before the asset case (which replaces the database file).
+// click-through decided from the virtual cursor, and keyboard steps across two monitors. The page runs on
+// Playwright's clock (with real time, until the case moves it on): the monitor list's one-second cache and the
+// click-through's rounds are stepped rather than slept through.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -13,7 +14,7 @@ const EIN_MONITOR = [{ name: "HEADLESS-1", position: { x: 0, y: 0 }, size: { wid
 
 const fenster = () => testAction("window");
 
-/** Waits until the virtual window's state passes `test`; fails with the last state seen. */
+/** Gives the virtual desktop these monitors. */
 const monitore = (liste) => testAction("monitors", { monitors: liste });
 
 describe("the overlay window", () => {
@@ -27,12 +28,14 @@ describe("the overlay window", () => {
         await page.reload();
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
     };
-    // The monitor list is cached for a second.
-    const monitorWechsel = () => new Promise((r) => setTimeout(r, 1100));
+    // The monitor list is cached for a second: the page's clock moves on past it.
+    const monitorWechsel = () => page.clock.fastForward(1100);
 
     before(async () => {
         browser = await launchChromium();
-        page = await browser.newPage({ viewport: { width: 940, height: 1000 } });
+        const kontext = await browser.newContext({ viewport: { width: 940, height: 1000 } });
+        await kontext.clock.install();
+        page = await kontext.newPage();
         page.on("pageerror", (error) => pageErrors.push(error.message));
         page.on("console", (m) => m.type() === "error" && console.error(`page: ${m.text()}`));
         await page.goto(dancer.url);
@@ -89,7 +92,8 @@ describe("the overlay window", () => {
         // Off the figure, and beside the window: the open interface still takes clicks until it closes
         // (Escape closes the open navigation levels one by one, then the interface).
         await testAction("cursor", { x: 1700, y: 300 });
-        await new Promise((r) => setTimeout(r, 400));
+        // Some rounds of the click-through on the page's clock.
+        await page.clock.runFor(400);
         assert.equal((await fenster()).ignoreCursor, false);
         for (let i = 0; i < 6 && (await page.locator(".app.idle").count()) === 0; i++) {
             await page.keyboard.press("Escape");

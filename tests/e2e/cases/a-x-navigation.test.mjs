@@ -1,13 +1,13 @@
 // The navigation in the overlay as a person uses it: the spiral around the figure (opening a ring, turning
 // it with the wheel, dragging an area into another one, the cover thumbnails) and the carousel at the top
-// and at either side (lens, click, the lens settings), switched through the "Navigation" tile.
-// Named to run before the asset case (which replaces the database file); it removes the areas it seeds.
+// and at either side (lens, click, the lens settings), switched through the "Navigation" tile. The case seeds
+// its own areas on a fresh host; pictures and positions are read once what moves by the frame has come to rest.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { testAction } from "../rig.mjs";
+import { stehtStill, testAction, warteBis } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const AREAS = [
@@ -30,16 +30,14 @@ describe("the navigation", () => {
         const b = await loc.boundingBox();
         return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
     };
-    /** The middle once the lens has stopped moving it (two looks 100 ms apart agree). */
+    /** The middle once the lens has stopped moving it. */
     const ruhigeMitte = async (loc) => {
-        let vorher = await mitte(loc);
-        for (let i = 0; i < 40; i++) {
-            await page.waitForTimeout(100);
-            const jetzt = await mitte(loc);
-            if (Math.abs(jetzt.x - vorher.x) < 0.5 && Math.abs(jetzt.y - vorher.y) < 0.5) return jetzt;
-            vorher = jetzt;
-        }
-        return vorher;
+        const b = await stehtStill(loc);
+        return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
+    };
+    /** Once every node of the ring around the figure keeps its place. */
+    const ringRuhig = async () => {
+        for (const k of await page.locator(".orbit > .orbit-buehne > .orbit-node").all()) await stehtStill(k);
     };
     /** The colour of one screen pixel, decoded by the page itself. */
     const pixel = async (x, y) => {
@@ -106,7 +104,7 @@ describe("the navigation", () => {
     it("shows the ring around the figure on hover, with the cover as the node's picture", async () => {
         await oeffnen();
         await knoten("e2e-alpha").waitFor();
-        await page.waitForTimeout(600);
+        await ringRuhig();
         await page.screenshot({ path: join(out, "nav-spirale.png") });
         const ring = page.locator(".orbit > .orbit-buehne > .orbit-node:not(.punkt)");
         assert.equal(await ring.count(), 10);
@@ -115,9 +113,14 @@ describe("the navigation", () => {
         const lagen = await Promise.all((await ring.all()).map(mitte));
         assert.ok(lagen.some((p) => p.x < f.x - 180) && lagen.some((p) => p.x > f.x + 180) && lagen.some((p) => p.y < f.y - 180), JSON.stringify({ f, lagen }));
         await page.locator('.orbit-node[data-node-id="e2e-alpha"] img.orbit-bild').waitFor();
-        await page.waitForTimeout(600);
-        const c = await mitte(page.locator('.orbit-node[data-node-id="e2e-alpha"] .orbit-kugel'));
-        const [r, g, b] = await pixel(Math.round(c.x), Math.round(c.y));
+        // The picture is painted once it has loaded and decoded.
+        const c = await ruhigeMitte(page.locator('.orbit-node[data-node-id="e2e-alpha"] .orbit-kugel'));
+        let farbe;
+        await warteBis(async () => {
+            farbe = await pixel(Math.round(c.x), Math.round(c.y));
+            return farbe[0] > 180 && farbe[1] < 80 && farbe[2] < 80;
+        }, "the red cover in Alpha's ball", { ms: 10_000, alle: 200 }).catch(() => {});
+        const [r, g, b] = farbe;
         assert.ok(r > 180 && g < 80 && b < 80, `cover pixel ${[r, g, b]}`);
     });
 
@@ -125,7 +128,7 @@ describe("the navigation", () => {
         await knoten("e2e-alpha").click();
         await page.locator(".orbit .orbit-node.active[data-node-id='e2e-alpha']").waitFor();
         await knoten("e2e-gamma").waitFor();
-        await page.waitForTimeout(600);
+        await ringRuhig();
         await page.screenshot({ path: join(out, "nav-spirale-pfad.png") });
         const vorher = await mitte(knoten("e2e-gamma"));
         // Over Alpha's moon ring (two areas), on its far side from the figure: a wheel step turns its areas.
@@ -134,8 +137,12 @@ describe("the navigation", () => {
         const l = Math.hypot(a.x - f.x, a.y - f.y);
         await page.mouse.move(a.x + ((a.x - f.x) / l) * 80, a.y + ((a.y - f.y) / l) * 80);
         await page.mouse.wheel(0, 120);
-        await page.waitForTimeout(700);
-        const nachher = await mitte(knoten("e2e-gamma"));
+        // The ring turns in the next frames: wait for Gamma to have moved, then for it to stand.
+        await warteBis(async () => {
+            const m = await mitte(knoten("e2e-gamma"));
+            return Math.hypot(m.x - vorher.x, m.y - vorher.y) > 20;
+        }, "Gamma turned with the wheel", { ms: 10_000 }).catch(() => {});
+        const nachher = await ruhigeMitte(knoten("e2e-gamma"));
         assert.ok(Math.hypot(nachher.x - vorher.x, nachher.y - vorher.y) > 20, JSON.stringify({ vorher, nachher }));
     });
 
@@ -147,7 +154,9 @@ describe("the navigation", () => {
         await page.mouse.move(gamma.x + 30, gamma.y + 30, { steps: 4 });
         await page.mouse.move(30, 500, { steps: 6 });
         await page.mouse.up();
-        await page.waitForTimeout(300);
+        // Dropped: no node is dragged any more and Gamma is back in its place.
+        await page.locator(".orbit-node.dragging").waitFor({ state: "detached" });
+        await ringRuhig();
         assert.deepEqual(await sql("SELECT parent_id FROM orbit_nodes WHERE id = 'e2e-gamma'"), [{ parent_id: "e2e-alpha" }]);
 
         await testAction("dialog", { kind: "message", answer: "ok" });
@@ -184,7 +193,7 @@ describe("the navigation", () => {
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         await oeffnen();
         await knoten("e2e-mehr-3").waitFor();
-        await page.waitForTimeout(600);
+        await ringRuhig();
         const f = await mitte(page.locator(".app .figur"));
         const ring = await Promise.all((await page.locator(".orbit > .orbit-buehne > .orbit-node:not(.punkt)").all()).map(mitte));
         assert.equal(ring.length, 14);
@@ -202,8 +211,9 @@ describe("the navigation", () => {
         const klein = (await sonne.boundingBox()).width;
         const c = await mitte(sonne);
         await page.mouse.move(c.x, c.y);
-        await page.waitForTimeout(800);
-        const gross = (await sonne.boundingBox()).width;
+        // The lens grows under the pointer frame by frame: wait for it to have grown, then to stand.
+        await warteBis(async () => (await sonne.boundingBox()).width > klein * 1.3, "the lens over Beta's sun", { ms: 10_000 }).catch(() => {});
+        const gross = (await stehtStill(sonne)).width;
         assert.ok(gross > klein * 1.3, `lens: ${klein} → ${gross}`);
         await page.locator(".ms-name").waitFor();
         await page.screenshot({ path: join(out, "nav-waagerecht.png") });
@@ -229,7 +239,7 @@ describe("the navigation", () => {
     it("stores the lens settings from the popover beside the parts", async () => {
         const sonne = await mitte(page.locator(".ms-punkt[data-node-id='n-chronik']"));
         await page.mouse.move(sonne.x, sonne.y);
-        await page.waitForTimeout(300);
+        await stehtStill(page.locator(".ms-punkt[data-node-id='n-chronik']"));
         // Just beside the sun's edge, still on the bar.
         const box = await page.locator(".ms-punkt[data-node-id='n-chronik']").boundingBox();
         await page.mouse.click(box.x - 6, box.y + box.height / 2, { button: "right" });
@@ -250,8 +260,7 @@ describe("the navigation", () => {
         await menue("Senkrecht");
         await page.locator(".app.nav-senk-rechts .milchstrasse.vertikal").waitFor();
         await page.mouse.move(470, 20);
-        await page.waitForTimeout(500);
-        const rechts = await page.locator(".ms-reihe").boundingBox();
+        const rechts = await stehtStill(page.locator(".ms-reihe"));
         assert.ok(rechts.x + rechts.width <= 940 - 11 && rechts.x > 600, JSON.stringify(rechts));
         await page.screenshot({ path: join(out, "nav-senkrecht-rechts.png") });
         await page.getByRole("button", { name: "Navigation", exact: true }).click();

@@ -2,8 +2,6 @@
 // question with a screenshot of the virtual screen to a model that can see, the keep bar keeps the look as an
 // area of its own or discards its scratch copy, a PDF picked through the navigation becomes an area with its
 // question, and a selection from another program shows the card whose action asks the chat.
-// Named to run after the navigation's case and before the asset case (which replaces the database file); it
-// removes the areas it makes.
 import assert from "node:assert/strict";
 import { randomBytes } from "node:crypto";
 import { existsSync, mkdtempSync, readdirSync, writeFileSync } from "node:fs";
@@ -12,9 +10,8 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { ANTWORT, startFakeOllama } from "../fake_ollama.mjs";
-import { seitenModule } from "../seitenCode.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { testAction } from "../rig.mjs";
+import { testAction, warteBis } from "../rig.mjs";
 
 const { dancer, out, data } = hostPages();
 
@@ -39,14 +36,6 @@ function pdfMit(zeilen) {
     pdf += `trailer\n<< /Size ${objekte.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
     return Buffer.from(pdf, "latin1");
 }
-
-const warteBis = async (bedingung, was, ms = 15_000) => {
-    const ende = Date.now() + ms;
-    while (!(await bedingung())) {
-        if (Date.now() > ende) assert.fail(`timed out waiting: ${was}`);
-        await new Promise((r) => setTimeout(r, 100));
-    }
-};
 
 describe("the chat's context inputs and the selection card", () => {
     let browser;
@@ -78,16 +67,19 @@ describe("the chat's context inputs and the selection card", () => {
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
         await settingIn(page, db, "language", "de");
         await settingIn(page, db, "ollama_url", ollama.url);
+        // No point of the standard navigation opens the context panel: a point of the user's own that does,
+        // at the end of the ring.
+        await call("sql_execute", {
+            db,
+            query: "INSERT INTO orbit_nodes (id, parent_id, label, type, icon, color, position) VALUES ('e2e-kontext', NULL, 'Kontext', 'action-context', '🧭', 'blue', 30)",
+            values: [],
+        });
         await page.reload();
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         await page.locator(".app").waitFor();
     });
 
     after(async () => {
-        if (db) {
-            const ids = await sql("SELECT id FROM orbit_nodes WHERE parent_id IN ('n-ctx-screenshot', 'n-ctx-pdf')").catch(() => []);
-            for (const { id } of ids) await call("sql_execute", { db, query: "DELETE FROM orbit_nodes WHERE id = $1", values: [id] });
-        }
         await browser?.close();
         await ollama?.stop();
     });
@@ -208,18 +200,19 @@ describe("the chat's context inputs and the selection card", () => {
         await panel.screenshot({ path: join(out, "strahl-einstellung.png") });
         await page.keyboard.press("Escape");
 
-        // No point of the standard navigation opens the context panel; it is shown here in the panel host.
-        await page.addScriptTag({ content: await seitenModule("QuondaKontext", ["features/einstellungen/PanelHost.tsx", "store/appStore.ts"], { mitBuehne: true }) });
-        await page.evaluate(() => {
-            window.QuondaKontext.useAppStore.getState().setPanel({ kind: "context" });
-            window.QuondaKontext.zeige(window.QuondaKontext.PanelHost);
-        });
-        const kontext = page.locator("#e2e-buehne .kontext-panel");
+
+        // The context panel, opened from the point the case added to the ring.
+        await page.locator(".app").hover();
+        const punkt = page.locator('.orbit .orbit-node[data-node-id="e2e-kontext"]').first();
+        await punkt.waitFor();
+        await punkt.focus();
+        await page.keyboard.press("Enter");
+        const kontext = page.locator(".panel-host .kontext-panel");
         await kontext.waitFor();
         assert.deepEqual(await kontext.getByRole("button").allInnerTexts(), ["📸 Was ist das?", "📄 Hilfe zum PDF"]);
         assert.match(await kontext.innerText(), /Bildschirmfoto oder PDF, zu dem Quonda helfen soll/);
-        await page.locator("#e2e-buehne .panel-host").screenshot({ path: join(out, "kontext-panel.png") });
-        await page.evaluate(() => window.QuondaKontext.weg());
+        await page.locator(".panel-host").screenshot({ path: join(out, "kontext-panel.png") });
+        await page.keyboard.press("Escape");
         assert.deepEqual(pageErrors, []);
     });
 });

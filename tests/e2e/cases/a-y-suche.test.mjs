@@ -11,6 +11,7 @@ import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { seitenModule } from "../seitenCode.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { warteBis } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const HINTERGRUND =
@@ -168,8 +169,9 @@ describe("Ziru's search in the overlay and the chat's memory", () => {
         await page.waitForFunction(() => document.activeElement?.closest(".omni-kasten"));
         assert.equal(await page.locator(".suche-box").count(), 0);
         // One character searches nothing.
+        // (A query this short starts no search at all: it never reaches the database, see suchLauf.test.ts.)
         await page.keyboard.type("S");
-        await page.waitForTimeout(400);
+        await page.waitForFunction(() => document.querySelector(".omni-kasten input")?.value === "S");
         assert.equal(await box().locator(".omni-liste").count(), 0);
         await page.screenshot({ path: join(out, "suche-ziru-feld.png") });
 
@@ -344,7 +346,7 @@ describe("Ziru's search in the overlay and the chat's memory", () => {
         await page.locator(".chat-blase textarea").press("Enter");
         const quelle = page.locator(".chat-nachricht.assistant .chat-quellen button", { hasText: "Küche" }).last();
         await quelle.waitFor({ timeout: 15_000 });
-        for (let i = 0; i < 100 && ollama.anfragen.filter((a) => a.path === "/api/chat").length === anzahl; i++) await page.waitForTimeout(100);
+        await warteBis(() => ollama.anfragen.filter((a) => a.path === "/api/chat").length > anzahl, "the question reaches the model", { ms: 10_000 });
         const frage = ollama.anfragen.filter((a) => a.path === "/api/chat").at(-1).body.messages.at(-1).content;
         assert.ok(
             frage.includes(`${HINTERGRUND}\n- (Insel „Küche", Notiz) Rezept: Rhabarber-Kompott mit Vanille und braunem Zucker`),
@@ -361,7 +363,7 @@ describe("Ziru's search in the overlay and the chat's memory", () => {
         await page.locator(".chat-blase textarea").fill("Noch ein Rezept mit Rhabarber bitte");
         const vorher = ollama.anfragen.filter((a) => a.path === "/api/chat").length;
         await page.locator(".chat-blase textarea").press("Enter");
-        for (let i = 0; i < 100 && ollama.anfragen.filter((a) => a.path === "/api/chat").length === vorher; i++) await page.waitForTimeout(100);
+        await warteBis(() => ollama.anfragen.filter((a) => a.path === "/api/chat").length > vorher, "the second question reaches the model", { ms: 10_000 });
         const zweite = ollama.anfragen.filter((a) => a.path === "/api/chat").at(-1).body.messages.at(-1).content;
         assert.ok(!zweite.includes("Hintergrund aus anderen Inseln"), zweite);
         assert.deepEqual(pageErrors, []);

@@ -1,6 +1,8 @@
 // The 3D figure view: a canvas at the figure's surface ratio, drawn by the shared renderer. It loads the
 // model, shows the pose (a new pose starts its time again), looks at the pointer and reports the end of a
-// pose that does not loop.
+// pose that does not loop. What it shows is mirrored into the canvas's `data-zustand` for the page's tests
+// and tools, written only when it changes: the pose, whether the model is drawn, and whether the pose has
+// settled (its blend from the last pose is over).
 import { useEffect, useRef, type CSSProperties } from "react";
 import { motion3d } from "../../figur/bewegungen";
 import { anmelden } from "../buehne";
@@ -37,6 +39,23 @@ function gespiegelt(el: Element | null): boolean {
 
 type Engine = RoboterAnsicht | OmniAnsicht;
 
+/** The pose's own time after which its blend from the last pose is over: the robots blend over 0.45 s, Ziru's
+ * weights come within 1 % of their goal. */
+export const EINGESCHWUNGEN_S = 1.5;
+
+/** What the view shows, as the canvas publishes it. */
+export interface Figur3DZustand {
+    pose: string;
+    geladen: boolean;
+    eingeschwungen: boolean;
+}
+
+function veroeffentlichen(el: HTMLCanvasElement | null, z: Figur3DZustand): void {
+    if (!el) return;
+    const text = JSON.stringify(z);
+    if (el.dataset.zustand !== text) el.dataset.zustand = text;
+}
+
 export interface Figur3DProps {
     figur: FigurId;
     pose: string;
@@ -50,7 +69,9 @@ export interface Figur3DProps {
 export default function Figur3D({ figur, pose, className, style, onEnde, onFehler }: Figur3DProps) {
     const canvas = useRef<HTMLCanvasElement>(null);
     const engine = useRef<Engine | null>(null);
-    const zustand = useRef({ pose, t: 0, ende: false });
+    const zustand = useRef({ pose, t: 0, ende: false, eingeschwungen: false });
+    const geladen = useRef(false);
+    const melden = () => veroeffentlichen(canvas.current, { pose: zustand.current.pose, geladen: geladen.current, eingeschwungen: zustand.current.eingeschwungen });
     const ende = useRef(onEnde);
     ende.current = onEnde;
     const fehler = useRef(onFehler);
@@ -71,6 +92,8 @@ export default function Figur3D({ figur, pose, className, style, onEnde, onFehle
                 if (!offen) return;
                 const e: Engine = figur === "omni" ? new OmniAnsicht(modell, zustand.current.pose) : new RoboterAnsicht(new RoboterFigur(modell, figur), zustand.current.pose);
                 engine.current = e;
+                geladen.current = true;
+                melden();
                 szene.add(e instanceof OmniAnsicht ? e.gruppe : e.figur.gruppe);
                 schliessen = anmelden({
                     canvas: el,
@@ -87,6 +110,10 @@ export default function Figur3D({ figur, pose, className, style, onEnde, onFehle
                         const z = zustand.current;
                         z.t += s;
                         const dauer = motion3d(figur, z.pose);
+                        if (!z.eingeschwungen && z.t >= EINGESCHWUNGEN_S) {
+                            z.eingeschwungen = true;
+                            melden();
+                        }
                         if (typeof dauer === "number" && !z.ende && z.t >= dauer) {
                             z.ende = true;
                             ende.current?.();
@@ -107,6 +134,7 @@ export default function Figur3D({ figur, pose, className, style, onEnde, onFehle
         return () => {
             offen = false;
             engine.current = null;
+            geladen.current = false;
             schliessen?.();
         };
     }, [figur]);
@@ -114,8 +142,9 @@ export default function Figur3D({ figur, pose, className, style, onEnde, onFehle
     useEffect(() => {
         const z = zustand.current;
         if (z.pose === pose) return;
-        zustand.current = { pose, t: 0, ende: false };
+        zustand.current = { pose, t: 0, ende: false, eingeschwungen: false };
         engine.current?.setzePose(pose);
+        melden();
     }, [pose]);
 
     return (
