@@ -40,6 +40,27 @@ describe("the figure on the overlay", () => {
         const box = await page.locator(".figur .status-punkt").boundingBox();
         return pixel(Math.round(box.x + box.width / 2), Math.round(box.y + box.height / 2));
     };
+    /**
+     * Starts watching the status dot for "speaking" (the fake's answer streams for about a second, which a
+     * busy machine may miss between two looks); the answer resolves with the dot's colour at that moment.
+     */
+    const sprechenMerken = async () => {
+        await page.evaluate(() => {
+            window.__e2eSprechen = new Promise((resolve) => {
+                const pruefen = () => {
+                    const p = document.querySelector('.status-punkt[data-zustand="speaking"]');
+                    if (!p) return false;
+                    resolve(getComputedStyle(p).backgroundColor);
+                    return true;
+                };
+                if (pruefen()) return;
+                const o = new MutationObserver(() => pruefen() && o.disconnect());
+                o.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ["data-zustand"] });
+            });
+        });
+        return () =>
+            page.evaluate(() => Promise.race([window.__e2eSprechen, new Promise((_, nein) => setTimeout(() => nein(new Error("the status dot never showed speaking")), 10_000))]));
+    };
     const nah = (ist, soll, was) =>
         assert.ok(ist.every((v, i) => Math.abs(v - soll[i]) <= 12), `${was}: ${ist} is not ${soll}`);
 
@@ -106,26 +127,29 @@ describe("the figure on the overlay", () => {
 
     it("colours its status dot by the activity and waves at a greeting", async () => {
         await page.emulateMedia({ reducedMotion: "reduce" });
-        await neuLaden();
-        await page.locator('.status-punkt[data-zustand="ready"], .status-punkt[data-zustand="greeting"]').waitFor();
-        nah(await punktFarbe(), [0, 116, 217], "ready");
-        await page.locator(".app").hover();
-        await page.locator(".chat-blase textarea").click();
-        await page.locator(".chat-blase textarea").fill("hallo Quonda");
-        await page.keyboard.press("Enter");
-        await page.locator('.figur[data-pose="winkt"] img[src$="/poses/quonda/winkt.png"]').waitFor();
-        await page.locator('.status-punkt[data-zustand="speaking"]').waitFor({ timeout: 10_000 });
-        // The open chat lies over the figure's feet: its dot's colour is read from its style here.
-        assert.equal(await page.locator(".status-punkt").evaluate((e) => getComputedStyle(e).backgroundColor), "rgb(235, 0, 0)");
-        await page.locator('.status-punkt[data-zustand="ready"]').waitFor({ timeout: 20_000 });
+        try {
+            await neuLaden();
+            await page.locator('.status-punkt[data-zustand="ready"], .status-punkt[data-zustand="greeting"]').waitFor();
+            nah(await punktFarbe(), [0, 116, 217], "ready");
+            await page.locator(".app").hover();
+            await page.locator(".chat-blase textarea").click();
+            await page.locator(".chat-blase textarea").fill("hallo Quonda");
+            const gesprochen = await sprechenMerken();
+            await page.keyboard.press("Enter");
+            await page.locator('.figur[data-pose="winkt"] img[src$="/poses/quonda/winkt.png"]').waitFor();
+            // The open chat lies over the figure's feet: its dot's colour is read from its style here.
+            assert.equal(await gesprochen(), "rgb(235, 0, 0)");
+            await page.locator('.status-punkt[data-zustand="ready"]').waitFor({ timeout: 20_000 });
 
-        await setting("ollama_url", "http://127.0.0.1:9");
-        await neuLaden();
-        await page.locator('.status-punkt[data-zustand="offline"]').waitFor({ timeout: 15_000 });
-        nah(await punktFarbe(), [117, 117, 117], "offline");
-        assert.equal(await page.locator(".status-punkt").getAttribute("title"), "Ollama nicht erreichbar — Demo-Modus");
-        await setting("ollama_url", ollama.url);
-        await page.emulateMedia({ reducedMotion: null });
+            await setting("ollama_url", "http://127.0.0.1:9");
+            await neuLaden();
+            await page.locator('.status-punkt[data-zustand="offline"]').waitFor({ timeout: 15_000 });
+            nah(await punktFarbe(), [117, 117, 117], "offline");
+            assert.equal(await page.locator(".status-punkt").getAttribute("title"), "Ollama nicht erreichbar — Demo-Modus");
+        } finally {
+            await setting("ollama_url", ollama.url);
+            await page.emulateMedia({ reducedMotion: null });
+        }
     });
 
     it("glows in the figure's colour behind it, and draws nothing with particles and waves off", async () => {
@@ -185,9 +209,9 @@ describe("the figure on the overlay", () => {
         }
         await page.locator(".app.idle").waitFor();
         ollama.freigeben();
-        await page.locator('.figur canvas.chladni-kugel.vorn[data-bild="mond"]').waitFor({ timeout: 15_000 });
-        // The particles gather into the picture frame by frame: it is read once it stands out in full.
-        const bildLesen = () => {
+        // The particles gather into the picture frame by frame; the canvas marks it once they have.
+        await page.locator('.figur canvas.chladni-kugel.vorn[data-bild="mond"][data-voll]').waitFor({ timeout: 15_000 });
+        const vorn = await page.evaluate(() => {
             const c = document.querySelector(".figur canvas.chladni-kugel.vorn");
             const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
             let alle = 0;
@@ -198,11 +222,7 @@ describe("the figure on the overlay", () => {
                 for (let k = 0; k < 3; k++) summe[k] += d[i + k];
             }
             return { alle, farbe: summe.map((v) => Math.round(v / Math.max(1, alle))) };
-        };
-        await page
-            .waitForFunction(`(() => { const v = (${bildLesen})(); const [r, g, b] = v.farbe; return v.alle > 400 && b > r && r > g && r > 150; })()`, null, { timeout: 10_000 })
-            .catch(() => {});
-        const vorn = await page.evaluate(bildLesen);
+        });
         await page.screenshot({ path: join(out, "figur-symbol.png") });
         // Particles in Quonda's particle colour (216, 211, 251) over a glow in its own violet (124, 108, 240):
         // blue strongest, green weakest, lighter than the violet.
@@ -213,19 +233,28 @@ describe("the figure on the overlay", () => {
 
         await page.evaluate(() => localStorage.setItem("quonda.partikel", "0"));
         await neuLaden();
-        await fragen("Und dann?");
-        await page.locator('.status-punkt[data-zustand="speaking"]').waitFor({ timeout: 10_000 });
-        const gezeichnet = await page.waitForFunction(() => {
-            const [hinten, vorn] = [...document.querySelectorAll(".figur canvas.chladni-kugel")].map((c) => {
-                const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-                let n = 0;
-                for (let i = 3; i < d.length; i += 4) if (d[i] > 0) n++;
-                return n;
+        // The rings live while the answer streams, about a second: every frame from the question on is looked at.
+        await page.evaluate(() => {
+            window.__e2eRinge = new Promise((resolve) => {
+                const schauen = () => {
+                    const [hinten, vorn] = [...document.querySelectorAll(".figur canvas.chladni-kugel")].map((c) => {
+                        const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+                        let n = 0;
+                        for (let i = 3; i < d.length; i += 4) if (d[i] > 0) n++;
+                        return n;
+                    });
+                    // Rings, and no sphere: the middle stays clear.
+                    const mitte = document.querySelector(".figur canvas.chladni-kugel:not(.vorn)").getContext("2d").getImageData(280, 280, 1, 1).data[3];
+                    if (hinten > 200 && vorn === 0 && mitte === 0) resolve(hinten);
+                    else requestAnimationFrame(schauen);
+                };
+                requestAnimationFrame(schauen);
             });
-            // Rings, and no sphere: the middle stays clear.
-            const mitte = document.querySelector(".figur canvas.chladni-kugel:not(.vorn)").getContext("2d").getImageData(280, 280, 1, 1).data[3];
-            return hinten > 200 && vorn === 0 && mitte === 0 ? hinten : null;
-        }, null, { timeout: 10_000 });
+        });
+        const gesprochen = await sprechenMerken();
+        await fragen("Und dann?");
+        await gesprochen();
+        const gezeichnet = await page.waitForFunction(() => window.__e2eRinge, null, { timeout: 10_000 });
         assert.ok((await gezeichnet.jsonValue()) > 200);
         await page.locator('.status-punkt[data-zustand="ready"]').waitFor({ timeout: 20_000 });
         await page.evaluate(() => localStorage.removeItem("quonda.partikel"));

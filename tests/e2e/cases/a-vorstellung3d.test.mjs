@@ -105,7 +105,7 @@ describe("the 3D figures", () => {
             (p) => {
                 const c = document.querySelector(`.app .figur[data-pose="${p}"] canvas.figur3d`);
                 const z = JSON.parse(c?.dataset.zustand ?? "null");
-                return z?.pose === c.dataset.pose && z.geladen && z.eingeschwungen;
+                return !!c && z?.pose === c.dataset.pose && z.geladen && z.eingeschwungen;
             },
             pose,
             { timeout: 30_000 },
@@ -214,7 +214,8 @@ describe("the 3D figures", () => {
                     return z;
                 });
             const abstand = (a, b) => a.reduce((s, v, i) => s + Math.abs(v - b[i]), 0);
-            await p.clock.pauseAt((await p.evaluate(() => Date.now())) + 50);
+            // A moment ahead of the page's time, which goes on running while the call travels.
+            await p.clock.pauseAt((await p.evaluate(() => Date.now())) + 1000);
             const vorher = await form();
             await aktion("Winken", p);
             await p.locator('.figur[data-pose="winkt"]').waitFor();

@@ -1,5 +1,6 @@
 // The speech sphere: a glow of particles in the figure's colour behind the figure (and a front canvas for
-// the pictures), stirred by the conversation.
+// the pictures), stirred by the conversation. The front canvas names the picture it shows (`data-bild`) and
+// marks it `data-voll` once the particles have gathered into it.
 import { useEffect, useRef } from "react";
 import { css, figurFarbe, partikelFarbe, wellenFarbe, type Rgb } from "../../shared/figurFarben";
 import { klangQuelle } from "../../shared/klangQuelle";
@@ -128,6 +129,12 @@ export function SprechKugel({ figur, seite = 560, className = "chladni-kugel" }:
             const r = ((seite * 150) / 560) * (1 + 0.02 + antrieb * (hoert ? 0.5 : 0.22));
             if (s.partikelAn) {
                 teilchen.schritt(antrieb, t, dt, denkt);
+                // NB: published for the page's tests and tools, written only when it changes.
+                const voll = teilchen.bildStaerke > 0.95 && cv.dataset.bild !== undefined;
+                if (voll !== (cv.dataset.voll !== undefined)) {
+                    if (voll) cv.dataset.voll = "";
+                    else delete cv.dataset.voll;
+                }
                 const halo = ctx.createRadialGradient(mitte, mitte, 0, mitte, mitte, 1.8 * r);
                 halo.addColorStop(0.25, css(farbe, 0.5 * glanz));
                 halo.addColorStop(0.62, css(farbe, 0.18 * glanz));
