@@ -198,9 +198,11 @@ describe("the 3D figures", () => {
         const p = await kontext.newPage();
         try {
             await p.goto(dancer.url);
-            await p.locator(".app .figur canvas.figur3d").waitFor({ timeout: 20_000 });
+            // Drawn and seated first, as in the figures' own case, then stood up under the pointer.
+            await p.locator(".app.idle").waitFor({ timeout: 20_000 });
+            await eingeschwungen("sitzt", p);
             await offen(p);
-            await p.locator('.figur[data-pose="steht"]').waitFor({ timeout: 10_000 });
+            await p.locator('.figur[data-pose="steht"]').waitFor({ timeout: 20_000 });
             await eingeschwungen("steht", p);
             // The figure's shape: how much of each cell of a 16 × 24 grid over the canvas it covers.
             const form = () =>
