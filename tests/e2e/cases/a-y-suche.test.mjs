@@ -1,9 +1,7 @@
 // The search over everything and the chat's memory of other areas: the data operations against the host's
 // real database, then Ziru's search field beside the figure in the overlay (Ctrl+K goes to it while Ziru is
 // there), the spotlight box while the full-size chat hides Ziru, and a question that asks back about a note on
-// another island, as a
-// person uses them. Named to run before the asset case (which replaces the database file); it removes what it
-// seeds.
+// another island, as a person uses them. The case seeds its own areas, messages and notes on a fresh host.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
