@@ -14,7 +14,7 @@ import { fileURLToPath } from "node:url";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { ANTWORT, startFakeOllama } from "../fake_ollama.mjs";
-import { testAction, freePort } from "../rig.mjs";
+import { oberflaecheOeffnen, testAction, freePort } from "../rig.mjs";
 
 const { dancer, out, data } = hostPages();
 const here = dirname(fileURLToPath(import.meta.url));
@@ -96,7 +96,7 @@ describe("the whiteboard's media, tools and Quonda", () => {
         await page.reload();
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         await page.locator(".app").waitFor();
-        await page.locator(".app").hover();
+        await oberflaecheOeffnen(page);
         if (!(await page.locator(".side-tree").isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
         const zeile = page.locator(".side-zeile", { has: page.locator(".label", { hasText: /^Werkstatt$/ }) });
         await zeile.locator(".label").click();
