@@ -102,3 +102,14 @@ export async function oberflaecheOeffnen(page) {
         { alle: 200 },
     );
 }
+
+// --- The first start on an empty data folder, settled before a case writes its settings ------------------
+
+/**
+ * Waits until the page's first start on an empty data folder shows its introduction. By then that start has
+ * stored the language it found, so a setting the case writes afterwards (the language above all) is not
+ * overwritten by a start that was still running.
+ */
+export async function ersterStartBereit(page) {
+    await page.locator("main.einfuehrung").waitFor();
+}

@@ -8,6 +8,7 @@ import { after, afterEach, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { seitenModule } from "../seitenCode.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const W = "e2e-ui-werkstatt";
@@ -48,6 +49,7 @@ describe("contents, unplaced thoughts and the chronicle", () => {
         page.on("console", (m) => m.type() === "error" && console.error(`page: ${m.text()}`));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await ersterStartBereit(page);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
         for (const [key, value] of [["language", "de"], ["ollama_url", "http://127.0.0.1:9"]]) await settingIn(page, db, key, value);

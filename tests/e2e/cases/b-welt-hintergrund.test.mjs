@@ -10,6 +10,7 @@ import { after, before, describe, it } from "node:test";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { ersterStartBereit } from "../rig.mjs";
 import { farbeBei, gleicheBilder, nichtLeer, pngLesen, schritt, schwerpunkt, standbildKontext, zaehleNahe } from "../bildprobe.mjs";
 import { seitenModule } from "../seitenCode.mjs";
 
@@ -91,6 +92,7 @@ describe("world backgrounds and dioramas", () => {
         setup = await browser.newPage({ viewport: { width: 1280, height: 900 } });
         await setup.goto(dancer.url);
         await setup.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await ersterStartBereit(setup);
         db = await call(setup, "sql_laden", { db: await call(setup, "profil_db_url") });
         for (const key of ["background", "letzter_pfad", "companion", "image_source"]) vorher[key] = await lesen(key);
         await erststartErledigt(setting);

@@ -14,7 +14,7 @@ import { fileURLToPath } from "node:url";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { ANTWORT, startFakeOllama } from "../fake_ollama.mjs";
-import { oberflaecheOeffnen, testAction, freePort } from "../rig.mjs";
+import { ersterStartBereit, freePort, oberflaecheOeffnen, testAction } from "../rig.mjs";
 
 const { dancer, out, data } = hostPages();
 const here = dirname(fileURLToPath(import.meta.url));
@@ -88,6 +88,7 @@ describe("the whiteboard's media, tools and Quonda", () => {
         page.on("console", (m) => m.type() === "error" && console.error(`page: ${m.text()}`));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await ersterStartBereit(page);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         ollamaVorher = (await sql("SELECT value FROM app_settings WHERE key = 'ollama_url'"))[0]?.value ?? null;
         await erststartErledigt((key, value) => settingIn(page, db, key, value));

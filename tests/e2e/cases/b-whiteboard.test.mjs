@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { oberflaecheOeffnen, ruhigBis } from "../rig.mjs";
+import { ersterStartBereit, oberflaecheOeffnen, ruhigBis } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const A = "e2e-wb-atelier";
@@ -92,6 +92,7 @@ describe("the whiteboard", () => {
         page.on("console", (m) => m.type() === "error" && console.error(`page: ${m.text()}`));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await ersterStartBereit(page);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
         for (const [key, value] of [["language", "de"], ["ollama_url", "http://127.0.0.1:9"], ["letzter_pfad", "[]"]]) await settingIn(page, db, key, value);

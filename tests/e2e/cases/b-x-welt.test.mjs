@@ -12,7 +12,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { farbeBei } from "../bildprobe.mjs";
-import { fensterBis, oberflaecheOeffnen, ruhigBis, testAction } from "../rig.mjs";
+import { ersterStartBereit, fensterBis, oberflaecheOeffnen, ruhigBis, testAction } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const MONITOR = [{ name: "HEADLESS-1", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 }];
@@ -79,6 +79,7 @@ describe("the full-screen world", () => {
         page.on("console", (m) => m.type() === "error" && console.error(`page: ${m.text()}`));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await ersterStartBereit(page);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         for (const key of ["background", "background_color", "letzter_pfad"]) vorher[key] = await lesen(key);
         await erststartErledigt(setting);

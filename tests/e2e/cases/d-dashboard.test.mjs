@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { fensterBis, oberflaecheOeffnen, testAction } from "../rig.mjs";
+import { ersterStartBereit, fensterBis, oberflaecheOeffnen, testAction } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const TAG = 24 * 60 * 60 * 1000;
@@ -50,6 +50,7 @@ describe("dashboard and control row", () => {
         page.on("pageerror", (error) => pageErrors.push(error.message));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await ersterStartBereit(page);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await setting("language", "de");
         await erststartErledigt(setting);
