@@ -51,12 +51,17 @@ describe("world backgrounds and dioramas", () => {
         await page.locator(".app").waitFor();
         return page;
     };
+    /** Opens the overlay's interface as a click on the figure does; the control row shows on the paused clock too. */
+    const wecken = async (page) => {
+        const reihe = page.locator(".kontroll-reihe");
+        for (let i = 0; i < 50 && !(await reihe.isVisible()); i++) {
+            if ((await page.locator(".app.idle").count()) === 1) await page.locator(".app .figur").click({ force: true });
+            await schritt(page, 100);
+        }
+    };
     const zurWelt = async (page) => {
-        // The control row shows once the overlay is awake: the pointer over it wakes it, on the paused clock too.
-        const welt = page.getByRole("button", { name: "Vollbildwelt", exact: true });
-        await page.locator(".app").hover();
-        for (let i = 0; i < 50 && !(await welt.isVisible()); i++) await schritt(page, 100);
-        await welt.click();
+        await wecken(page);
+        await page.getByRole("button", { name: "Vollbildwelt", exact: true }).click();
         await page.locator(".board-titlebar").waitFor();
     };
     /** Steps the paused clock until the live island has faded in (its module loads on the real clock). */
@@ -173,26 +178,30 @@ describe("world backgrounds and dioramas", () => {
         await setting("background", "sternenstaub");
         const context = await kontext({ viewport: { width: W, height: H }, uhrLaeuft: true });
         const page = await oeffnen(context);
-        await page.locator(".app").hover();
+        await wecken(page);
         await page.locator(".chat-blase textarea").click();
         await page.locator(".chat-blase textarea").fill("Geduld: erzähl mir vom Boot");
         await page.keyboard.press("Enter");
         await zurWelt(page);
         const staub = page.locator(".sternenstaub-hintergrund");
         await staub.waitFor({ state: "attached" });
-        await page.waitForTimeout(1000);
+        // The motes drift by the page's clock: a second of it, stepped, whatever the machine's frame rate.
+        await schritt(page, 1000);
         const vor = zaehleNahe(await hintergrundBild(page), LICHT.quonda, 30, BOOT_BOX, "light motes in the boat's box before");
 
         ollama.freigeben();
         await page.locator('.sternenstaub-hintergrund[data-bild="boot"]').waitFor({ state: "attached", timeout: 20_000 });
-        await page.waitForTimeout(1500);
+        await schritt(page, 1500);
         await page.screenshot({ path: join(out, "sternenstaub-boot.png") });
         const boot = await hintergrundBild(page);
         const waehrend = zaehleNahe(boot, LICHT.quonda, 30, BOOT_BOX, "light motes in the boat's box while shown");
         assert.ok(waehrend > 3 * Math.max(vor, 100), `the boat did not gather: ${vor} → ${waehrend}`);
 
-        await page.locator('.sternenstaub-hintergrund[data-bild="boot"]').waitFor({ state: "detached", timeout: 6_000 });
-        await page.waitForTimeout(1500);
+        // The picture ends by the page's clock too: step it until the boat is let go, then a while more.
+        const gezeigt = page.locator('.sternenstaub-hintergrund[data-bild="boot"]');
+        for (let i = 0; i < 60 && (await gezeigt.count()); i++) await schritt(page, 100);
+        assert.equal(await gezeigt.count(), 0, "the boat was not let go within 6 s");
+        await schritt(page, 1500);
         const danach = zaehleNahe(await hintergrundBild(page), LICHT.quonda, 30, BOOT_BOX, "light motes in the boat's box after");
         assert.ok(danach < waehrend / 2, `the boat did not scatter: ${waehrend} → ${danach}`);
         await context.close();
@@ -203,7 +212,7 @@ describe("world backgrounds and dioramas", () => {
         const page2 = await oeffnen(context2);
         await zurWelt(page2);
         await page2.locator(".sternenstaub-hintergrund").waitFor({ state: "attached" });
-        await page2.waitForTimeout(1000);
+        await schritt(page2, 1000);
         const pico = await hintergrundBild(page2);
         writeFileSync(join(out, "sternenstaub-pico.png"), pico);
         const mittelFarbe = (png) => {
@@ -227,7 +236,7 @@ describe("world backgrounds and dioramas", () => {
         const context = await kontext({ viewport: { width: 1100, height: 800 } });
         const page = await oeffnen(context);
         const sel = (query, values = []) => call(page, "sql_select", { db, query, values });
-        await page.locator(".app").hover();
+        await wecken(page);
         const zeile = page.locator(".side-zeile", { hasText: "Meine Themen" });
         if (!(await zeile.isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
         await zeile.click({ button: "right" });

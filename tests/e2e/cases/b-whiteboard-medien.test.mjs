@@ -14,7 +14,7 @@ import { fileURLToPath } from "node:url";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { ANTWORT, startFakeOllama } from "../fake_ollama.mjs";
-import { ersterStartBereit, freePort, oberflaecheOeffnen, testAction } from "../rig.mjs";
+import { ersterStartBereit, freePort, oberflaecheOeffnen, testAction, warteBis } from "../rig.mjs";
 
 const { dancer, out, data } = hostPages();
 const here = dirname(fileURLToPath(import.meta.url));
@@ -407,7 +407,8 @@ describe("the whiteboard's media, tools and Quonda", () => {
 
         await anzeige.getByRole("button", { name: "Abbrechen" }).click();
         await anzeige.getByRole("button", { name: "Wird abgebrochen …" }).waitFor();
-        assert.ok(readFileSync(process.env.QUONDA_E2E_COMFY_LOG, "utf8").includes("POST /interrupt"));
+        // The button changes at once; the request reaches the Studio a moment later.
+        await warteBis(() => readFileSync(process.env.QUONDA_E2E_COMFY_LOG, "utf8").includes("POST /interrupt"), "the interrupt at the fake Studio");
         await lauf({ stufe: "Abgebrochen", fertig: true });
         await anzeige.getByRole("button", { name: "Abbrechen" }).waitFor();
 
