@@ -137,6 +137,8 @@ describe("contents, unplaced thoughts and the chronicle", () => {
     it("the remove dialog on a board names the other places, leaving out deleted areas; Escape keeps the thought", async () => {
         const blatt = page.locator(".wb-blatt");
         const notiz = (text) => blatt.locator(".wb-notiz", { hasText: text });
+        // The seeded thoughts lie on one another: the two notes go side by side, below the drawings.
+        for (const [o, x] of [["e2e-ui-n1", 0], ["e2e-ui-n2", 300]]) await exec("UPDATE placements SET x = $1, y = 260 WHERE id = $2", [x, `p-${o}-${W}`]);
         await row("Werkstatt").locator(".label").click();
         await row("Werkstatt").and(page.locator(".aktuell")).waitFor();
         await page.locator(".chat-pfad").getByTitle("Whiteboard: Notizen & Skizzen für diesen Bereich").click();
@@ -168,9 +170,11 @@ describe("contents, unplaced thoughts and the chronicle", () => {
         assert.deepEqual(pageErrors, []);
     });
 
+    /** The chronicle from the map's top, where it stands beside the areas. */
     const chronikOeffnen = async () => {
-        if (!(await page.locator(".side-tree").isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
-        await row("Chronik").locator(".label").click();
+        if (await page.locator(".side-tree").isVisible()) await page.locator(".side-tree").getByRole("button", { name: "Seitenleiste schließen" }).click();
+        await page.locator(".chat-pfad > button").first().click();
+        await page.locator('[data-node-id="n-chronik"]').first().click();
         const panel = page.locator(".panel-host");
         await panel.getByRole("heading", { name: "Chronik" }).waitFor();
         return panel;
@@ -207,7 +211,7 @@ describe("contents, unplaced thoughts and the chronicle", () => {
         await panel.getByRole("heading", { name: "Chronik" }).waitFor();
         await zeile("Werkstatt").click();
         await panel.waitFor({ state: "detached" });
-        await row("Werkstatt").and(page.locator(".aktuell")).waitFor();
+        await page.locator(".chat-pfad > span", { hasText: "Werkstatt" }).waitFor();
         assert.deepEqual(await page.locator(".chat-pfad > span button").allTextContents(), ["Inseln", "Werkstatt"]);
         assert.deepEqual(pageErrors, []);
     });
