@@ -144,7 +144,7 @@ describe("contents, unplaced thoughts and the chronicle", () => {
         await page.locator(".chat-pfad").getByTitle("Whiteboard: Notizen & Skizzen für diesen Bereich").click();
         await notiz("Einkaufsliste").waitFor();
         await notiz("Einkaufsliste").click();
-        await page.keyboard.press("Delete");
+        await blatt.locator(".wb-leiste").getByRole("button", { name: "Wirklich löschen?" }).click();
         await dialog().getByText("Derselbe Gedanke liegt auch hier:").waitFor();
         assert.deepEqual(await dialog().locator(".inhalt-orte li").allTextContents(), ["Garage"]);
         await dialog().getByText("Überall löschen entfernt es aus allen Bereichen.").waitFor();
@@ -159,7 +159,7 @@ describe("contents, unplaced thoughts and the chronicle", () => {
 
         // Escape asks nothing more and leaves the thought where it lies.
         await notiz("Nur in der Werkstatt").click();
-        await page.keyboard.press("Delete");
+        await blatt.locator(".wb-leiste").getByRole("button", { name: "Wirklich löschen?" }).click();
         await dialog().getByRole("heading", { name: "Was soll weg?" }).waitFor();
         await page.keyboard.press("Escape");
         await dialog().waitFor({ state: "detached" });
@@ -170,11 +170,12 @@ describe("contents, unplaced thoughts and the chronicle", () => {
         assert.deepEqual(pageErrors, []);
     });
 
-    /** The chronicle from the map's top, where it stands beside the areas. */
+    /** The chronicle from the map's top, where it stands beside the areas; the chat bubble lies over its
+     * point, which the keyboard reaches all the same. */
     const chronikOeffnen = async () => {
         if (await page.locator(".side-tree").isVisible()) await page.locator(".side-tree").getByRole("button", { name: "Seitenleiste schließen" }).click();
         await page.locator(".chat-pfad > button").first().click();
-        await page.locator('[data-node-id="n-chronik"]').first().click();
+        await page.locator('[data-node-id="n-chronik"]').first().press("Enter");
         const panel = page.locator(".panel-host");
         await panel.getByRole("heading", { name: "Chronik" }).waitFor();
         return panel;
