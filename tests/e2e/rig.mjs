@@ -85,3 +85,61 @@ export async function stehtStill(locator, { bilder = 3, ms = 15_000 } = {}) {
         [bilder, ms],
     );
 }
+
+// --- A page at rest for a screenshot: what the page shows has finished moving and loading ----------------
+
+/**
+ * Waits until nothing finite moves on `page` (no CSS transition or animation that ends is running; endless
+ * ones such as a pulsing dot do not count), every `<img>` has loaded, and the background pictures of the
+ * elements that `hintergruende` selects have decoded.
+ */
+export async function ruhigBis(page, hintergruende = [], was = "the page at rest") {
+    await warteBis(
+        () =>
+            page.evaluate(async (auswahl) => {
+                for (const el of auswahl.flatMap((s) => [...document.querySelectorAll(s)])) {
+                    const url = /url\("?(.*?)"?\)/.exec(getComputedStyle(el).backgroundImage)?.[1];
+                    if (!url) continue;
+                    const bild = new Image();
+                    bild.src = url;
+                    if (!(await bild.decode().then(() => true, () => false))) return false;
+                }
+                const bewegt = document
+                    .getAnimations()
+                    .filter((a) => a.playState === "running" && Number.isFinite(a.effect?.getComputedTiming().endTime));
+                return bewegt.length === 0 && [...document.images].every((b) => b.complete);
+            }, hintergruende),
+        was,
+        { ms: 15_000 },
+    );
+}
+
+// --- The overlay's interface opened as a click on the figure opens it -----------------------------------
+
+/**
+ * Opens the overlay's interface (chat, control row) on `page` as a click on the figure does, and waits for
+ * the control row. Hovering alone is not enough: a pointer resting where a page was just rebuilt has not
+ * entered it, and the pointer's leaving puts a hovered interface back to rest.
+ */
+export async function oberflaecheOeffnen(page) {
+    const reihe = page.locator(".kontroll-reihe");
+    await warteBis(
+        async () => {
+            if ((await page.locator(".app.idle").count()) === 1) await page.locator(".app .figur").click({ force: true });
+            return reihe.isVisible();
+        },
+        "the overlay's control row",
+        { alle: 200 },
+    );
+}
+
+// --- The first start on an empty data folder, settled before a case writes its settings ------------------
+
+/**
+ * Waits until the page's first start on an empty data folder shows its introduction. By then that start has
+ * stored the language it found, so a setting the case writes afterwards (the language above all) is not
+ * overwritten by a start that was still running.
+ */
+export async function ersterStartBereit(page) {
+    await page.locator("main.einfuehrung").waitFor();
+}

@@ -4,10 +4,10 @@
 // removes them at the end.
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { after, afterEach, before, describe, it } from "node:test";
+import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
-import { seitenModule } from "../seitenCode.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { ersterStartBereit, warteBis } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const W = "e2e-ui-werkstatt";
@@ -48,6 +48,7 @@ describe("contents, unplaced thoughts and the chronicle", () => {
         page.on("console", (m) => m.type() === "error" && console.error(`page: ${m.text()}`));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await ersterStartBereit(page);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
         for (const [key, value] of [["language", "de"], ["ollama_url", "http://127.0.0.1:9"]]) await settingIn(page, db, key, value);
@@ -133,90 +134,93 @@ describe("contents, unplaced thoughts and the chronicle", () => {
         assert.deepEqual(pageErrors, []);
     });
 
-    describe("shown on their own", () => {
-        before(async () => {
-            const code = await seitenModule("QuondaSeite", ["features/inhalte/RemoveDialog.tsx", "features/einstellungen/PanelHost.tsx", "features/orbit/navigation.ts", "store/appStore.ts"], { mitBuehne: true });
-            await page.addScriptTag({ content: code });
-            await page.evaluate(async () => {
-                const s = window.QuondaSeite;
-                await s.neuLaden();
-                s.useAppStore.getState().setLanguage("de");
-            });
-        });
-        afterEach(async () => page.evaluate(() => window.QuondaSeite.weg()));
+    it("the remove dialog on a board names the other places, leaving out deleted areas; Escape keeps the thought", async () => {
+        const blatt = page.locator(".wb-blatt");
+        const notiz = (text) => blatt.locator(".wb-notiz", { hasText: text });
+        // The seeded thoughts lie on one another: the two notes go side by side, below the drawings.
+        for (const [o, x] of [["e2e-ui-n1", 0], ["e2e-ui-n2", 300]]) await exec("UPDATE placements SET x = $1, y = 260 WHERE id = $2", [x, `p-${o}-${W}`]);
+        await row("Werkstatt").locator(".label").click();
+        await row("Werkstatt").and(page.locator(".aktuell")).waitFor();
+        await page.locator(".chat-pfad").getByTitle("Whiteboard: Notizen & Skizzen für diesen Bereich").click();
+        await notiz("Einkaufsliste").waitFor();
+        await notiz("Einkaufsliste").click();
+        await blatt.locator(".wb-leiste").getByRole("button", { name: "Wirklich löschen?" }).click();
+        await dialog().getByText("Derselbe Gedanke liegt auch hier:").waitFor();
+        assert.deepEqual(await dialog().locator(".inhalt-orte li").allTextContents(), ["Garage"]);
+        await dialog().getByText("Überall löschen entfernt es aus allen Bereichen.").waitFor();
+        await dialog().getByText("Hier entfernen lässt es in den anderen Bereichen liegen.").waitFor();
+        await bild("inhalte-entfernen-auch-hier.png");
+        await dialog().getByRole("button", { name: "Von hier entfernen" }).click();
+        await dialog().waitFor({ state: "detached" });
+        await notiz("Einkaufsliste").waitFor({ state: "detached" });
+        const orte = async () => (await sql("SELECT view_id FROM placements WHERE object_id = 'e2e-ui-n1' ORDER BY view_id")).map((r) => r.view_id);
+        await warteBis(async () => !(await orte()).includes(W), "the note off this board");
+        assert.deepEqual(await orte(), [ABRISS, G]);
 
-        it("the remove dialog names the other places, leaving out deleted areas", async () => {
-            await page.evaluate((w) => {
-                const s = window.QuondaSeite;
-                window.__e2eGewaehlt = [];
-                s.zeige(s.RemoveDialog, {
-                    eintrag: { objectId: "e2e-ui-n1", kind: "note", titel: "Einkaufsliste", createdAt: "" },
-                    viewId: w,
-                    onRemoveHere: () => window.__e2eGewaehlt.push("hier"),
-                    onDeleteEverywhere: () => window.__e2eGewaehlt.push("ueberall"),
-                    onCancel: () => window.__e2eGewaehlt.push("abbrechen"),
-                });
-            }, W);
-            await dialog().getByText("Derselbe Gedanke liegt auch hier:").waitFor();
-            assert.deepEqual(await dialog().locator(".inhalt-orte li").allTextContents(), ["Garage"]);
-            await dialog().getByText("Überall löschen entfernt es aus allen Bereichen.").waitFor();
-            await dialog().getByText("Hier entfernen lässt es in den anderen Bereichen liegen.").waitFor();
-            await bild("inhalte-entfernen-auch-hier.png");
-            await dialog().getByRole("button", { name: "Von hier entfernen" }).click();
-            await page.keyboard.press("Escape");
-            assert.deepEqual(await page.evaluate(() => window.__e2eGewaehlt), ["hier", "abbrechen"]);
-        });
+        // Escape asks nothing more and leaves the thought where it lies.
+        await notiz("Nur in der Werkstatt").click();
+        await blatt.locator(".wb-leiste").getByRole("button", { name: "Wirklich löschen?" }).click();
+        await dialog().getByRole("heading", { name: "Was soll weg?" }).waitFor();
+        await page.keyboard.press("Escape");
+        await dialog().waitFor({ state: "detached" });
+        await notiz("Nur in der Werkstatt").waitFor();
+        assert.deepEqual(await sql("SELECT view_id FROM placements WHERE object_id = 'e2e-ui-n2'"), [{ view_id: W }]);
+        await blatt.getByTitle("Whiteboard schließen").click();
+        await blatt.waitFor({ state: "detached" });
+        assert.deepEqual(pageErrors, []);
+    });
 
-        it("the chronicle groups days, jumps to an existing area, marks a gone one and clears old events", async () => {
-            await exec("DELETE FROM chronicle");
-            const ereignis = (id, node, label, kind, detail, zeit) =>
-                exec("INSERT INTO chronicle (id, node_id, area_label, kind, detail, created_at) VALUES ($1, $2, $3, $4, $5, datetime('now', $6))", [id, node, label, kind, detail, zeit]);
-            await ereignis("e1", W, "Werkstatt", "notes", "Notizen auf dem Whiteboard", "-0 seconds");
-            await ereignis("e2", G, "Garage", "area_created", "", "-1 seconds");
-            await ereignis("e3", ABRISS, "Abriss", "export", "Als Markdown gesichert", "-1 days");
-            await ereignis("e4", G, "Garage", "image", "Bild gemalt", "-40 days");
-            await page.evaluate(async () => {
-                const s = window.QuondaSeite;
-                s.zeige(s.PanelHost);
-                await s.selectNode(s.useAppStore.getState().orbitNodes.find((n) => n.id === "n-chronik"));
-            });
-            const panel = page.locator("#e2e-buehne .panel-host");
-            await panel.getByRole("heading", { name: "Chronik" }).waitFor();
-            await panel.getByText("Deine Spur — klick eine Zeile an, um hinzugehen.").waitFor();
-            assert.deepEqual((await panel.locator(".chronik-tag h4").allTextContents()).slice(0, 2), ["Heute", "Gestern"]);
-            assert.equal(await panel.locator(".chronik-tag").count(), 3);
-            const zeile = (label) => panel.locator(".chronik-zeile", { hasText: label });
-            assert.match(await zeile("Garage").first().textContent(), /^\d\d:\d\d🏝️GarageBereich angelegt$/);
-            assert.equal(await zeile("Werkstatt").getAttribute("title"), 'Zu „Werkstatt" springen');
-            assert.equal(await zeile("Abriss").getAttribute("title"), "Dieser Bereich existiert nicht mehr");
-            assert.match(await zeile("Abriss").getAttribute("class"), /gone/);
-            await bild("chronik-liste.png");
+    /** The chronicle from the map's top, where it stands beside the areas; the chat bubble lies over its
+     * point, which the keyboard reaches all the same. */
+    const chronikOeffnen = async () => {
+        if (await page.locator(".side-tree").isVisible()) await page.locator(".side-tree").getByRole("button", { name: "Seitenleiste schließen" }).click();
+        await page.locator(".chat-pfad > button").first().click();
+        await page.locator('[data-node-id="n-chronik"]').first().press("Enter");
+        const panel = page.locator(".panel-host");
+        await panel.getByRole("heading", { name: "Chronik" }).waitFor();
+        return panel;
+    };
 
-            await antworte("cancel");
-            await panel.getByRole("button", { name: "Älter als 30 Tage löschen" }).click();
-            await antworte("ok");
-            await panel.getByRole("button", { name: "Älter als 30 Tage löschen" }).click();
-            await page.waitForFunction(() => document.querySelectorAll("#e2e-buehne .chronik-zeile").length === 3);
-            assert.deepEqual((await sql("SELECT id FROM chronicle ORDER BY id")).map((r) => r.id), ["e1", "e2", "e3"]);
+    it("the chronicle groups days, jumps to an existing area, marks a gone one and clears old events", async () => {
+        await exec("DELETE FROM chronicle");
+        const ereignis = (id, node, label, kind, detail, zeit) =>
+            exec("INSERT INTO chronicle (id, node_id, area_label, kind, detail, created_at) VALUES ($1, $2, $3, $4, $5, datetime('now', $6))", [id, node, label, kind, detail, zeit]);
+        await ereignis("e1", W, "Werkstatt", "notes", "Notizen auf dem Whiteboard", "-0 seconds");
+        await ereignis("e2", G, "Garage", "area_created", "", "-1 seconds");
+        await ereignis("e3", ABRISS, "Abriss", "export", "Als Markdown gesichert", "-1 days");
+        await ereignis("e4", G, "Garage", "image", "Bild gemalt", "-40 days");
+        const panel = await chronikOeffnen();
+        await panel.getByText("Deine Spur — klick eine Zeile an, um hinzugehen.").waitFor();
+        await panel.locator(".chronik-zeile").nth(3).waitFor();
+        assert.deepEqual((await panel.locator(".chronik-tag h4").allTextContents()).slice(0, 2), ["Heute", "Gestern"]);
+        assert.equal(await panel.locator(".chronik-tag").count(), 3);
+        const zeile = (label) => panel.locator(".chronik-zeile", { hasText: label });
+        assert.match(await zeile("Garage").first().textContent(), /^\d\d:\d\d🏝️GarageBereich angelegt$/);
+        assert.equal(await zeile("Werkstatt").getAttribute("title"), 'Zu „Werkstatt" springen');
+        assert.equal(await zeile("Abriss").getAttribute("title"), "Dieser Bereich existiert nicht mehr");
+        assert.match(await zeile("Abriss").getAttribute("class"), /gone/);
+        await bild("chronik-liste.png");
 
-            await zeile("Abriss").click({ force: true });
-            await panel.getByRole("heading", { name: "Chronik" }).waitFor();
-            await zeile("Werkstatt").click();
-            await panel.waitFor({ state: "detached" });
-            const pfad = await page.evaluate(() => window.QuondaSeite.useAppStore.getState().orbitPath);
-            assert.deepEqual(pfad, ["n-inseln", W]);
-            assert.deepEqual(pageErrors, []);
-        });
+        await antworte("cancel");
+        await panel.getByRole("button", { name: "Älter als 30 Tage löschen" }).click();
+        await antworte("ok");
+        await panel.getByRole("button", { name: "Älter als 30 Tage löschen" }).click();
+        await page.waitForFunction(() => document.querySelectorAll(".panel-host .chronik-zeile").length === 3);
+        assert.deepEqual((await sql("SELECT id FROM chronicle ORDER BY id")).map((r) => r.id), ["e1", "e2", "e3"]);
 
-        it("the chronicle without events shows its invitation", async () => {
-            await exec("DELETE FROM chronicle");
-            await page.evaluate(() => {
-                const s = window.QuondaSeite;
-                s.useAppStore.getState().setPanel({ kind: "chronicle" });
-                s.zeige(s.PanelHost);
-            });
-            await page.locator("#e2e-buehne").getByText("Hier sammelt sich, was du tust:", { exact: false }).waitFor();
-            await bild("chronik-leer.png");
-        });
+        await zeile("Abriss").click({ force: true });
+        await panel.getByRole("heading", { name: "Chronik" }).waitFor();
+        await zeile("Werkstatt").click();
+        await panel.waitFor({ state: "detached" });
+        await page.locator(".chat-pfad > span", { hasText: "Werkstatt" }).waitFor();
+        assert.deepEqual(await page.locator(".chat-pfad > span button").allTextContents(), ["Inseln", "Werkstatt"]);
+        assert.deepEqual(pageErrors, []);
+    });
+
+    it("the chronicle without events shows its invitation", async () => {
+        await exec("DELETE FROM chronicle");
+        const panel = await chronikOeffnen();
+        await panel.getByText("Hier sammelt sich, was du tust:", { exact: false }).waitFor();
+        await bild("chronik-leer.png");
     });
 });

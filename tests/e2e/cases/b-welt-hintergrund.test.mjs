@@ -10,8 +10,8 @@ import { after, before, describe, it } from "node:test";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { ersterStartBereit, warteBis } from "../rig.mjs";
 import { farbeBei, gleicheBilder, nichtLeer, pngLesen, schritt, schwerpunkt, standbildKontext, zaehleNahe } from "../bildprobe.mjs";
-import { seitenModule } from "../seitenCode.mjs";
 
 const { dancer, out } = hostPages();
 const W = 800;
@@ -50,12 +50,17 @@ describe("world backgrounds and dioramas", () => {
         await page.locator(".app").waitFor();
         return page;
     };
+    /** Opens the overlay's interface as a click on the figure does; the control row shows on the paused clock too. */
+    const wecken = async (page) => {
+        const reihe = page.locator(".kontroll-reihe");
+        for (let i = 0; i < 50 && !(await reihe.isVisible()); i++) {
+            if ((await page.locator(".app.idle").count()) === 1) await page.locator(".app .figur").click({ force: true });
+            await schritt(page, 100);
+        }
+    };
     const zurWelt = async (page) => {
-        // The control row shows once the overlay is awake: the pointer over it wakes it, on the paused clock too.
-        const welt = page.getByRole("button", { name: "Vollbildwelt", exact: true });
-        await page.locator(".app").hover();
-        for (let i = 0; i < 50 && !(await welt.isVisible()); i++) await schritt(page, 100);
-        await welt.click();
+        await wecken(page);
+        await page.getByRole("button", { name: "Vollbildwelt", exact: true }).click();
         await page.locator(".board-titlebar").waitFor();
     };
     /** Steps the paused clock until the live island has faded in (its module loads on the real clock). */
@@ -91,6 +96,7 @@ describe("world backgrounds and dioramas", () => {
         setup = await browser.newPage({ viewport: { width: 1280, height: 900 } });
         await setup.goto(dancer.url);
         await setup.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await ersterStartBereit(setup);
         db = await call(setup, "sql_laden", { db: await call(setup, "profil_db_url") });
         for (const key of ["background", "letzter_pfad", "companion", "image_source"]) vorher[key] = await lesen(key);
         await erststartErledigt(setting);
@@ -171,26 +177,30 @@ describe("world backgrounds and dioramas", () => {
         await setting("background", "sternenstaub");
         const context = await kontext({ viewport: { width: W, height: H }, uhrLaeuft: true });
         const page = await oeffnen(context);
-        await page.locator(".app").hover();
+        await wecken(page);
         await page.locator(".chat-blase textarea").click();
         await page.locator(".chat-blase textarea").fill("Geduld: erzähl mir vom Boot");
         await page.keyboard.press("Enter");
         await zurWelt(page);
         const staub = page.locator(".sternenstaub-hintergrund");
         await staub.waitFor({ state: "attached" });
-        await page.waitForTimeout(1000);
+        // The motes drift by the page's clock: a second of it, stepped, whatever the machine's frame rate.
+        await schritt(page, 1000);
         const vor = zaehleNahe(await hintergrundBild(page), LICHT.quonda, 30, BOOT_BOX, "light motes in the boat's box before");
 
         ollama.freigeben();
         await page.locator('.sternenstaub-hintergrund[data-bild="boot"]').waitFor({ state: "attached", timeout: 20_000 });
-        await page.waitForTimeout(1500);
+        await schritt(page, 1500);
         await page.screenshot({ path: join(out, "sternenstaub-boot.png") });
         const boot = await hintergrundBild(page);
         const waehrend = zaehleNahe(boot, LICHT.quonda, 30, BOOT_BOX, "light motes in the boat's box while shown");
         assert.ok(waehrend > 3 * Math.max(vor, 100), `the boat did not gather: ${vor} → ${waehrend}`);
 
-        await page.locator('.sternenstaub-hintergrund[data-bild="boot"]').waitFor({ state: "detached", timeout: 6_000 });
-        await page.waitForTimeout(1500);
+        // The picture ends by the page's clock too: step it until the boat is let go, then a while more.
+        const gezeigt = page.locator('.sternenstaub-hintergrund[data-bild="boot"]');
+        for (let i = 0; i < 60 && (await gezeigt.count()); i++) await schritt(page, 100);
+        assert.equal(await gezeigt.count(), 0, "the boat was not let go within 6 s");
+        await schritt(page, 1500);
         const danach = zaehleNahe(await hintergrundBild(page), LICHT.quonda, 30, BOOT_BOX, "light motes in the boat's box after");
         assert.ok(danach < waehrend / 2, `the boat did not scatter: ${waehrend} → ${danach}`);
         await context.close();
@@ -201,7 +211,7 @@ describe("world backgrounds and dioramas", () => {
         const page2 = await oeffnen(context2);
         await zurWelt(page2);
         await page2.locator(".sternenstaub-hintergrund").waitFor({ state: "attached" });
-        await page2.waitForTimeout(1000);
+        await schritt(page2, 1000);
         const pico = await hintergrundBild(page2);
         writeFileSync(join(out, "sternenstaub-pico.png"), pico);
         const mittelFarbe = (png) => {
@@ -222,42 +232,67 @@ describe("world backgrounds and dioramas", () => {
     it("makes the gallery's diorama a 1024 × 576 PNG, equal again for its seed; twenty more keep the live view's context", async () => {
         await setting("background", "welt3d");
         await setting("image_source", "diorama");
+        for (const [id, label, pos] of [["e2e-dio-garten", "Mein Garten", 90], ["e2e-dio-xyz", "Xyz", 91]])
+            await call(setup, "sql_execute", { db, query: "INSERT INTO orbit_nodes (id, parent_id, label, type, position) VALUES ($1, 'n-inseln', $2, 'branch', $3)", values: [id, label, pos] });
         const context = await kontext({ viewport: { width: 1100, height: 800 } });
         const page = await oeffnen(context);
         const sel = (query, values = []) => call(page, "sql_select", { db, query, values });
-        await page.locator(".app").hover();
-        const zeile = page.locator(".side-zeile", { hasText: "Meine Themen" });
-        if (!(await zeile.isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
-        await zeile.click({ button: "right" });
-        const vorherBilder = (await sel("SELECT id FROM area_images WHERE node_id = 'n-meine-themen'")).length;
-        await page.locator(".panel-host .bild-abschnitt").getByRole("button", { name: "Neues Bild" }).click();
-        let bild;
-        for (let i = 0; i < 100 && !bild; i++) {
-            const rows = await sel("SELECT path, prompt FROM area_images WHERE node_id = 'n-meine-themen' ORDER BY created_at");
-            if (rows.length > vorherBilder) bild = rows.at(-1);
-            else await schritt(page, 200);
-        }
-        assert.ok(bild, "no diorama picture was stored");
+        const zeile = (label) => page.locator(".side-zeile", { has: page.locator(".label", { hasText: new RegExp(`^${label}$`) }) });
+        const abschnitt = page.locator(".panel-host .bild-abschnitt");
+        const seed = (id) => page.evaluate((n) => localStorage.getItem(`quonda.diorama.${n}`), id);
+        /** The area's panel from its row in the side tree. */
+        const panel = async (label) => {
+            if (await page.locator(".panel-host").isVisible()) await page.keyboard.press("Escape");
+            await page.locator(".panel-host").waitFor({ state: "detached" });
+            await zeile(label).click({ button: "right" });
+            await abschnitt.waitFor();
+        };
+        /** "Neues Bild" in the open panel: the stored picture once the panel has painted it. The page's clock
+         * stands still meanwhile, so pictures made one after another get the same time in their seed. */
+        const neuesBild = async (id) => {
+            const vorher = (await sel("SELECT id FROM area_images WHERE node_id = $1", [id])).length;
+            await abschnitt.getByRole("button", { name: "Neues Bild" }).click();
+            const bild = await warteBis(async () => {
+                const rows = await sel("SELECT path, prompt FROM area_images WHERE node_id = $1 ORDER BY created_at", [id]);
+                return rows.length > vorher && rows.at(-1);
+            }, `a new picture of ${id}`);
+            await abschnitt.getByRole("button", { name: "Neues Bild" }).and(page.locator(":enabled")).waitFor();
+            return bild;
+        };
+
+        await wecken(page);
+        if (!(await zeile("Meine Themen").isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
+        await panel("Meine Themen");
+        const bild = await neuesBild("n-meine-themen");
         assert.equal(bild.prompt, "Diorama: Meine Themen");
         const datei = readFileSync(bild.path);
         const { breite, hoehe } = pngLesen(datei);
         assert.deepEqual([breite, hoehe], [1024, 576]);
         writeFileSync(join(out, "diorama-meine-themen.png"), datei);
-        const seed = await page.evaluate(() => localStorage.getItem("quonda.diorama.n-meine-themen"));
-        assert.ok(seed);
+        // A repeated picture gets a seed of its own, from the area and the time.
+        const zweites = await neuesBild("n-meine-themen");
+        const seedZwei = await seed("n-meine-themen");
+        const drittes = await neuesBild("n-meine-themen");
+        assert.ok(seedZwei && seedZwei === (await seed("n-meine-themen")), `seeds ${seedZwei}, ${await seed("n-meine-themen")}`);
+        assert.ok(readFileSync(drittes.path).equals(readFileSync(zweites.path)), "the same seed gave other bytes");
+        for (const [name, id, label] of [["diorama-mein-garten.png", "e2e-dio-garten", "Mein Garten"], ["diorama-xyz.png", "e2e-dio-xyz", "Xyz"]]) {
+            await panel(label);
+            writeFileSync(join(out, name), readFileSync((await neuesBild(id)).path));
+        }
         await page.keyboard.press("Escape");
-
-        await page.addScriptTag({ content: await seitenModule("Diorama", ["features/diorama/standbild"]) });
-        const nochmal = await page.evaluate(([s]) => window.Diorama.dioramaPng("Meine Themen", s), [seed]);
-        assert.ok(Buffer.from(nochmal, "base64").equals(datei), "the same seed gave other bytes");
-        for (const [name, label] of [["diorama-mein-garten.png", "Mein Garten"], ["diorama-xyz.png", "Xyz"]])
-            writeFileSync(join(out, name), Buffer.from(await page.evaluate(([l]) => window.Diorama.dioramaPng(l, "beispiel"), [label]), "base64"));
+        await page.locator(".panel-host").waitFor({ state: "detached" });
 
         await zurWelt(page);
         await page.locator(".welt3d-hintergrund").waitFor({ state: "attached" });
         await inselSichtbar(page);
-        const zwanzig = await page.evaluate(() => Array.from({ length: 20 }, (_, i) => window.Diorama.dioramaPng(`Bereich ${i}`, `s-${i}`).length));
+        // Twenty more pictures from the world view, while its live island draws.
+        if (!(await zeile("Meine Themen").isVisible())) await page.locator(".welt-werkzeuge").getByRole("button", { name: "🌳 Übersicht" }).click();
+        await panel("Meine Themen");
+        const zwanzig = [];
+        for (let i = 0; i < 20; i++) zwanzig.push(readFileSync((await neuesBild("n-meine-themen")).path).length);
         assert.ok(zwanzig.every((n) => n > 10_000), JSON.stringify(zwanzig));
+        await page.keyboard.press("Escape");
+        await page.locator(".panel-host").waitFor({ state: "detached" });
         const lebt = await page.evaluate(() => {
             const gl = document.querySelector(".welt3d-hintergrund").getContext("webgl2");
             return gl !== null && !gl.isContextLost();

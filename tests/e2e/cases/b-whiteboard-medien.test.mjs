@@ -14,7 +14,7 @@ import { fileURLToPath } from "node:url";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { ANTWORT, startFakeOllama } from "../fake_ollama.mjs";
-import { testAction, freePort } from "../rig.mjs";
+import { ersterStartBereit, freePort, oberflaecheOeffnen, testAction, warteBis } from "../rig.mjs";
 
 const { dancer, out, data } = hostPages();
 const here = dirname(fileURLToPath(import.meta.url));
@@ -88,6 +88,7 @@ describe("the whiteboard's media, tools and Quonda", () => {
         page.on("console", (m) => m.type() === "error" && console.error(`page: ${m.text()}`));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await ersterStartBereit(page);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         ollamaVorher = (await sql("SELECT value FROM app_settings WHERE key = 'ollama_url'"))[0]?.value ?? null;
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
@@ -96,7 +97,7 @@ describe("the whiteboard's media, tools and Quonda", () => {
         await page.reload();
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         await page.locator(".app").waitFor();
-        await page.locator(".app").hover();
+        await oberflaecheOeffnen(page);
         if (!(await page.locator(".side-tree").isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
         const zeile = page.locator(".side-zeile", { has: page.locator(".label", { hasText: /^Werkstatt$/ }) });
         await zeile.locator(".label").click();
@@ -406,7 +407,8 @@ describe("the whiteboard's media, tools and Quonda", () => {
 
         await anzeige.getByRole("button", { name: "Abbrechen" }).click();
         await anzeige.getByRole("button", { name: "Wird abgebrochen …" }).waitFor();
-        assert.ok(readFileSync(process.env.QUONDA_E2E_COMFY_LOG, "utf8").includes("POST /interrupt"));
+        // The button changes at once; the request reaches the Studio a moment later.
+        await warteBis(() => readFileSync(process.env.QUONDA_E2E_COMFY_LOG, "utf8").includes("POST /interrupt"), "the interrupt at the fake Studio");
         await lauf({ stufe: "Abgebrochen", fertig: true });
         await anzeige.getByRole("button", { name: "Abbrechen" }).waitFor();
 

@@ -8,6 +8,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { ersterStartBereit, oberflaecheOeffnen, ruhigBis } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const A = "e2e-wb-atelier";
@@ -77,7 +78,7 @@ describe("the whiteboard", () => {
             [node],
         );
     const bereichOeffnen = async (label) => {
-        await page.locator(".app").hover();
+        await oberflaecheOeffnen(page);
         if (!(await page.locator(".side-tree").isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
         await row(label).locator(".label").click();
         await row(label).and(page.locator(".aktuell")).waitFor();
@@ -91,6 +92,7 @@ describe("the whiteboard", () => {
         page.on("console", (m) => m.type() === "error" && console.error(`page: ${m.text()}`));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await ersterStartBereit(page);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
         for (const [key, value] of [["language", "de"], ["ollama_url", "http://127.0.0.1:9"], ["letzter_pfad", "[]"]]) await settingIn(page, db, key, value);
@@ -283,13 +285,15 @@ describe("the whiteboard", () => {
         const nah = await punkt(26 * 17, 26 * 29);
         for (let i = 0; i < 5; i++) await page.keyboard.press("-");
         await page.waitForFunction(() => Number(document.querySelector(".wb-blatt .wb-flaeche").dataset.scale) < 0.3);
-        await page.waitForTimeout(400);
+        await ruhigBis(page);
         const fern = await punkt(26 * 39, 26 * 3);
         const leer = await punkt(26 * 39 + 13, 26 * 3 + 13);
         assert.ok(nah > fern + 15 && Math.abs(fern - leer) < 8, `dots ${nah} → ${fern} (background ${leer})`);
+        const weit = await flaeche().getAttribute("data-scale");
         await page.keyboard.press("1");
-        await page.waitForTimeout(600);
+        await page.waitForFunction((s) => document.querySelector(".wb-blatt .wb-flaeche").dataset.scale !== s, weit);
         await blatt().locator(".wb-karte-mini").waitFor();
+        await ruhigBis(page);
         const scale = await flaeche().getAttribute("data-scale");
         await bild("wb-minikarte.png");
 
@@ -300,7 +304,11 @@ describe("the whiteboard", () => {
         await bild("wb-hilfe.png");
         await blatt().getByRole("dialog", { name: "Hilfe" }).getByRole("button", { name: "Schließen" }).click();
 
-        await page.waitForTimeout(400);
+        // The board keeps its camera a moment after the last change.
+        await page.waitForFunction(
+            ([id, s]) => JSON.parse(localStorage.getItem(`quonda.wbBlick.${id}`) ?? "null")?.scale.toFixed(3) === s,
+            [A, scale],
+        );
         await page.reload();
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         await page.locator(".app").waitFor();
@@ -326,7 +334,7 @@ describe("the whiteboard", () => {
     });
 
     it("after its area is deleted, a note is listed as not placed and can be put back", async () => {
-        await page.locator(".app").hover();
+        await oberflaecheOeffnen(page);
         if (!(await page.locator(".side-tree").isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
         await row("Atelier").locator(".label").click({ button: "right" });
         const panel = page.locator(".panel-host");
@@ -346,7 +354,7 @@ describe("the whiteboard", () => {
     it("shows the miniature in the world view while the board is closed", async () => {
         await page.locator(".side-tree").getByRole("button", { name: "Seitenleiste schließen" }).click();
         await bereichOeffnen("Bibliothek");
-        await page.locator(".app").hover();
+        await oberflaecheOeffnen(page);
         await page.locator(".kontroll-reihe").getByRole("button", { name: "Vollbildwelt", exact: true }).click();
         await page.locator(".wb-umgebung .wb-notiz").waitFor();
         await bild("wb-welt-miniatur.png");

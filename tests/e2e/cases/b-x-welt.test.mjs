@@ -12,13 +12,12 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { farbeBei } from "../bildprobe.mjs";
-import { testAction, fensterBis } from "../rig.mjs";
+import { ersterStartBereit, fensterBis, oberflaecheOeffnen, ruhigBis, testAction } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const MONITOR = [{ name: "HEADLESS-1", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 }];
 const W = 1651;
 const H = 907;
-const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 /** A small one-colour PNG. */
 function png(breite, hoehe, [r, g, b]) {
@@ -66,7 +65,7 @@ describe("the full-screen world", () => {
         await page.locator(".app").waitFor();
     };
     const zurWelt = async () => {
-        await page.locator(".app").hover();
+        await oberflaecheOeffnen(page);
         await page.locator(".kontroll-reihe").getByRole("button", { name: "Vollbildwelt", exact: true }).click();
         await page.locator(".board-titlebar").waitFor();
     };
@@ -80,6 +79,7 @@ describe("the full-screen world", () => {
         page.on("console", (m) => m.type() === "error" && console.error(`page: ${m.text()}`));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await ersterStartBereit(page);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         for (const key of ["background", "background_color", "letzter_pfad"]) vorher[key] = await lesen(key);
         await erststartErledigt(setting);
@@ -114,7 +114,7 @@ describe("the full-screen world", () => {
         await page.locator(".kontroll-reihe").getByRole("button", { name: "Begleiten" }).waitFor();
         await page.locator(".welt .chat-blase").waitFor();
         await page.locator(".welt-hintergrund[data-art='bild']").waitFor();
-        await pause(600);
+        await ruhigBis(page, [".welt-hintergrund"]);
         await bild("welt-bild.png");
 
         await leiste.getByRole("button", { name: "Vollbild an/aus" }).click();
@@ -132,7 +132,7 @@ describe("the full-screen world", () => {
         await page.waitForFunction(() => document.querySelector(".welt-figur")?.dataset.geparkt === "1");
         // Half the width less 90 is the bound: 735.5 in this window.
         assert.deepEqual(await versatz(), { x: 735.5, y: 0 });
-        await pause(400);
+        await ruhigBis(page);
         await bild("welt-geparkt.png");
         const b = await figur.boundingBox();
         await page.mouse.move(b.x + b.width / 2, b.y + b.height / 2);
@@ -202,7 +202,7 @@ describe("the full-screen world", () => {
         assert.deepEqual([neu[1].z - neu[0].z, neu[2].z - neu[1].z], [1, 1]);
         const gespeichert = await sel("SELECT role, content FROM messages WHERE conversation_id = $1 AND content = $2", [konv, meldung]);
         assert.equal(gespeichert.length, 1);
-        await pause(400);
+        await ruhigBis(page);
         await bild("welt-abgelegt.png");
         await page.locator(".welt-werkzeuge").getByRole("button", { name: "📌 Whiteboard" }).click();
         await page.locator(".wb-welt-panel").waitFor({ state: "detached" });

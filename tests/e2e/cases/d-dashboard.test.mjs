@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { testAction } from "../rig.mjs";
+import { ersterStartBereit, fensterBis, oberflaecheOeffnen, testAction } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const TAG = 24 * 60 * 60 * 1000;
@@ -33,14 +33,10 @@ describe("dashboard and control row", () => {
     const setting = (key, value) => settingIn(page, db, key, value);
     const zahl = async (query) => (await sql(query))[0].n;
     const dashboard = () => page.locator(".dashboard");
-    // The pointer enters the overlay (a page that was just rebuilt under a resting pointer has not seen it).
-    const aufwecken = async () => {
-        if ((await page.locator(".app.idle").count()) === 1) await page.locator(".app .figur").click({ force: true });
-    };
 
     const oeffneDashboard = async () => {
         if ((await page.locator(".welt").count()) === 0) {
-            await aufwecken();
+            await oberflaecheOeffnen(page);
             await page.locator(".kontroll-reihe").getByRole("button", { name: "Vollbildwelt", exact: true }).click();
             await page.locator(".welt").waitFor();
         }
@@ -54,6 +50,7 @@ describe("dashboard and control row", () => {
         page.on("pageerror", (error) => pageErrors.push(error.message));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await ersterStartBereit(page);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await setting("language", "de");
         await erststartErledigt(setting);
@@ -193,14 +190,12 @@ describe("dashboard and control row", () => {
 
     it("chooses Vude in the overlay's dock, opens the properties on a long press and steps the window", async () => {
         await page.locator(".kontroll-reihe").getByRole("button", { name: "Desktop" }).click();
-        await page.locator(".app").waitFor();
-        // Leaving the world puts the interface to rest once the window has its overlay geometry.
+        // Leaving the world puts the interface to rest once the window has its overlay geometry: the rest is
+        // the end of the switch (the world left the interface open), and only a wake after it lasts.
+        await page.locator(".app.idle").waitFor();
+        await fensterBis((f) => f.width === 940 && f.height === 1000 && f.alwaysOnTop, "overlay geometry");
+        await oberflaecheOeffnen(page);
         const reihe = page.locator(".kontroll-reihe");
-        for (let i = 0, ruhig = 0; i < 40 && ruhig < 3; i++) {
-            await aufwecken();
-            await page.waitForTimeout(200);
-            ruhig = (await reihe.isVisible()) ? ruhig + 1 : 0;
-        }
         // Home first: the figure's name labels the home conversation only.
         await page.locator(".chat-pfad > button").first().click();
         await page.waitForFunction(() => document.querySelectorAll(".chat-pfad > span").length === 0);
@@ -231,15 +226,15 @@ describe("dashboard and control row", () => {
         const lui = dock.locator('.char-thumb[data-figur="lui"]');
         await lui.hover();
         await page.mouse.down();
-        await page.waitForTimeout(700);
-        await page.mouse.up();
+        // The press acts while it is held: the dock closes and the properties open before the release.
         await dock.waitFor({ state: "detached" });
         await page.locator(".panel-host").waitFor();
+        await page.mouse.up();
         assert.equal(await page.locator(".char-thumb").count(), 0);
 
         // Back to the default figure through the dock.
         await page.keyboard.press("Escape");
-        await aufwecken();
+        await oberflaecheOeffnen(page);
         await reihe.getByRole("button", { name: "Figuren", exact: true }).click();
         await dock.locator('.char-thumb[data-figur="quonda"]').click();
         await page.locator(".chat-titel", { hasText: "Quonda" }).waitFor();
@@ -247,11 +242,7 @@ describe("dashboard and control row", () => {
         // The pad's right arrow moves the window by one step of 80 pixels.
         const x = (await testAction("window")).x;
         await reihe.getByRole("button", { name: "Rechts", exact: true }).click();
-        let neu = x;
-        for (let i = 0; i < 50 && neu === x; i++) {
-            await page.waitForTimeout(100);
-            neu = (await testAction("window")).x;
-        }
+        const { x: neu } = await fensterBis((f) => f.x !== x, "the window's step");
         assert.equal(neu - x, 80);
         assert.deepEqual(pageErrors, []);
     });
