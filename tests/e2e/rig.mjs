@@ -55,3 +55,33 @@ export function freePort() {
         });
     });
 }
+
+// Staging the Studio: a fake ComfyUI installed under the data folder, as a finished installation leaves it, for
+// the cases that paint or make sounds without installing first.
+import { execFileSync as studioProgramm } from "node:child_process";
+import { mkdirSync as studioOrdner, symlinkSync as studioLink, writeFileSync as studioDatei } from "node:fs";
+import { dirname as studioOrdnerVon, join as studioPfad } from "node:path";
+import { fileURLToPath as studioDateiPfad } from "node:url";
+
+/**
+ * Stages an installed Studio in `<data>/studio`: ComfyUI's main.py is the fake backend of tests/fakes/comfyui
+ * (it reads the case's scenario file), the environment's python is this machine's, the GGUF nodes are there.
+ * With `bildmodell` (a checkpoint's file name) that image model lies in the checkpoints and is the active one,
+ * as loading it from the catalogue leaves it. Answers the Studio folder.
+ */
+export function studioBereitstellen(data, { bildmodell } = {}) {
+    const studio = studioPfad(data, "studio");
+    const comfy = studioPfad(studio, "ComfyUI");
+    const python = studioProgramm("python3", ["-c", "import sys;print(sys.executable)"]).toString().trim();
+    studioOrdner(studioPfad(comfy, "custom_nodes", "ComfyUI-GGUF"), { recursive: true });
+    studioOrdner(studioPfad(studio, "venv", "bin"), { recursive: true });
+    studioLink(studioPfad(studioOrdnerVon(studioDateiPfad(import.meta.url)), "..", "fakes", "comfyui", "main.py"), studioPfad(comfy, "main.py"));
+    studioLink(python, studioPfad(studio, "venv", "bin", "python"));
+    studioDatei(studioPfad(comfy, "custom_nodes", "ComfyUI-GGUF", "nodes.py"), "# GGUF nodes\n");
+    if (bildmodell) {
+        studioOrdner(studioPfad(comfy, "models", "checkpoints"), { recursive: true });
+        studioDatei(studioPfad(comfy, "models", "checkpoints", bildmodell), Buffer.alloc(4096, 7));
+        studioDatei(studioPfad(studio, "active_model.txt"), bildmodell);
+    }
+    return studio;
+}
