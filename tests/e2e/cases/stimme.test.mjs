@@ -123,11 +123,20 @@ describe("voice output", () => {
         antwortId = await neu.jsonValue();
 
         await vorlesen().click();
-        await spielt();
-        // NB: held paused while looking, so the short sentence cannot end in between; a paused element keeps
-        // its reader waiting.
-        assert.ok(await page.evaluate(() => window.__QUONDA_HOST__.stimme()) !== null, "no level while playing");
-        await page.evaluate(() => window.__gespielt[0].pause());
+        // NB: the level is read and the element paused in the same look, so the short sentence cannot end in
+        // between however slowly the machine runs; a paused element keeps its reader waiting.
+        const pegel = await page.waitForFunction(
+            () => {
+                const a = window.__gespielt.find((e) => !e.paused && e.currentTime > 0.05);
+                if (!a) return false;
+                const klang = window.__QUONDA_HOST__.stimme();
+                a.pause();
+                return { klang: klang !== null };
+            },
+            null,
+            { timeout: 15_000, polling: 20 },
+        );
+        assert.ok((await pegel.jsonValue()).klang, "no level while playing");
         assert.equal(await page.evaluate(() => window.__QUONDA_HOST__.stimme()), null);
         const [element] = await gespielt();
         assert.match(element.src, /^blob:/);
