@@ -85,3 +85,11 @@ export function studioBereitstellen(data, { bildmodell } = {}) {
     }
     return studio;
 }
+
+// The first page settled before a case agrees to the terms behind its back.
+/**
+ * Waits until a fresh home's first page shows the terms. A page that is still starting when the case writes
+ * the first start's settings finds them done and sets up a brain of its own (a model pull the case never
+ * asked for, a chat model it did not choose) before the case reloads it.
+ */
+export const zustimmungGezeigt = (seite) => seite.locator(".zustimmung").waitFor({ timeout: 30_000 });

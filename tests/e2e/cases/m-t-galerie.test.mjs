@@ -9,7 +9,7 @@ import { after, before, describe, it } from "node:test";
 import { startFakeOllama, ANTWORT } from "../fake_ollama.mjs";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { freePort, studioBereitstellen, testAction, warteBis } from "../rig.mjs";
+import { freePort, studioBereitstellen, testAction, warteBis, zustimmungGezeigt } from "../rig.mjs";
 
 const { dancer, out, data } = hostPages();
 const PNG = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==", "base64");
@@ -41,6 +41,7 @@ describe("area pictures and the gallery", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
+        await zustimmungGezeigt(page);
         await erststartErledigt(setting);
         await setting("language", "de");
         await setting("ollama_url", ollama.url);

@@ -11,7 +11,7 @@ import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { EXTERN_ANTWORT, EXTERN_MODELL, startFakeOpenAi } from "../fake_openai.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { testAction } from "../rig.mjs";
+import { testAction, zustimmungGezeigt } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -108,9 +108,7 @@ describe("the brain and the models", () => {
         });
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
-        // NB: the first start's terms have been looked up and are shown before the case agrees to them behind
-        // the page's back: a page that found them agreed would set up a brain of its own before the reload.
-        await page.locator(".zustimmung").waitFor();
+        await zustimmungGezeigt(page);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await erststartErledigt(setting);
         for (const [key, value] of [

@@ -8,7 +8,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
-import { testAction } from "../rig.mjs";
+import { testAction, zustimmungGezeigt } from "../rig.mjs";
 
 const { dancer, mini, out } = hostPages();
 
@@ -50,6 +50,7 @@ describe("the desktop companion", () => {
         await haupt.goto(dancer.url);
         await haupt.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
+        await zustimmungGezeigt(haupt);
         await erststartErledigt(setting);
         await setting("language", "de");
         await setting("ollama_url", ollama.url);

@@ -9,7 +9,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
-import { warteBis } from "../rig.mjs";
+import { warteBis, zustimmungGezeigt } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -112,6 +112,7 @@ describe("the companion inside the main window", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
+        await zustimmungGezeigt(page);
         await erststartErledigt(setting);
         await setting("language", "de");
         await setting("ollama_url", ollama.url);

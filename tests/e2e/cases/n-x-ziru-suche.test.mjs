@@ -6,6 +6,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { zustimmungGezeigt } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -58,6 +59,7 @@ describe("Ziru's search in the board view", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
+        await zustimmungGezeigt(page);
         await erststartErledigt(setting);
         await setting("language", "de");
         await setting("companion", "quonda");

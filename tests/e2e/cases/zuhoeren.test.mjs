@@ -12,6 +12,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { zustimmungGezeigt } from "../rig.mjs";
 
 const { dancer, out, data, piperWav } = hostPages();
 const fakePiper = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "fakes", "piper", "fake_piper.py");
@@ -118,6 +119,7 @@ describe("listening", () => {
         ollama = await startFakeOllama({ korrekturen: { [GEHOERT]: KORRIGIERT } });
         ({ browser, page } = await mikrofonSeite(fx.sprache, ollama, ipc));
         db = await invokeIn(page, "sql_laden", { db: await invokeIn(page, "profil_db_url") });
+        await zustimmungGezeigt(page);
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
         await settingIn(page, db, "language", "de");
         await settingIn(page, db, "ollama_url", ollama.url);
