@@ -30,7 +30,9 @@ describe("area pictures and the gallery", () => {
     const bilder = () => select("SELECT id, path, prompt, source, source_path, description FROM area_images WHERE node_id = $1 ORDER BY created_at", [nodeId]);
     const seitenleiste = async () => {
         await page.locator(".app").hover();
-        if (!(await zeile("Meine Themen").isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
+        // NB: the tree's rows come with the areas, which load after the page; whether the tree is open shows at once.
+        if (!(await page.locator(".side-tree").isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
+        await zeile("Meine Themen").waitFor();
     };
 
     before(async () => {
