@@ -88,8 +88,9 @@ export function studioBereitstellen(data, { bildmodell } = {}) {
 
 // The first page settled before a case agrees to the terms behind its back.
 /**
- * Waits until a fresh home's first page shows the terms. A page that is still starting when the case writes
- * the first start's settings finds them done and sets up a brain of its own (a model pull the case never
- * asked for, a chat model it did not choose) before the case reloads it.
+ * Waits until a fresh home's first page shows the onboarding's own terms (the main view shows them too while
+ * the page starts). An onboarding still starting when the case writes the first start's settings finds the
+ * terms agreed to and sets up a brain of its own (a model pull the case never asked for, a chat model it did
+ * not choose) before the case reloads the page.
  */
-export const zustimmungGezeigt = (seite) => seite.locator(".zustimmung").waitFor({ timeout: 30_000 });
+export const zustimmungGezeigt = (seite) => seite.locator(".einfuehrung .zustimmung").waitFor({ timeout: 30_000 });
