@@ -4,7 +4,7 @@
 // loads models; the outside provider is queried, tried, saved, switched on and answers the chat, its key
 // kept in the keychain only.
 import assert from "node:assert/strict";
-import { createServer } from "node:http";
+import { createServer, request } from "node:http";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
@@ -16,9 +16,9 @@ import { testAction, zustimmungGezeigt } from "../rig.mjs";
 const { dancer, out } = hostPages();
 
 /**
- * Stands between the application and the fake Ollama: every request goes on as it came, and the first pull's
- * answer stops after its line at 40 % until the case calls `weiter()` (`angehalten` resolves then), so the
- * case sees the bar at that point however slowly the machine runs.
+ * Stands between the native side and the fake Ollama (the page talks to the fake itself): every request goes on
+ * as it came, and the first pull's answer stops after its line at 40 % until the case calls `weiter()`
+ * (`halt` resolves then), so the case sees the bar at that point however slowly the machine runs.
  */
 function startPullSchleuse(ziel) {
     let weiter;
@@ -26,37 +26,29 @@ function startPullSchleuse(ziel) {
     let angehalten;
     const halt = new Promise((r) => (angehalten = r));
     let gehalten = false;
-    const server = createServer(async (req, res) => {
-        const teile = [];
-        for await (const teil of req) teile.push(teil);
-        const mitKoerper = req.method !== "GET" && req.method !== "HEAD";
-        const antwort = await fetch(ziel + req.url, {
-            method: req.method,
-            headers: { "content-type": req.headers["content-type"] ?? "application/json" },
-            body: mitKoerper ? Buffer.concat(teile) : undefined,
-        });
-        res.writeHead(antwort.status, { "content-type": antwort.headers.get("content-type") ?? "application/json" });
-        if (req.url !== "/api/pull" || gehalten) {
-            // Streamed on as it comes: a later pull's progress shows as it goes.
-            for await (const stueck of antwort.body ?? []) res.write(stueck);
-            return res.end();
-        }
-        const decoder = new TextDecoder();
-        let rest = "";
-        for await (const stueck of antwort.body) {
-            rest += decoder.decode(stueck, { stream: true });
-            for (let nl = rest.indexOf("\n"); nl >= 0; nl = rest.indexOf("\n")) {
-                const zeile = rest.slice(0, nl + 1);
-                rest = rest.slice(nl + 1);
-                res.write(zeile);
-                if (!gehalten && JSON.parse(zeile).completed === 40) {
-                    gehalten = true;
-                    angehalten();
-                    await offen;
+    const server = createServer((req, res) => {
+        // NB: a connection of its own for every request: a kept-alive one the fake closes after its idle time
+        // could be taken again just then and fail the request.
+        const vorwaerts = request(ziel + req.url, { method: req.method, headers: req.headers, agent: false }, async (antwort) => {
+            res.writeHead(antwort.statusCode, antwort.headers);
+            if (req.url !== "/api/pull" || gehalten) return antwort.pipe(res);
+            let rest = "";
+            for await (const stueck of antwort) {
+                rest += stueck.toString("utf8");
+                for (let nl = rest.indexOf("\n"); nl >= 0; nl = rest.indexOf("\n")) {
+                    const zeile = rest.slice(0, nl + 1);
+                    rest = rest.slice(nl + 1);
+                    res.write(zeile);
+                    if (!gehalten && JSON.parse(zeile).completed === 40) {
+                        gehalten = true;
+                        angehalten();
+                        await offen;
+                    }
                 }
             }
-        }
-        res.end(rest);
+            res.end(rest);
+        });
+        req.pipe(vorwaerts);
     });
     return new Promise((resolve) =>
         server.listen(0, "127.0.0.1", () => {
@@ -113,7 +105,7 @@ describe("the brain and the models", () => {
         await erststartErledigt(setting);
         for (const [key, value] of [
             ["language", "de"],
-            ["ollama_url", schleuse.url],
+            ["ollama_url", ollama.url],
             ["chat_model", ""],
             ["enabled_models", ""],
             ["gehirn_ziel", ""],
