@@ -1,7 +1,11 @@
 // What the cases share besides the browser: the host's test-control calls, waiting for a state by polling,
 // and a free port for a fake peer.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, symlinkSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { hostPages } from "./browser.mjs";
 
 /**
@@ -136,10 +140,37 @@ export async function oberflaecheOeffnen(page) {
 // --- The first start on an empty data folder, settled before a case writes its settings ------------------
 
 /**
- * Waits until the page's first start on an empty data folder shows its introduction. By then that start has
- * stored the language it found, so a setting the case writes afterwards (the language above all) is not
- * overwritten by a start that was still running.
+ * Waits until the page's first start on an empty data folder shows the onboarding's terms. By then that start
+ * has stored the language it found, so a setting the case writes afterwards (the language above all) is not
+ * overwritten by a start that was still running; and an onboarding still starting would find the terms agreed
+ * to and set up a brain of its own (a model pull the case never asked for) before the case reloads the page.
  */
 export async function ersterStartBereit(page) {
-    await page.locator("main.einfuehrung").waitFor();
+    await page.locator("main.einfuehrung .zustimmung").waitFor({ timeout: 30_000 });
+}
+
+// --- Staging the Studio: a fake ComfyUI installed under the data folder, as a finished installation leaves it, for
+// the cases that paint or make sounds without installing first.
+
+/**
+ * Stages an installed Studio in `<data>/studio`: ComfyUI's main.py is the fake backend of tests/fakes/comfyui
+ * (it reads the case's scenario file), the environment's python is this machine's, the GGUF nodes are there.
+ * With `bildmodell` (a checkpoint's file name) that image model lies in the checkpoints and is the active one,
+ * as loading it from the catalogue leaves it. Answers the Studio folder.
+ */
+export function studioBereitstellen(data, { bildmodell } = {}) {
+    const studio = join(data, "studio");
+    const comfy = join(studio, "ComfyUI");
+    const python = execFileSync("python3", ["-c", "import sys;print(sys.executable)"]).toString().trim();
+    mkdirSync(join(comfy, "custom_nodes", "ComfyUI-GGUF"), { recursive: true });
+    mkdirSync(join(studio, "venv", "bin"), { recursive: true });
+    symlinkSync(join(dirname(fileURLToPath(import.meta.url)), "..", "fakes", "comfyui", "main.py"), join(comfy, "main.py"));
+    symlinkSync(python, join(studio, "venv", "bin", "python"));
+    writeFileSync(join(comfy, "custom_nodes", "ComfyUI-GGUF", "nodes.py"), "# GGUF nodes\n");
+    if (bildmodell) {
+        mkdirSync(join(comfy, "models", "checkpoints"), { recursive: true });
+        writeFileSync(join(comfy, "models", "checkpoints", bildmodell), Buffer.alloc(4096, 7));
+        writeFileSync(join(studio, "active_model.txt"), bildmodell);
+    }
+    return studio;
 }

@@ -4,18 +4,15 @@
 // hub on 127.0.0.1, an image model loads and painting starts, a Wan 2.2 model loads and becomes the video
 // model, and a chat sound ends in a message with its player. The Studio is stopped again at the end.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { mkdirSync, readFileSync, symlinkSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
-import { dirname, join } from "node:path";
+import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { fileURLToPath } from "node:url";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { testAction, freePort } from "../rig.mjs";
+import { freePort, studioBereitstellen, testAction, ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out, data } = hostPages();
-const here = dirname(fileURLToPath(import.meta.url));
 const studio = join(data, "studio");
 
 /** A model hub on 127.0.0.1: every "…/resolve/main/…" path answers 4 KiB; the paths asked are kept. */
@@ -66,6 +63,7 @@ describe("the Studio screens", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
+        await ersterStartBereit(page);
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
         await settingIn(page, db, "language", "de");
         await settingIn(page, db, "ollama_url", "http://127.0.0.1:9");
@@ -103,12 +101,7 @@ describe("the Studio screens", () => {
     });
 
     it("with a staged Studio loads an image model, starts painting, and loads and activates Wan 2.2 Q5", async () => {
-        const python = execFileSync("python3", ["-c", "import sys;print(sys.executable)"]).toString().trim();
-        mkdirSync(join(studio, "ComfyUI", "custom_nodes", "ComfyUI-GGUF"), { recursive: true });
-        mkdirSync(join(studio, "venv", "bin"), { recursive: true });
-        symlinkSync(join(here, "..", "..", "fakes", "comfyui", "main.py"), join(studio, "ComfyUI", "main.py"));
-        symlinkSync(python, join(studio, "venv", "bin", "python"));
-        writeFileSync(join(studio, "ComfyUI", "custom_nodes", "ComfyUI-GGUF", "nodes.py"), "# GGUF nodes\n");
+        studioBereitstellen(data);
         // Jobs stay running for about three seconds (30 polls at 100 ms), so the progress box can be seen.
         writeFileSync(process.env.QUONDA_E2E_COMFY_SZENARIO, JSON.stringify({ history: [...Array(30).fill(null), "done"] }));
 

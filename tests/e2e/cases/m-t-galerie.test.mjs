@@ -1,5 +1,5 @@
-// Area pictures through quonda_host with the fake Ollama and the staged fake Studio (left installed by the
-// Studio case before this one): a three-word area gets a painted picture, two pool photos get the model's
+// Area pictures through quonda_host with the fake Ollama and a fake Studio staged as installed with the image
+// model SD-Turbo loaded: a three-word area gets a painted picture, two pool photos get the model's
 // captions and the source "own" takes one of them, and the gallery in the full-screen world filters, lays
 // pictures on the whiteboard and describes the imported one; the viewer saves a copy and removes a picture.
 import assert from "node:assert/strict";
@@ -9,22 +9,11 @@ import { after, before, describe, it } from "node:test";
 import { startFakeOllama, ANTWORT } from "../fake_ollama.mjs";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { testAction } from "../rig.mjs";
+import { freePort, studioBereitstellen, testAction, warteBis, ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out, data } = hostPages();
 const PNG = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==", "base64");
 const BEREICH = "Garten am See";
-
-/** The virtual window's state, with the opener's requests. */
-async function fenster() {
-    const response = await fetch(`${dancer.origin}/test/window`, {
-        method: "POST",
-        headers: { "X-Quonda-Token": dancer.token, "Content-Type": "application/json" },
-        body: "{}",
-    });
-    assert.equal(response.status, 200);
-    return response.json();
-}
 
 describe("area pictures and the gallery", () => {
     let browser;
@@ -41,16 +30,9 @@ describe("area pictures and the gallery", () => {
     const bilder = () => select("SELECT id, path, prompt, source, source_path, description FROM area_images WHERE node_id = $1 ORDER BY created_at", [nodeId]);
     const seitenleiste = async () => {
         await page.locator(".app").hover();
-        if (!(await zeile("Meine Themen").isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
-    };
-    const warteBis = async (pruefen, was, ms = 30_000) => {
-        const ende = Date.now() + ms;
-        for (;;) {
-            const wert = await pruefen();
-            if (wert) return wert;
-            if (Date.now() > ende) throw new Error(`timed out waiting for ${was}`);
-            await new Promise((r) => setTimeout(r, 200));
-        }
+        // NB: the tree's rows come with the areas, which load after the page; whether the tree is open shows at once.
+        if (!(await page.locator(".side-tree").isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
+        await zeile("Meine Themen").waitFor();
     };
 
     before(async () => {
@@ -61,11 +43,14 @@ describe("area pictures and the gallery", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
+        await ersterStartBereit(page);
         await erststartErledigt(setting);
         await setting("language", "de");
         await setting("ollama_url", ollama.url);
         await setting("image_source", "model");
+        studioBereitstellen(data, { bildmodell: "sd_turbo.safetensors" });
         writeFileSync(process.env.QUONDA_E2E_COMFY_SZENARIO, JSON.stringify({ history: ["done"] }));
+        await testAction("studio", { port: await freePort(), abfrage_pause_ms: 100 });
         await call("studio_start");
         await warteBis(async () => (await call("studio_status")).running, "the Studio to run");
         await page.reload();
@@ -184,10 +169,10 @@ describe("area pictures and the gallery", () => {
 
         // The head's folder button opens the application's data folder in the file manager.
         await galerie.getByRole("button", { name: "Öffnet den Ordner mit den Bildern dieses Bereichs im Dateimanager" }).click();
-        await warteBis(async () => (await fenster()).opener.some((o) => o.startsWith("path ") && o.replace(/\/+$/, "").endsWith("ai.quonda.desktop")), "the opener shows the data folder");
+        await warteBis(async () => (await testAction("window")).opener.some((o) => o.startsWith("path ") && o.replace(/\/+$/, "").endsWith("ai.quonda.desktop")), "the opener shows the data folder");
         const gesamt = await kacheln().count();
         await galerie.getByRole("combobox", { name: "Filter" }).selectOption({ label: "Importiert" });
-        // Earlier cases may have imported pictures into other areas: this area shows its one, and only imports show.
+        // This area shows its one import, and only imports show.
         const hiesige = () => galerie.locator(".bild-zelle", { has: page.locator(".bild-bereich", { hasText: BEREICH }) });
         await warteBis(async () => (await hiesige().count()) === 1 && (await kacheln().count()) === (await galerie.locator(".bild-zelle:has(.bild-marke:text('📥'))").count()), "one imported tile");
         await galerie.getByRole("combobox", { name: "Filter" }).selectOption({ label: "Diese Insel" });
@@ -200,7 +185,7 @@ describe("area pictures and the gallery", () => {
         await page.screenshot({ path: join(out, "galerie-tage.png") });
 
         // The imported photo gets its background description from the model that can see.
-        const beschrieben = await warteBis(async () => (await bilder()).find((b) => b.source === "imported" && b.description), "the description", 90_000);
+        const beschrieben = await warteBis(async () => (await bilder()).find((b) => b.source === "imported" && b.description), "the description", { ms: 90_000 });
         assert.equal(beschrieben.description, ANTWORT.join("").trim());
 
         await galerie.getByRole("button", { name: "Auswählen" }).click();

@@ -8,6 +8,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium } from "../browser.mjs";
+import { warteBis } from "../rig.mjs";
 import { MEDIEN, MEDIEN_DAUER, MODELLE } from "../../../tools/assets/katalog3d.mjs";
 
 const { dancer, out } = hostPages();
@@ -60,10 +61,13 @@ describe("film, song, poster and models served by quonda_host", () => {
             }, [c.tag, `/${c.pfad}`, MEDIEN_DAUER.schluss]);
             assert.ok(ergebnis.dauer >= MEDIEN_DAUER.mindestens, `${c.what}: ${ergebnis.dauer} s`);
             assert.ok(Math.abs(ergebnis.zeit - MEDIEN_DAUER.schluss) < 0.5, `${c.what}: landed at ${ergebnis.zeit} s`);
-            const teile = antworten.filter((a) => a.url === `/${c.pfad}`);
-            assert.ok(teile.some((a) => a.status === 206), `${c.what}: ${JSON.stringify(teile)}`);
+            // The browser reports its responses on its own time: the seek's may come after the page has seeked.
+            const teile = () => antworten.filter((a) => a.url === `/${c.pfad}`);
+            const spaeterTeil = (a) => a.status === 206 && /^bytes=[1-9]\d*-/.test(a.range ?? "");
+            await warteBis(() => teile().some(spaeterTeil), `${c.what}: a byte range past the start`, { ms: 10_000 }).catch(() => {});
+            assert.ok(teile().some((a) => a.status === 206), `${c.what}: ${JSON.stringify(teile())}`);
             // The seek past the first megabytes asked for a later part of the file.
-            assert.ok(teile.some((a) => a.status === 206 && /^bytes=[1-9]\d*-/.test(a.range ?? "")), `${c.what}: ${JSON.stringify(teile)}`);
+            assert.ok(teile().some(spaeterTeil), `${c.what}: ${JSON.stringify(teile())}`);
         });
     }
 
@@ -81,8 +85,15 @@ describe("film, song, poster and models served by quonda_host", () => {
                 const el = document.getElementById("film");
                 if (el.readyState < 1) await new Promise((ok) => el.addEventListener("loadedmetadata", ok, { once: true }));
                 const gesprungen = new Promise((ok) => el.addEventListener("seeked", ok, { once: true }));
+                // The frame at the new time is on the screen, not only decoded.
+                const gezeigt = new Promise((ok, fehler) => {
+                    const warte = () => el.requestVideoFrameCallback((_, m) => (Math.abs(m.mediaTime - t) < 1 ? ok() : warte()));
+                    warte();
+                    setTimeout(() => fehler(new Error(`no frame shown at ${t} s`)), 15_000);
+                });
                 el.currentTime = t;
                 await gesprungen;
+                await gezeigt;
             }, t);
             await page.locator("#film").screenshot({ path: join(out, `film-${t}s.png`) });
         }

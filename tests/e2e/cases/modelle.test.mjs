@@ -4,21 +4,66 @@
 // loads models; the outside provider is queried, tried, saved, switched on and answers the chat, its key
 // kept in the keychain only.
 import assert from "node:assert/strict";
+import { createServer, request } from "node:http";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { EXTERN_ANTWORT, EXTERN_MODELL, startFakeOpenAi } from "../fake_openai.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { testAction } from "../rig.mjs";
+import { testAction, ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
+
+/**
+ * Stands between the native side and the fake Ollama (the page talks to the fake itself): every request goes on
+ * as it came, and the first pull's answer stops after its line at 40 % until the case calls `weiter()`
+ * (`halt` resolves then), so the case sees the bar at that point however slowly the machine runs.
+ */
+function startPullSchleuse(ziel) {
+    let weiter;
+    const offen = new Promise((r) => (weiter = r));
+    let angehalten;
+    const halt = new Promise((r) => (angehalten = r));
+    let gehalten = false;
+    const server = createServer((req, res) => {
+        // NB: a connection of its own for every request: a kept-alive one the fake closes after its idle time
+        // could be taken again just then and fail the request.
+        const vorwaerts = request(ziel + req.url, { method: req.method, headers: req.headers, agent: false }, async (antwort) => {
+            res.writeHead(antwort.statusCode, antwort.headers);
+            if (req.url !== "/api/pull" || gehalten) return antwort.pipe(res);
+            let rest = "";
+            for await (const stueck of antwort) {
+                rest += stueck.toString("utf8");
+                for (let nl = rest.indexOf("\n"); nl >= 0; nl = rest.indexOf("\n")) {
+                    const zeile = rest.slice(0, nl + 1);
+                    rest = rest.slice(nl + 1);
+                    res.write(zeile);
+                    if (!gehalten && JSON.parse(zeile).completed === 40) {
+                        gehalten = true;
+                        angehalten();
+                        await offen;
+                    }
+                }
+            }
+            res.end(rest);
+        });
+        req.pipe(vorwaerts);
+    });
+    return new Promise((resolve) =>
+        server.listen(0, "127.0.0.1", () => {
+            const port = server.address().port;
+            resolve({ url: `http://127.0.0.1:${port}`, port, halt, weiter, stop: () => new Promise((r) => (server.closeAllConnections(), server.close(r))) });
+        }),
+    );
+}
 
 describe("the brain and the models", () => {
     let browser;
     let page;
     let ollama;
     let server;
+    let schleuse;
     let db;
     const pageErrors = [];
     const call = (cmd, args) => invokeIn(page, cmd, args);
@@ -39,12 +84,23 @@ describe("the brain and the models", () => {
     before(async () => {
         ollama = await startFakeOllama({ models: [], pullPauseMs: 250 });
         server = await startFakeOpenAi();
-        await testAction("ollama", { port: ollama.port });
+        schleuse = await startPullSchleuse(ollama.url);
+        await testAction("ollama", { port: schleuse.port });
         browser = await launchChromium();
         page = await browser.newPage({ viewport: { width: 1200, height: 900 } });
         page.on("pageerror", (error) => pageErrors.push(error.message));
+        // Every width the brain's bar shows, from the page's start: the pull starts with the page.
+        await page.addInitScript(() => {
+            window.__balken = [];
+            new MutationObserver(() => {
+                const balken = document.querySelector(".gehirn-balken span");
+                const breite = balken ? parseFloat(balken.style.width) : null;
+                if (breite !== null && window.__balken.at(-1) !== breite) window.__balken.push(breite);
+            }).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ["style"] });
+        });
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await ersterStartBereit(page);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await erststartErledigt(setting);
         for (const [key, value] of [
@@ -60,13 +116,9 @@ describe("the brain and the models", () => {
     });
 
     after(async () => {
-        // The cases after this one chat with the fake's own model: the chosen and enabled models go back too.
-        for (const key of ["extern_an", "extern_url", "extern_model", "chat_model", "enabled_models", "gehirn_ziel"])
-            await setting(key, key === "extern_an" ? "0" : "").catch(() => {});
-        await call("geheimnis_setzen", { name: "extern_key", wert: null }).catch(() => {});
-        await setting("ollama_url", "http://127.0.0.1:9").catch(() => {});
-        await testAction("ollama", { port: 9 }).catch(() => {});
         await browser?.close();
+        schleuse?.weiter();
+        await schleuse?.stop();
         await ollama?.stop();
         await server?.stop();
     });
@@ -75,28 +127,18 @@ describe("the brain and the models", () => {
         await chatOeffnen();
         const zeile = page.locator(".gehirn-zeilen", { hasText: "lernt sprechen" });
         await zeile.waitFor({ timeout: 20_000 });
-        const breiten = [];
-        let geknipst = false;
-        for (let i = 0; i < 150; i++) {
-            // NB: read without waiting: the bar goes away once the model is ready.
-            const b = await page.evaluate(() => {
-                const balken = document.querySelector(".gehirn-balken span");
-                return balken ? parseFloat(balken.style.width) : null;
-            });
-            if (b === null) break;
-            if (breiten.at(-1) !== b) breiten.push(b);
-            if (b >= 40 && !geknipst) {
-                geknipst = true;
-                await page.screenshot({ path: join(out, "gehirn-laedt.png") });
-            }
-            await new Promise((r) => setTimeout(r, 60));
-        }
-        assert.ok(breiten.length >= 3, `the bar did not climb: ${breiten}`);
-        assert.deepEqual([...breiten].sort((a, b) => a - b), breiten, "the bar went back");
+        // The pull is held at 40 % of its first layer.
+        await schleuse.halt;
+        await page.waitForFunction(() => parseFloat(document.querySelector(".gehirn-balken span")?.style.width) >= 40, null, { timeout: 10_000 });
+        await page.screenshot({ path: join(out, "gehirn-laedt.png") });
+        schleuse.weiter();
         const gezogen = ollama.anfragen.filter((a) => a.path === "/api/pull").map((a) => a.body.model);
         assert.equal(gezogen.length, 1);
         const modell = gezogen[0];
         await page.locator(".chat-status", { hasText: `● ${modell}` }).waitFor({ timeout: 15_000 });
+        const breiten = await page.evaluate(() => window.__balken);
+        assert.ok(breiten.length >= 3, `the bar did not climb: ${breiten}`);
+        assert.deepEqual([...breiten].sort((a, b) => a - b), breiten, "the bar went back");
         assert.equal(await page.locator(".gehirn-zeilen").count(), 0);
         assert.deepEqual([await lesen("chat_model"), await lesen("gehirn_ziel")], [modell, ""]);
         assert.deepEqual(JSON.parse(await lesen("enabled_models")), [modell]);
@@ -107,7 +149,13 @@ describe("the brain and the models", () => {
         ollama.models.push("qwen3:1.7b");
         await page.locator("button.chat-status").click();
         const liste = page.locator(".modell-wahl");
-        await liste.getByRole("option", { name: `✓ ${modell}` }).waitFor();
+        await liste
+            .getByRole("option", { name: `✓ ${modell}` })
+            .waitFor()
+            .catch(async (error) => {
+                const zeigt = await liste.innerText().catch(() => "(no picker)");
+                throw new Error(`${error.message}\npicker: ${zeigt}; label: ${await page.locator("button.chat-status").innerText()}`);
+            });
         await page.screenshot({ path: join(out, "modell-wahl.png") });
         await liste.getByRole("option", { name: "qwen3:1.7b" }).click();
         await page.locator(".chat-status", { hasText: "● qwen3:1.7b ⓘ" }).waitFor({ timeout: 10_000 });

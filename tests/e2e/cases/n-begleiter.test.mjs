@@ -8,7 +8,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
-import { testAction } from "../rig.mjs";
+import { testAction, ersterStartBereit } from "../rig.mjs";
 
 const { dancer, mini, out } = hostPages();
 
@@ -43,11 +43,14 @@ describe("the desktop companion", () => {
         ollama = await startFakeOllama();
         browser = await launchChromium();
         context = await browser.newContext({ viewport: { width: 940, height: 1000 } });
+        // Time runs as real time does; the glow's own timing (the pointer's rest, its rise) is run on by the case.
+        await context.clock.install();
         haupt = await context.newPage();
         haupt.on("pageerror", (error) => pageErrors.push(`haupt: ${error.message}`));
         await haupt.goto(dancer.url);
         await haupt.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
+        await ersterStartBereit(haupt);
         await erststartErledigt(setting);
         await setting("language", "de");
         await setting("ollama_url", ollama.url);
@@ -183,7 +186,7 @@ describe("the desktop companion", () => {
                 return summe / (d.length / 4);
             });
         // A pointer idle for 2 s catches no thread and shows no finger glow.
-        await haupt.waitForTimeout(2600);
+        await haupt.clock.runFor(2600);
         const ruhe = await hell();
         await haupt.screenshot({ path: join(out, "plasma-ruhe.png") });
 
@@ -192,7 +195,7 @@ describe("the desktop companion", () => {
         await haupt.keyboard.press("Enter");
         // Held by the fake while thinking, then streamed: the glow rises with each.
         await haupt.locator('.status-punkt[data-zustand="thinking"]').waitFor({ timeout: 15_000 });
-        await haupt.waitForTimeout(1500);
+        await haupt.clock.runFor(1500);
         const denkt = await hell();
         ollama.freigeben();
         await haupt.locator('.status-punkt[data-zustand="speaking"]').waitFor({ timeout: 15_000 });
@@ -211,7 +214,7 @@ describe("the desktop companion", () => {
         await haupt.locator(".app .figur").waitFor();
         await haupt.locator(".app").hover();
         await canvas.waitFor();
-        await haupt.waitForTimeout(500);
+        await haupt.clock.runFor(500);
         assert.equal(await hell(), 0);
         await haupt.emulateMedia({ reducedMotion: null });
 

@@ -9,6 +9,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
+import { warteBis, ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -32,8 +33,48 @@ describe("the companion inside the main window", () => {
             const m = /translate\(([-\d.]+)px, ([-\d.]+)px\)/.exec(document.querySelector(".welt-begleiter").style.transform);
             return { x: Number(m[1]), y: Number(m[2]) };
         });
+    /** The figure at rest by the pointer: standing, its foot point still between two looks 100 ms apart. */
+    const inRuhe = () =>
+        page.waitForFunction(
+            () => {
+                const el = document.querySelector(".welt-begleiter");
+                const m = el?.dataset.zustand === "steht" ? /translate\(([-\d.]+)px, ([-\d.]+)px\)/.exec(el.style.transform) : null;
+                const jetzt = m ? { x: Number(m[1]), y: Number(m[2]) } : null;
+                const vorher = window.__e2eRuhe;
+                window.__e2eRuhe = jetzt;
+                return jetzt && vorher && Math.abs(jetzt.x - vorher.x) < 0.5 && Math.abs(jetzt.y - vorher.y) < 0.5;
+            },
+            null,
+            { polling: 100, timeout: 10_000 },
+        );
+    // The figure moves by the animation frames. Where its speed or timing matters, the case holds the page's
+    // clock and runs one frame after each pointer step, so the pointer moves `schritt` px per frame however
+    // fast the machine draws; between those parts the clock runs on as real time does.
+    const FRAME_MS = 16;
+    const uhrAnhalten = async () => {
+        // The page's time runs on while the case asks for it: the pause lies a little ahead, further on a slow
+        // machine.
+        for (let vor = 100; ; vor *= 4) {
+            try {
+                return await page.clock.pauseAt((await page.evaluate(() => Date.now())) + vor);
+            } catch (error) {
+                if (!/past/.test(error.message) || vor > 10_000) throw error;
+            }
+        }
+    };
+    const uhrWeiter = () => page.clock.resume();
+    let imTakt = false;
+    const imTaktZiehen = async (teile) => {
+        await uhrAnhalten();
+        imTakt = true;
+        try {
+            await teile();
+        } finally {
+            imTakt = false;
+        }
+    };
     let maus = { x: 0, y: 0 };
-    /** Moves the pointer in steps of at most `schritt` px; each step takes the browser about 25 ms. */
+    /** Moves the pointer in steps of at most `schritt` px, one animation frame each while the clock is held. */
     const ziehen = async (x, y, schritt) => {
         // Clicks on controls move the pointer too: start from where it really is.
         maus = (await page.evaluate(() => window.__e2eMaus)) ?? maus;
@@ -42,6 +83,7 @@ describe("the companion inside the main window", () => {
         for (let i = 1; i <= n; i++) {
             maus = { x: von.x + ((x - von.x) * i) / n, y: von.y + ((y - von.y) * i) / n };
             await page.mouse.move(maus.x, maus.y);
+            if (imTakt) await page.clock.runFor(FRAME_MS);
         }
     };
     const bild = (name) => page.screenshot({ path: join(out, name) });
@@ -61,6 +103,7 @@ describe("the companion inside the main window", () => {
         ollama = await startFakeOllama();
         browser = await launchChromium();
         const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+        await context.clock.install();
         await context.addInitScript(() =>
             window.addEventListener("pointermove", (e) => (window.__e2eMaus = { x: e.clientX, y: e.clientY }), { capture: true, passive: true }),
         );
@@ -69,6 +112,7 @@ describe("the companion inside the main window", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
+        await ersterStartBereit(page);
         await erststartErledigt(setting);
         await setting("language", "de");
         await setting("ollama_url", ollama.url);
@@ -96,38 +140,48 @@ describe("the companion inside the main window", () => {
     });
 
     it("follows the pointer walking, flies turned after a big fast circle and sits when the pointer rests", async () => {
-        await pause(1000);
+        await inRuhe();
         const start = await fuss();
         // Standing still it waits straight above the pointer, at its distance.
         assert.ok(Math.abs(start.x - 640) < 4 && Math.abs(start.y - (520 - 34)) < 6, JSON.stringify(start));
-        await ziehen(900, 540, 5);
-        assert.equal(await zustand(), "geht");
-        await page.locator('.welt-begleiter .daumenkino[data-bewegung="gehen"]').waitFor();
-        await bild("welt-gehen.png");
-        const nach = await fuss();
-        assert.ok(nach.x > 850, `walked to ${nach.x}`);
-
-        // A circle of 140 px radius, one and a half turns in steps of about 22 px: fast enough for the circling
-        // gesture however long the browser takes for each step.
-        const mitte = { x: 640, y: 420 };
-        await ziehen(mitte.x + 140, mitte.y, 10);
         const spur = [];
-        for (let i = 0; i <= 60; i++) {
-            const a = (i / 40) * 2 * Math.PI;
-            maus = { x: mitte.x + 140 * Math.cos(a), y: mitte.y + 140 * Math.sin(a) };
-            await page.mouse.move(maus.x, maus.y);
-            if (i % 4 === 0) spur.push(await zustand());
-        }
-        console.log(`circle: ${spur.join(",")}`);
-        await zustandBis("fliegt", 5000);
-        const drehung = await page.locator(".welt-begleiter .mini-traeger").evaluate((el) => el.style.transform);
-        await bild("welt-fliegen.png");
+        let drehung;
+        await imTaktZiehen(async () => {
+            // 5 px a frame: a walk; the clock held, it is still walking for the picture.
+            await ziehen(900, 540, 5);
+            assert.equal(await zustand(), "geht");
+            await page.locator('.welt-begleiter .daumenkino[data-bewegung="gehen"]').waitFor();
+            await bild("welt-gehen.png");
+            const nach = await fuss();
+            assert.ok(nach.x > 850, `walked to ${nach.x}`);
+
+            // A circle of 140 px radius, one and a half turns at 10 px a frame (600 px/s): the big circle's gesture,
+            // below the speed that catches it.
+            const mitte = { x: 640, y: 420 };
+            await ziehen(mitte.x + 140, mitte.y, 10);
+            const schritte = Math.ceil((3 * Math.PI * 140) / 10);
+            for (let i = 0; i <= schritte; i++) {
+                const a = (i / schritte) * 3 * Math.PI;
+                maus = { x: mitte.x + 140 * Math.cos(a), y: mitte.y + 140 * Math.sin(a) };
+                await page.mouse.move(maus.x, maus.y);
+                await page.clock.runFor(FRAME_MS);
+                if (i % 8 === 0) spur.push(await zustand());
+            }
+            console.log(`circle: ${spur.join(",")}`);
+            for (let i = 0; i < 30 && (await zustand()) !== "fliegt"; i++) await page.clock.runFor(FRAME_MS);
+            assert.equal(await zustand(), "fliegt");
+            drehung = await page.locator(".welt-begleiter .mini-traeger").evaluate((el) => el.style.transform);
+            await bild("welt-fliegen.png");
+        });
         assert.ok(spur.includes("fliegt"), spur.join(","));
         assert.match(drehung, /rotate\(-?[\d.]+deg\)/);
         assert.notEqual(drehung, "rotate(0deg)");
 
-        // Still for 20 s: it sits down.
-        await zustandBis("sitzt", 25_000);
+        // Still for 20 s: it sits down. The clock jumps the 20 s, then runs on.
+        await page.clock.runFor(1000);
+        await page.clock.fastForward(20_000);
+        await uhrWeiter();
+        await zustandBis("sitzt", 10_000);
         await page.locator('.welt-begleiter .daumenkino[data-bewegung="sitzen"]').waitFor({ timeout: 5000 });
         await bild("welt-sitzen.png");
     });
@@ -136,11 +190,14 @@ describe("the companion inside the main window", () => {
         const menue = page.locator(".welt-menue");
         for (let versuch = 0; versuch < 4 && !(await menue.isVisible()); versuch++) {
             await ziehen(640, 560, 6);
-            await pause(700);
+            await inRuhe();
             const box = await page.locator(".welt-begleiter .welt-bild").boundingBox();
-            // Straight at its middle and on, at about 20 px per frame.
-            await ziehen(box.x + box.width / 2, box.y - 150, 30);
-            await pause(100);
+            // Straight at its middle and on, at 20 px per frame.
+            await imTaktZiehen(async () => {
+                await ziehen(box.x + box.width / 2, box.y - 150, 20);
+                await page.clock.runFor(100);
+            });
+            await uhrWeiter();
         }
         await menue.waitFor({ timeout: 5000 });
         for (const name of ["Schnellchat", "Sprechen — noch mal klicken, wenn du fertig bist", "Was siehst du? (Bildschirm anschauen)", "Tanzen", "Einstellungen", "Hinsetzen", "Groß werden", "Loslassen"])
@@ -172,20 +229,26 @@ describe("the companion inside the main window", () => {
         const galerie = page.locator(".welt-galerie-knopf");
         const g = await galerie.boundingBox();
         const ziel = { x: g.x + g.width / 2, y: g.y + g.height / 2 };
-        for (let versuch = 0; versuch < 3 && (await galerie.getAttribute("data-zauber")) !== "1"; versuch++) {
+        const markiert = async () => (await galerie.getAttribute("data-zauber")) === "1";
+        for (let versuch = 0; versuch < 3 && !(await markiert()); versuch++) {
+            await uhrWeiter();
             // From below right: beyond the gallery button that way lies only the title bar, which is no target.
             await ziehen(ziel.x + 300, ziel.y + 300, 5);
-            await pause(400);
-            // Quickly towards the gallery button, then rest.
-            await ziehen(ziel.x, ziel.y, 11);
-            await page.waitForFunction(() => document.querySelector(".welt-galerie-knopf")?.dataset.zauber === "1", null, { timeout: 1000 }).catch(() => {});
+            await inRuhe();
+            // Quickly towards the gallery button at 11 px a frame, then rest until the aim locks (held there, as
+            // the lock lasts only a while).
+            await imTaktZiehen(async () => {
+                await ziehen(ziel.x, ziel.y, 11);
+                for (let i = 0; i < 60 && !(await markiert()); i++) await page.clock.runFor(FRAME_MS);
+            });
         }
         assert.equal(await galerie.getAttribute("data-zauber"), "1");
-        await pause(250);
+        await page.clock.runFor(250);
         await bild("welt-zauberstab.png");
         // A click where the pointer rests lies in the companion's widened box.
         await page.mouse.down();
         await page.mouse.up();
+        await uhrWeiter();
         await page.locator(".galerie-panel").waitFor();
         assert.equal(await page.locator(".welt-menue").count(), 0);
         await galerie.click();
@@ -194,7 +257,7 @@ describe("the companion inside the main window", () => {
 
     it("opens its settings on a right click and keeps the size over a reload", async () => {
         await ziehen(640, 560, 5);
-        await pause(500);
+        await inRuhe();
         await page.locator(".welt-begleiter .welt-bild").click({ button: "right" });
         const panel = page.locator(".welt-menue .welt-einstellungen");
         await panel.waitFor();
@@ -214,7 +277,7 @@ describe("the companion inside the main window", () => {
 
     it("is carried and set down one size below the top, and leaving the view adds its steps", async () => {
         await ziehen(640, 600, 5);
-        await pause(500);
+        await inRuhe();
         // A right click where the pointer rests catches it; caught, it stays put and can be taken.
         await page.mouse.click(maus.x, maus.y, { button: "right" });
         await page.locator(".welt-menue").waitFor();
@@ -228,7 +291,7 @@ describe("the companion inside the main window", () => {
         await zustandBis("sitzt");
         const sitz = await fuss();
         assert.ok(Math.abs(sitz.y - 200) < 1, `seated at ${sitz.y}`);
-        await pause(300);
+        await page.locator('.welt-begleiter .daumenkino[data-bewegung="sitzen"]').waitFor({ timeout: 5000 });
 
         // It stands up when the pointer went away and comes back.
         await ziehen(griff.x + 200, 500, 8);
@@ -240,13 +303,15 @@ describe("the companion inside the main window", () => {
         await ziehen(1000, 500, 6);
         await page.locator(".kontroll-reihe").getByRole("button", { name: "Desktop" }).click();
         await page.locator(".welt-begleiter-ebene").waitFor({ state: "detached" });
-        let nachher = vorher;
-        for (let i = 0; i < 40 && nachher <= vorher; i++) {
-            await pause(100);
-            nachher = await gelesen("mini_pixel");
-        }
-        assert.ok(nachher - vorher > 500, `pixels ${vorher} → ${nachher}`);
-        assert.ok((await gelesen("mini_pixel_heute")) >= nachher - vorher);
-        assert.ok((await gelesen("mini_faenge")) >= 1);
+        // The view's counters go out as it closes, one setting after another: the totals, then today's.
+        let zahlen = {};
+        const geschrieben = () => zahlen.pixel > vorher && zahlen.heute >= zahlen.pixel - vorher && zahlen.faenge >= 1;
+        await warteBis(async () => {
+            zahlen = { pixel: await gelesen("mini_pixel"), heute: await gelesen("mini_pixel_heute"), faenge: await gelesen("mini_faenge") };
+            return geschrieben();
+        }, "the counters of the view", { ms: 10_000 }).catch(() => {});
+        assert.ok(zahlen.pixel - vorher > 500, `pixels ${vorher} → ${zahlen.pixel}`);
+        assert.ok(zahlen.heute >= zahlen.pixel - vorher, JSON.stringify(zahlen));
+        assert.ok(zahlen.faenge >= 1, JSON.stringify(zahlen));
     });
 });

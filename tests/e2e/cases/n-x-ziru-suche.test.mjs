@@ -6,9 +6,9 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
-const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 describe("Ziru's search in the board view", () => {
     let browser;
@@ -20,6 +20,31 @@ describe("Ziru's search in the board view", () => {
     const bild = (name) => page.screenshot({ path: join(out, name) });
     const ziru = () => page.locator(".omni-figur");
     const artBis = (art, timeout = 5000) => page.waitForFunction((a) => document.querySelector(".omni-figur")?.dataset.art === a, art, { timeout });
+    /** The traveller beside the companion, come to rest: standing, and still between two looks. */
+    const reisenderInRuhe = () =>
+        page.waitForFunction(
+            () => {
+                const el = document.querySelector(".omni-unterwegs");
+                const m = el?.dataset.zustand === "steht" ? /translate\(([-\d.]+)px, ([-\d.]+)px\)/.exec(el.style.transform) : null;
+                const jetzt = m ? { x: Number(m[1]), y: Number(m[2]) } : null;
+                const vorher = window.__e2eReisender;
+                window.__e2eReisender = jetzt;
+                return jetzt && vorher && Math.abs(jetzt.x - vorher.x) < 0.5 && Math.abs(jetzt.y - vorher.y) < 0.5;
+            },
+            null,
+            { polling: 100, timeout: 15_000 },
+        );
+    /** Once the sparks fly: their animations and rings `ms` or more along (or already done). */
+    const funkenBei = (ms) =>
+        page.waitForFunction(
+            (ms) =>
+                document
+                    .getAnimations()
+                    .filter((a) => a.effect?.target?.matches?.(".omni-funke, .omni-ring"))
+                    .every((a) => Number(a.currentTime) >= ms),
+            ms,
+            { timeout: 10_000 },
+        );
     const fuss = () =>
         ziru().evaluate((el) => {
             const r = el.getBoundingClientRect();
@@ -34,6 +59,7 @@ describe("Ziru's search in the board view", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
+        await ersterStartBereit(page);
         await erststartErledigt(setting);
         await setting("language", "de");
         await setting("companion", "quonda");
@@ -67,7 +93,7 @@ describe("Ziru's search in the board view", () => {
             const el = document.querySelector(".omni-unterwegs");
             return el && el.style.display !== "none" && el.dataset.zustand;
         });
-        await pause(1500);
+        await reisenderInRuhe();
         await bild("ziru-unterwegs.png");
         assert.match(await page.locator(".omni-unterwegs").getAttribute("src"), /\/assets\/omni2d\/(steht|laufen|fliegen)/);
     });
@@ -107,9 +133,10 @@ describe("Ziru's search in the board view", () => {
         await page.locator(".omni-ring").first().waitFor({ state: "attached" });
         assert.match(await page.locator(".omni-kopf strong").innerText(), /^Treffer 1 von \d+$/);
         assert.equal(await page.locator(".omni-kopf small").innerText(), "↑ ↓ nächster · Enter öffnet · Esc heim");
-        await pause(450);
+        // Mid-flight for the picture; the hit opens once the sparks have landed and gone.
+        await funkenBei(450);
         await bild("ziru-funken.png");
-        await pause(1300);
+        await page.waitForFunction(() => !document.querySelector(".omni-funke, .omni-ring"), null, { timeout: 10_000 });
         await page.keyboard.press("Enter");
         await page.locator(".omni-kasten").waitFor({ state: "detached" });
         await artBis("steht", 4000);
@@ -194,7 +221,7 @@ describe("Ziru's search in the board view", () => {
             return el && el.style.display !== "none" && el.dataset.zustand && el.querySelector("canvas.figur3d");
         });
         assert.match(await reisender.getAttribute("data-pose"), /^(fliegen|laeuft|steht)$/);
-        await pause(1500);
+        await reisenderInRuhe();
         await bild("ziru-3d-unterwegs.png");
         // Without its model Ziru stays the sprite.
         await page.route("**/omni.glb*", (r) => r.abort());

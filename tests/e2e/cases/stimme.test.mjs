@@ -12,6 +12,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { ANTWORT, startFakeOllama } from "../fake_ollama.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out, data, piperWav } = hostPages();
 const fakePiper = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "fakes", "piper", "fake_piper.py");
@@ -78,6 +79,7 @@ describe("voice output", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
+        await ersterStartBereit(page);
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
         await settingIn(page, db, "language", "de");
         await settingIn(page, db, "ollama_url", ollama.url);
@@ -123,11 +125,20 @@ describe("voice output", () => {
         antwortId = await neu.jsonValue();
 
         await vorlesen().click();
-        await spielt();
-        // NB: held paused while looking, so the short sentence cannot end in between; a paused element keeps
-        // its reader waiting.
-        assert.ok(await page.evaluate(() => window.__QUONDA_HOST__.stimme()) !== null, "no level while playing");
-        await page.evaluate(() => window.__gespielt[0].pause());
+        // NB: the level is read and the element paused in the same look, so the short sentence cannot end in
+        // between however slowly the machine runs; a paused element keeps its reader waiting.
+        const pegel = await page.waitForFunction(
+            () => {
+                const a = window.__gespielt.find((e) => !e.paused && e.currentTime > 0.05);
+                if (!a) return false;
+                const klang = window.__QUONDA_HOST__.stimme();
+                a.pause();
+                return { klang: klang !== null };
+            },
+            null,
+            { timeout: 15_000, polling: 20 },
+        );
+        assert.ok((await pegel.jsonValue()).klang, "no level while playing");
         assert.equal(await page.evaluate(() => window.__QUONDA_HOST__.stimme()), null);
         const [element] = await gespielt();
         assert.match(element.src, /^blob:/);

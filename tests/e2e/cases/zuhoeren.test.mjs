@@ -12,6 +12,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out, data, piperWav } = hostPages();
 const fakePiper = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "fakes", "piper", "fake_piper.py");
@@ -44,8 +45,11 @@ function piperEinrichten() {
     writeFileSync(join(voice, "models", "de_DE-thorsten-medium.onnx.json"), "{}");
 }
 
-/** A page on the fake microphone playing `wav`, with the two recogniser calls answered by the test. */
-async function mikrofonSeite(wav, ollama, ipc) {
+/**
+ * A page on the fake microphone playing `wav`, with the two recogniser calls answered by the test. With `uhr`
+ * the page's clock is Playwright's, running as real time does until the case runs it on.
+ */
+async function mikrofonSeite(wav, ollama, ipc, { uhr = false } = {}) {
     const browser = await launchChromium([
         "--use-fake-device-for-media-stream",
         "--use-fake-ui-for-media-stream",
@@ -53,6 +57,7 @@ async function mikrofonSeite(wav, ollama, ipc) {
         "--autoplay-policy=no-user-gesture-required",
     ]);
     const page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
+    if (uhr) await page.clock.install();
     page.on("pageerror", (error) => ipc.pageErrors.push(error.message));
     // The microphone's state every 20 ms, as the speech sphere reads it: off, on, or someone speaks.
     await page.addInitScript(() => {
@@ -114,6 +119,7 @@ describe("listening", () => {
         ollama = await startFakeOllama({ korrekturen: { [GEHOERT]: KORRIGIERT } });
         ({ browser, page } = await mikrofonSeite(fx.sprache, ollama, ipc));
         db = await invokeIn(page, "sql_laden", { db: await invokeIn(page, "profil_db_url") });
+        await ersterStartBereit(page);
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
         await settingIn(page, db, "language", "de");
         await settingIn(page, db, "ollama_url", ollama.url);
@@ -123,6 +129,8 @@ describe("listening", () => {
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         await page.locator(".app").hover();
         await feld().waitFor();
+        // The spelling check asks the model the chat found at start: the dictation waits until one answers.
+        await page.locator(".chat-status", { hasText: "● gemma3:4b" }).waitFor({ timeout: 20_000 });
     });
 
     after(async () => {
@@ -153,7 +161,11 @@ describe("listening", () => {
         // NB: 1.5 s after the last tick that saw the voice; a loaded machine delays the audio callbacks and timers.
         assert.ok(nachPause > 1.1 && nachPause < 3.5, `stopped ${nachPause} s after the voice fell quiet: ${JSON.stringify(verlauf)}`);
 
-        await page.waitForFunction((t) => document.querySelector(".chat-blase textarea")?.value === t, KORRIGIERT, { timeout: 15_000 });
+        await page
+            .waitForFunction((t) => document.querySelector(".chat-blase textarea")?.value === t, KORRIGIERT, { timeout: 15_000 })
+            .catch(async (error) => {
+                throw new Error(`${error.message}\nfield: ${await feld().inputValue()}; heard: ${JSON.stringify(ipc.transkripte)}`);
+            });
         const schnappschuesse = ipc.transkripte.slice(0, -1);
         const final = ipc.transkripte.at(-1);
         assert.ok(schnappschuesse.some((s) => s.samples >= 12800), `snapshots: ${JSON.stringify(schnappschuesse)}`);
@@ -240,13 +252,15 @@ describe("listening", () => {
 
     it("discards 15 s of silence without transcribing", async () => {
         const stillIpc = { transkripte: [], downloads: [], text: GEHOERT, durchlassen: false, pageErrors: [] };
-        const still = await mikrofonSeite(fx.stille, ollama, stillIpc);
+        const still = await mikrofonSeite(fx.stille, ollama, stillIpc, { uhr: true });
         try {
             const p = still.page;
             await p.locator(".app").hover();
             const knopf = p.locator(".chat-eingabe .chat-mikro");
             await knopf.click();
             await p.waitForFunction(() => window.__mik.some((e) => e.z === "an"), null, { timeout: 10_000 });
+            // The 15 s of silence on the page's clock: its timers and the state log's stamps run by it.
+            await p.clock.runFor(15_500);
             await p.waitForFunction(() => window.__mik.at(-1)?.z === "aus", null, { timeout: 20_000 });
             const verlauf = await p.evaluate(() => window.__mik);
             const dauer = (verlauf.at(-1).t - verlauf.find((e) => e.z === "an").t) / 1000;

@@ -2,7 +2,7 @@
 // status check, and the home conversation's label following the character's display name.
 import { EINSTELLUNG } from "../../shared/keys";
 import { useAppStore } from "../../store/appStore";
-import { ensureConversation, getSetting, onboardingErledigt } from "../daten/db";
+import { ensureConversation, getSetting } from "../daten/db";
 import { resumeBrainSetup } from "../modelle/gehirn";
 import { apertusNameSetzen } from "../modelle/katalog";
 import { displayName, personaStart } from "./persona";
@@ -32,7 +32,10 @@ export async function chatStart(store: Store = useAppStore): Promise<void> {
 
 async function starten(store: Store): Promise<void> {
     heimGespraech = await ensureConversation().catch(() => null);
-    const erledigt = onboardingErledigt(await getSetting(EINSTELLUNG.onboardingDone).catch(() => null));
+    // NB: the start read once whether the first start is done and shows the onboarding by it. Reading the flag
+    // again could find it done while the onboarding is shown (written by another window) and set up a brain
+    // here beside the one the onboarding starts once the terms are agreed to.
+    const erledigt = store.getState().view !== "onboarding";
     try {
         await personaStart(erledigt);
     } catch (error) {
