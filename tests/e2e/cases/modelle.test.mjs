@@ -192,7 +192,12 @@ describe("the brain and the models", () => {
         await ex.scrollIntoViewIfNeeded();
         await ex.getByLabel("Adresse (meist mit /v1 am Ende)").fill(`${server.url}/v1//`);
         await ex.getByRole("button", { name: "Modelle abfragen" }).click();
-        await ex.getByText("2 Modell(e) gefunden.").waitFor();
+        await ex
+            .getByText("2 Modell(e) gefunden.")
+            .waitFor()
+            .catch(async (error) => {
+                throw new Error(`${error.message}\npanel: ${await ex.innerText()}; asked: ${JSON.stringify(server.anfragen.map((a) => a.path))}`);
+            });
         assert.equal(await ex.getByLabel("Modellname").inputValue(), EXTERN_MODELL);
         await ex.getByLabel("Schlüssel").fill("sk-test-4711");
         await ex.getByRole("button", { name: "Ausprobieren" }).click();

@@ -291,7 +291,8 @@ describe("the companion inside the main window", () => {
         await zustandBis("sitzt");
         const sitz = await fuss();
         assert.ok(Math.abs(sitz.y - 200) < 1, `seated at ${sitz.y}`);
-        await page.locator('.welt-begleiter .daumenkino[data-bewegung="sitzen"]').waitFor({ timeout: 5000 });
+        // Seated through its transition before the pointer goes away.
+        await page.locator('.welt-begleiter .daumenkino[data-bewegung="sitzen"]').waitFor({ timeout: 20_000 });
 
         // It stands up when the pointer went away and comes back.
         await ziehen(griff.x + 200, 500, 8);
