@@ -60,6 +60,8 @@ describe("phone sync and updates", () => {
         page.on("pageerror", (error) => pageErrors.push(error.message));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        // The first start has stored its own settings (the browser's language) before the case writes its own.
+        await page.locator("main.onboarding").waitFor();
         db = await invokeIn(page, "profil_db_url");
         await invokeIn(page, "sql_laden", { db });
         await erststartErledigt((key, value) => settingIn(page, db, key, value));

@@ -97,6 +97,8 @@ describe("the Spielwiese", () => {
         page.on("pageerror", (error) => pageErrors.push(error.message));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        // The first start has stored its own settings (the browser's language) before the case writes its own.
+        await page.locator("main.onboarding").waitFor();
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await erststartErledigt(setting);
         await setting("language", "de");

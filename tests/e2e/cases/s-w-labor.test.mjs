@@ -95,6 +95,8 @@ describe("VUZOV! AZODO!", () => {
         await page.clock.install();
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        // The first start has stored its own settings (the browser's language) before the case writes its own.
+        await page.locator("main.onboarding").waitFor();
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await erststartErledigt(setting);
         await page.reload();

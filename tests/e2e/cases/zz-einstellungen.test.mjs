@@ -43,11 +43,13 @@ describe("settings", () => {
     const ausNavigation = async (label) => {
         await page.locator(".app").hover();
         const weitere = page.getByRole("button", { name: "Weitere Einstellungen" });
-        if (!(await weitere.isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
-        await weitere.click().catch(async (e) => {
+        try {
+            if (!(await weitere.isVisible())) await page.getByRole("button", { name: "Übersicht" }).click({ timeout: 10_000 });
+            await weitere.click({ timeout: 10_000 });
+        } catch (e) {
             await page.screenshot({ path: join(out, "fehler.png") });
             throw e;
-        });
+        }
         await panel().waitFor();
         await gruppe(label).click();
         await panel().locator(".gruppen-inhalt h3", { hasText: label }).waitFor();
@@ -59,6 +61,9 @@ describe("settings", () => {
         page.on("pageerror", (error) => pageErrors.push(error.message));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        // The empty data folder's first start is on the screen, its own settings written, before the case
+        // writes its own: else the page's start may store its language over the case's.
+        await page.locator("main.onboarding").waitFor();
         await erststartErledigt(seed);
         await seed("language", "de");
         await seed("ollama_url", "http://127.0.0.1:9");
