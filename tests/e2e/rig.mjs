@@ -174,3 +174,50 @@ export function studioBereitstellen(data, { bildmodell } = {}) {
     }
     return studio;
 }
+
+// --- Game engines stepped under Playwright's paused clock ------------------------------------------------
+// A game's loop takes the time between two animation frames as its step, at most 50 ms. With the page's
+// clock paused, each fastForward by 50 ms fires one animation frame and so one step of exactly that length:
+// how far a figure walks or a camera turns then depends on page time alone, never on how fast software
+// rendering draws on a busy machine.
+
+export const SPIEL_SCHRITT_MS = 50;
+
+/** Pauses the page's running clock (installed before the page loaded) about half a second from now. */
+export async function uhrAnhalten(page) {
+    // NB: pauseAt wants a time still ahead of the page's clock, which runs on while the call travels to a
+    // busy page; a miss has stopped the clock already, so the next try with a longer lead holds.
+    for (let vorlauf = 500; ; vorlauf *= 4) {
+        try {
+            return await page.clock.pauseAt((await page.evaluate(() => Date.now())) + vorlauf);
+        } catch (error) {
+            if (!/past/.test(error.message) || vorlauf > 60_000) throw error;
+        }
+    }
+}
+
+/** Runs `sekunden` of page time, one game step per frame. */
+export async function spielSchritte(page, sekunden) {
+    for (let t = 0; t < sekunden * 1000; t += SPIEL_SCHRITT_MS) await page.clock.fastForward(SPIEL_SCHRITT_MS);
+}
+
+/**
+ * Runs one game step per frame until `pruefen()` (asked after each frame) answers something truthy, and
+ * answers that; fails after `sekunden` of page time with `was` and the last answer.
+ */
+export async function spielSchritteBis(page, pruefen, was, { sekunden = 30 } = {}) {
+    let wert;
+    for (let t = 0; t < sekunden * 1000; t += SPIEL_SCHRITT_MS) {
+        await page.clock.fastForward(SPIEL_SCHRITT_MS);
+        wert = await pruefen();
+        if (wert) return wert;
+    }
+    assert.fail(`no ${was} after ${sekunden} s of page time (last: ${JSON.stringify(wert)})`);
+}
+
+/**
+ * Resolves once the element's size has been handed to every resize observer (after a viewport change):
+ * a new observer's first report comes in the same rendering step as theirs, after them.
+ */
+export const groesseGemeldet = (locator) =>
+    locator.evaluate((el) => new Promise((fertig) => new ResizeObserver((_, o) => (o.disconnect(), fertig())).observe(el)));

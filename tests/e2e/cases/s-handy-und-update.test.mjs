@@ -12,7 +12,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { testAction } from "../rig.mjs";
+import { fensterBis, testAction } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -60,6 +60,8 @@ describe("phone sync and updates", () => {
         page.on("pageerror", (error) => pageErrors.push(error.message));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        // The first start has stored its own settings (the browser's language) before the case writes its own.
+        await page.locator("main.onboarding").waitFor();
         db = await invokeIn(page, "profil_db_url");
         await invokeIn(page, "sql_laden", { db });
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
@@ -118,8 +120,7 @@ describe("phone sync and updates", () => {
         assert.equal((await senden(neu)).status, 200);
         await panel().getByRole("button", { name: "Schließen" }).click();
 
-        // The phone's island is in the side tree.
-        // Its row by its own name: other cases leave areas whose names begin the same.
+        // The phone's island is in the side tree, its row found by its own name.
         const garten = page.locator('.side-zeile[title^="Garten — "]');
         await page.locator(".app").hover();
         if (!(await garten.isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
@@ -181,7 +182,7 @@ describe("phone sync and updates", () => {
         await page.waitForFunction(() => /\b[1-9]\d?%/.test(document.querySelector(".gen-fortschritt")?.textContent ?? ""));
         await page.screenshot({ path: join(out, "update-balken.png") });
         weiter();
-        for (let i = 0; i < 100 && (await testAction("window")).restarts === restarts; i++) await page.waitForTimeout(100);
+        await fensterBis((f) => f.restarts > restarts, "the restart after the update");
         assert.equal((await testAction("window")).restarts, restarts + 1);
         assert.equal(readFileSync(ziel, "utf8"), r.neu);
         await balken.waitFor({ state: "detached" });

@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { testAction } from "../rig.mjs";
+import { testAction, uhrAnhalten, warteBis } from "../rig.mjs";
 
 const { dancer, out, data } = hostPages();
 
@@ -47,7 +47,6 @@ describe("the Spielwiese", () => {
     let page;
     let db;
     let studio;
-    let spracheVorher = null;
     const pageErrors = [];
     const call = (cmd, args) => invokeIn(page, cmd, args);
     const setting = (key, value) => settingIn(page, db, key, value);
@@ -98,10 +97,10 @@ describe("the Spielwiese", () => {
         page.on("pageerror", (error) => pageErrors.push(error.message));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        // The first start has stored its own settings (the browser's language) before the case writes its own.
+        await page.locator("main.onboarding").waitFor();
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await erststartErledigt(setting);
-        const [sprache] = await call("sql_select", { db, query: "SELECT value FROM app_settings WHERE key = 'language'", values: [] });
-        spracheVorher = sprache?.value ?? null;
         await setting("language", "de");
         await page.reload();
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
@@ -109,8 +108,6 @@ describe("the Spielwiese", () => {
     });
 
     after(async () => {
-        if (spracheVorher === null) await call("sql_execute", { db, query: "DELETE FROM app_settings WHERE key = 'language'", values: [] }).catch(() => {});
-        else await setting("language", spracheVorher).catch(() => {});
         await studio?.stop();
         await browser?.close();
     });
@@ -125,17 +122,13 @@ describe("the Spielwiese", () => {
         await dialog().locator(".licht-hinweis.kurz").waitFor();
         await page.screenshot({ path: join(out, "spielwiese-liste.png") });
 
-        for (let i = 0; i < 50; i++) {
-            const rows = await call("sql_select", { db, query: "SELECT role, speaker, content FROM messages WHERE conversation_id = 'c-spielwiese'", values: [] });
-            if (rows.length > 0) {
-                assert.equal(rows.length, 1);
-                assert.equal(rows[0].speaker, "omni");
-                assert.match(rows[0].content, /^Willkommen auf der Spielwiese! .* Muh!$/);
-                break;
-            }
-            assert.ok(i < 49, "no greeting in c-spielwiese");
-            await page.waitForTimeout(100);
-        }
+        const rows = await warteBis(async () => {
+            const r = await call("sql_select", { db, query: "SELECT role, speaker, content FROM messages WHERE conversation_id = 'c-spielwiese'", values: [] });
+            return r.length > 0 && r;
+        }, "the greeting in c-spielwiese", { ms: 5000 });
+        assert.equal(rows.length, 1);
+        assert.equal(rows[0].speaker, "omni");
+        assert.match(rows[0].content, /^Willkommen auf der Spielwiese! .* Muh!$/);
 
         for (const [id, bild] of [["wurmloch", "spielwiese-start-wurmloch.png"], ["apportiert", "spielwiese-start-apportiert.png"], ["passage", "spielwiese-start-passage.png"]]) {
             await spielen(id);
@@ -259,9 +252,12 @@ describe("the Spielwiese", () => {
         await kasten.getByRole("button", { name: "Los!" }).click();
         await kasten.locator('canvas[data-abschnitt="laeuft"]').waitFor();
         const box = await mini.boundingBox();
+        // The throw's first 400 ms on the page's clock, for the picture.
+        await uhrAnhalten(page);
         await ziehen(mini, 0.5, 0.88, 0, 0.15 * box.height);
-        await page.waitForTimeout(400);
+        await page.clock.runFor(400);
         await page.screenshot({ path: join(out, "spielwiese-mini.png") });
+        await page.clock.resume();
 
         await kasten.locator('[data-mini="passage"]').click();
         await kasten.getByRole("button", { name: "⤢ Vollbild" }).click();

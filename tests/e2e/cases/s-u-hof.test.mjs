@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { pngLesen } from "../bildprobe.mjs";
+import { groesseGemeldet, spielSchritte, spielSchritteBis, uhrAnhalten, warteBis } from "../rig.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
 
@@ -18,7 +19,6 @@ describe("the Ziru-Hof", () => {
     let page;
     let db;
     let ollama;
-    let spracheVorher = null;
     const pageErrors = [];
     const call = (cmd, args) => invokeIn(page, cmd, args);
     const setting = (key, value) => settingIn(page, db, key, value);
@@ -26,21 +26,36 @@ describe("the Ziru-Hof", () => {
     const leinwand = () => page.locator(".spiel-leinwand");
     const karte = () => page.locator(".hof-karte");
     const zustand = () => leinwand().evaluate((c) => JSON.parse(c.dataset.zustand ?? "null"));
-    const warte = (ms) => new Promise((r) => setTimeout(r, ms));
-
-    async function bis(pruefung, ms, was) {
-        const ende = Date.now() + ms;
-        for (;;) {
-            const wert = await pruefung();
-            if (wert) return wert;
-            if (Date.now() > ende) assert.fail(`timed out waiting for ${was}`);
-            await warte(100);
-        }
-    }
 
     async function bild(name) {
         const b = await page.screenshot({ path: join(out, name) });
         return pngLesen(b);
+    }
+
+    // NB: every frame the case steps is drawn in software, and its cost grows with the pixels: while figures
+    // and the camera travel the window is tiny, the pictures and the screen points come from the large one.
+    const klein = async () => {
+        await page.setViewportSize({ width: 160, height: 120 });
+        await groesseGemeldet(leinwand());
+    };
+    const gross = async () => {
+        await page.setViewportSize({ width: 1100, height: 760 });
+        await groesseGemeldet(leinwand());
+        await spielSchritte(page, 0.1);
+    };
+
+    /**
+     * Steps frames in the small window until the camera stands where it is led and `auch` holds for the
+     * state, then answers the state as the large window shows it.
+     */
+    async function kameraInRuhe(auch = () => true, { sekunden = 30 } = {}) {
+        await klein();
+        await spielSchritteBis(page, async () => {
+            const z = await zustand();
+            return z.kameraRuht && auch(z);
+        }, "the camera at rest", { sekunden });
+        await gross();
+        return zustand();
     }
 
     /** Mean colour of a box (fractions of the picture). */
@@ -66,14 +81,17 @@ describe("the Ziru-Hof", () => {
     before(async () => {
         ollama = await startFakeOllama({ korrekturen: {}, antwortFuer: (frage) => (/Kekse/.test(frage) ? KEKSE : undefined) });
         browser = await launchChromium(["--autoplay-policy=no-user-gesture-required"]);
-        page = await browser.newPage({ viewport: { width: 1100, height: 760 } });
+        // Reduced motion: the calm light effects, so a figure in the air hovers still and the camera comes to rest.
+        page = await browser.newPage({ viewport: { width: 1100, height: 760 }, reducedMotion: "reduce" });
         page.on("pageerror", (error) => pageErrors.push(error.message));
+        // The clock runs with real time until a case pauses it to step the game's frames.
+        await page.clock.install();
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        // The first start has stored its own settings (the browser's language) before the case writes its own.
+        await page.locator("main.onboarding").waitFor();
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await erststartErledigt(setting);
-        const [sprache] = await call("sql_select", { db, query: "SELECT value FROM app_settings WHERE key = 'language'", values: [] });
-        spracheVorher = sprache?.value ?? null;
         await setting("language", "de");
         await setting("ollama_url", ollama.url);
         // The random source can be held at 0.5 for a number of draws: the round's shuffle then puts Quonda
@@ -89,8 +107,6 @@ describe("the Ziru-Hof", () => {
     });
 
     after(async () => {
-        if (spracheVorher === null) await call("sql_execute", { db, query: "DELETE FROM app_settings WHERE key = 'language'", values: [] }).catch(() => {});
-        else await setting("language", spracheVorher).catch(() => {});
         await browser?.close();
         await ollama?.stop();
     });
@@ -100,8 +116,9 @@ describe("the Ziru-Hof", () => {
         await page.locator('[data-kachel="spielwiese"]').click();
         await dialog().locator('[data-eintrag="omni"]').click();
         await page.locator('.spiel-rahmen[data-spiel="omni"] .spiel-karte.start').waitFor();
-        // Ziru's model loads and a few frames draw.
-        await bis(async () => (await zustand())?.geladen, 30000, "Ziru's model");
+        // Ziru's model loads while the clock runs; from here on the case steps the frames.
+        await warteBis(async () => (await zustand())?.geladen, "Ziru's model");
+        await uhrAnhalten(page);
         await page.locator(".spiel-karte.start").getByRole("button", { name: "Los!" }).click();
         const box = await leinwand().boundingBox();
         // A wider view, tilted up towards the horizon.
@@ -111,7 +128,7 @@ describe("the Ziru-Hof", () => {
         await page.mouse.down();
         await page.mouse.move(box.x + 500, box.y + 356, { steps: 6 });
         await page.mouse.up();
-        await page.waitForTimeout(1200);
+        await kameraInRuhe();
         const ueberblick = await bild("hof-ueberblick.png");
         const fy = (y) => (box.y + y * box.height) / ueberblick.hoehe;
         const himmel = mittel(ueberblick, [0.05, fy(0.02), 0.95, fy(0.12)]);
@@ -121,8 +138,13 @@ describe("the Ziru-Hof", () => {
 
         // A click on the meadow in front of her: she walks there.
         const vorher = await page.screenshot();
+        const von = (await zustand()).figur;
         await page.mouse.click(box.x + 0.35 * box.width, box.y + 0.85 * box.height);
-        await page.waitForTimeout(1500);
+        await spielSchritte(page, 0.05);
+        assert.ok((await zustand()).ziel, "no walk target after the click");
+        await kameraInRuhe((z) => z.ziel === null);
+        const nach = (await zustand()).figur;
+        assert.ok(Math.hypot(nach.x - von.x, nach.z - von.z) > 1, `Ziru did not walk: ${JSON.stringify({ von, nach })}`);
         const nachher = await page.screenshot({ path: join(out, "hof-gelaufen.png") });
         assert.ok(unterschied(pngLesen(vorher), pngLesen(nachher)) > 0.05, "nothing moved after the click");
 
@@ -131,7 +153,7 @@ describe("the Ziru-Hof", () => {
         await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
         for (let i = 0; i < 14; i++) await page.mouse.wheel(0, 120);
         await page.keyboard.press("KeyF");
-        await page.waitForTimeout(800);
+        await kameraInRuhe((z) => z.figur.fliegt);
         await bild("hof-weit.png");
         let trailer = null;
         for (let versuch = 0; versuch < 12 && !trailer; versuch++) {
@@ -141,7 +163,7 @@ describe("the Ziru-Hof", () => {
             await page.mouse.down();
             await page.mouse.move(box.x + 400, box.y + 300, { steps: 4 });
             await page.mouse.up();
-            await page.waitForTimeout(500);
+            await kameraInRuhe();
         }
         assert.ok(trailer, "the trailer's sign never came into view");
         await page.mouse.click(box.x + trailer.x, box.y + trailer.y);
@@ -150,9 +172,9 @@ describe("the Ziru-Hof", () => {
         await karte().getByText("Quondas Kurzfilm zum Spiel: mit Abspielen, Pause und Suchen.").waitFor();
         await karte().getByRole("button", { name: "Ansehen (Enter)" }).waitFor();
         // Ziru flies to the stand point in front of the stair; the lighthouse and the door come into view.
-        await bis(async () => (await zustand()).ziel === null, 90000, "Ziru at the trailer's stand point");
+        await kameraInRuhe((z) => z.ziel === null, { sekunden: 60 });
         for (let i = 0; i < 10; i++) await page.mouse.wheel(0, -120);
-        await page.waitForTimeout(1500);
+        await kameraInRuhe();
         await bild("hof-leuchtturm-tuer.png");
         await karte().getByRole("button", { name: "Ansehen (Enter)" }).click();
         const spieler = page.getByRole("dialog", { name: "Trailer: Der Ruzevozodezira" });
@@ -160,36 +182,46 @@ describe("the Ziru-Hof", () => {
         const video = spieler.locator("video");
         assert.match(await video.getAttribute("src"), /\/assets\/video\/ruzevozodezira-intro\.mp4$/);
         assert.match(await video.getAttribute("poster"), /ruzevozodezira-intro\.jpg$/);
-        await page.waitForFunction(() => (document.querySelector(".hof-video video")?.currentTime ?? 0) > 0.3, null, { timeout: 15000 });
+        // The film plays on its own media clock.
+        await warteBis(() => video.evaluate((v) => v.currentTime > 0.3), "the trailer playing", { ms: 15_000 });
         await bild("hof-video.png");
         // The world's keys stop at the player: W does not walk, Escape closes.
+        const stand = (await zustand()).figur;
+        await page.keyboard.down("KeyW");
+        await spielSchritte(page, 0.5);
+        await page.keyboard.up("KeyW");
+        const jetzt = (await zustand()).figur;
+        assert.ok(Math.hypot(jetzt.x - stand.x, jetzt.z - stand.z) < 0.05, `W walked: ${JSON.stringify({ stand, jetzt })}`);
         await page.keyboard.press("Escape");
         await spieler.waitFor({ state: "detached" });
         await page.locator('.spiel-rahmen[data-spiel="omni"]').waitFor();
+        await page.clock.resume();
     });
 
     it("makes the apprentice with R, flies it, and holds a talk whose lines land in the Spielwiese chat", async () => {
         await page.keyboard.press("KeyR");
         await page.locator(".hof-rolle").getByText("🦄 Ziru sein (R)").waitFor({ timeout: 20000 });
+        await uhrAnhalten(page);
         await page.keyboard.press("Space");
-        await page.waitForTimeout(2500);
+        await kameraInRuhe((z) => z.spieler === "lehrling" && z.figur.fliegt);
         await bild("hof-lehrling-fliegt.png");
+        // C takes it down until it lands.
         await page.keyboard.down("KeyC");
-        await page.waitForTimeout(2500);
+        await spielSchritteBis(page, async () => !(await zustand()).figur.fliegt, "the apprentice on the ground", { sekunden: 10 });
         await page.keyboard.up("KeyC");
-        if ((await zustand()).figur.fliegt) await page.keyboard.press("KeyF");
         await page.locator(".hof-rolle").getByText("🦄 Ziru sein (R)").click();
         await page.locator(".hof-rolle").getByText("🧹 Ruzevozodezira sein (R)").waitFor();
         await page.keyboard.press("KeyR");
         await page.locator(".hof-rolle").getByText("🦄 Ziru sein (R)").waitFor();
         // A click on Ziru: the apprentice walks over and the talk starts.
-        await bis(async () => !(await zustand()).figur.fliegt, 15000, "the apprentice on the ground");
-        const ziru = (await zustand()).ziru;
+        const { ziru } = await kameraInRuhe((z) => z.spieler === "lehrling" && !z.figur.fliegt);
         assert.ok(ziru.vorne, "Ziru behind the camera");
         const box = await leinwand().boundingBox();
         await page.mouse.click(box.x + ziru.x, box.y + ziru.y);
         const gespraech = page.getByRole("dialog", { name: "Gespräch mit Ziru" });
-        await gespraech.waitFor({ timeout: 30000 });
+        await spielSchritteBis(page, () => gespraech.count(), "the talk with Ziru");
+        // The talk's lines come on timers of real time.
+        await page.clock.resume();
         await gespraech.getByText("im Gespräch mit Ruzevozodezira").waitFor();
         const start = "Muh! Äh – hallo, Ruzevozodezira! Hast du auch Hunger? Ich habe immer Hunger. Und Eier.";
         await gespraech.getByText(start).waitFor();
@@ -214,42 +246,36 @@ describe("the Ziru-Hof", () => {
     it("plays a round of Verstecken from the count to the result card and stores the record", async () => {
         await page.keyboard.press("Escape");
         await dialog().locator(".spielwiese-liste").waitFor();
-        await page.clock.install();
-        await page.clock.pauseAt(Date.now() + 1000);
         await dialog().locator('[data-eintrag="verstecken"]').click();
         await page.locator('.spiel-rahmen[data-spiel="verstecken"] .spiel-karte.start').waitFor();
-        // The model loads on real time; frames come with the page's clock.
-        await page.waitForTimeout(1500);
-        await page.clock.runFor(200);
+        // The model loads while the clock runs; the round runs on the page's clock, frame by frame.
+        await warteBis(async () => (await zustand())?.geladen, "Ziru's model");
+        await uhrAnhalten(page);
         await page.evaluate(() => (window.__festeZuege = 6));
         await page.locator(".spiel-karte.start").getByRole("button", { name: "Los!" }).click();
         assert.equal(await page.evaluate(() => window.__festeZuege), 0);
-        // Software rendering draws every frame the clock runs: a small window while the round runs, the full
-        // one only for the pictures.
-        const klein = () => page.setViewportSize({ width: 320, height: 240 });
-        const gross = async () => {
-            await page.setViewportSize({ width: 1100, height: 760 });
-            await page.clock.runFor(100);
-        };
         // (Texts are read, not waited for as visible: the small window may not show them.)
         const text = (sel) => page.locator(sel).textContent();
         await klein();
-        await page.clock.runFor(3000);
+        await spielSchritte(page, 3);
         assert.match(await text(".hof-oben"), /Ziru zählt …/);
         // Keys do nothing while Ziru counts.
+        const amStart = (await zustand()).figur;
         await page.keyboard.down("KeyW");
-        await page.clock.runFor(500);
+        await spielSchritte(page, 0.5);
         await page.keyboard.up("KeyW");
+        const jetzt = (await zustand()).figur;
+        assert.ok(Math.hypot(jetzt.x - amStart.x, jetzt.z - amStart.z) < 0.05, `W walked: ${JSON.stringify({ amStart, jetzt })}`);
         await gross();
         await bild("verstecken-zaehlen.png");
         await klein();
-        await page.clock.runFor(7000);
+        await spielSchritte(page, 7);
         assert.match(await text(".hof-mitte"), /Ich komme!/);
         assert.equal(await page.locator(".hof-meter").getAttribute("hidden"), null);
         // Dud hides behind the wood pile: back and left from the start's view passes by it.
         await page.keyboard.down("KeyS");
         await page.keyboard.down("KeyA");
-        for (let i = 0; i < 30 && !(await text(".hof-oben")).includes("Dud ✓"); i++) await page.clock.runFor(250);
+        await spielSchritteBis(page, async () => (await text(".hof-oben")).includes("Dud ✓"), "Dud found", { sekunden: 7.5 });
         await page.keyboard.up("KeyS");
         await page.keyboard.up("KeyA");
         assert.match(await text(".hof-oben"), /Dud ✓/);
@@ -263,28 +289,24 @@ describe("the Ziru-Hof", () => {
         for (let i = 0; i < 10; i++) await page.mouse.wheel(0, 120);
         let scheune = null;
         for (let i = 0; i < 16 && !scheune; i++) {
-            await page.clock.runFor(300);
-            const s = (await zustand()).verstecke.find((v) => v.text === "hinter der Scheune");
+            const s = (await kameraInRuhe()).verstecke.find((v) => v.text === "hinter der Scheune");
             if (s.vorne && s.x > 20 && s.y > 20 && s.x < box.width - 20 && s.y < box.height - 20) scheune = s;
             else {
                 await page.keyboard.down("KeyQ");
-                await page.clock.runFor(350);
+                await spielSchritte(page, 0.35);
                 await page.keyboard.up("KeyQ");
             }
         }
         assert.ok(scheune, "the barn's spot never came into view");
-        // Once the camera has settled, where the spot lies now.
-        await page.clock.runFor(600);
-        scheune = (await zustand()).verstecke.find((v) => v.text === "hinter der Scheune");
         // The click first (the view moves once she takes off), then up: in flight she passes over the barn.
         await page.mouse.click(box.x + scheune.x, box.y + scheune.y);
         await page.keyboard.press("KeyF");
-        await page.clock.runFor(100);
+        await spielSchritte(page, 0.1);
         assert.ok((await zustand()).ziel, "no flight target after the click");
         await klein();
-        for (let i = 0; i < 40 && (await zustand()).ziel; i++) await page.clock.runFor(500);
+        await spielSchritteBis(page, async () => (await zustand()).ziel === null, "Ziru over the barn", { sekunden: 20 }).catch(() => {});
         if ((await zustand()).figur.fliegt) await page.keyboard.press("KeyF");
-        for (let i = 0; i < 30 && (await page.locator(".hof-karte.ergebnis").count()) === 0; i++) await page.clock.runFor(250);
+        await spielSchritteBis(page, () => page.locator(".hof-karte.ergebnis").count(), "the result card", { sekunden: 7.5 }).catch(() => {});
         await gross();
         if ((await page.locator(".hof-karte.ergebnis").count()) === 0) {
             await bild("verstecken-debug.png");
@@ -301,7 +323,7 @@ describe("the Ziru-Hof", () => {
         await bild("verstecken-ergebnis.png");
         // Enter starts the next round.
         await page.keyboard.press("Enter");
-        await page.clock.runFor(100);
+        await spielSchritte(page, 0.1);
         await page.locator(".hof-oben").getByText("Ziru hält die Augen zu …").waitFor();
         await page.keyboard.press("Escape");
         await dialog().locator(".spielwiese-liste").waitFor();

@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { groesseGemeldet, spielSchritte, spielSchritteBis, uhrAnhalten, warteBis } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -51,31 +52,51 @@ describe("VUZOV! AZODO!", () => {
     }
 
     // NB: the rounds run in a small window: every frame is drawn in software, and fewer pixels keep the
-    // frames coming. Pictures are taken in the large one.
+    // frames coming. Pictures are taken in the large one; frames the case steps itself come in a tiny one.
     const klein = () => page.setViewportSize({ width: 640, height: 480 });
+    const winzig = async () => {
+        await page.setViewportSize({ width: 160, height: 120 });
+        await groesseGemeldet(page.locator(".spiel-leinwand"));
+    };
+    /** Two of the page's animation frames: the game has drawn at least one whole frame since. */
+    const zweiBilder = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     async function bild(name) {
         await page.setViewportSize({ width: 1000, height: 700 });
-        await page.waitForTimeout(600);
+        await groesseGemeldet(page.locator(".spiel-leinwand"));
+        await zweiBilder();
         await page.screenshot({ path: join(out, name) });
         await klein();
     }
 
-    /** Clicks where the film screen shows (the camera near its start); answers the point that opened it. */
+    /** Clicks where the film screen shows (the camera near its start); the film opens on the press. */
     async function leinwandKlicken(erwartet = true) {
         const box = await page.locator(".spiel-leinwand").boundingBox();
         for (const [fx, fy] of [[0.22, 0.17], [0.2, 0.22], [0.25, 0.14], [0.17, 0.26], [0.28, 0.2]]) {
             await page.mouse.click(box.x + fx * box.width, box.y + fy * box.height);
-            await page.waitForTimeout(400);
             if (!erwartet || (await page.locator(".hof-video").count()) > 0) return;
         }
+    }
+
+    /** `sekunden` of page time stepped frame by frame: the round's clock must not move meanwhile. */
+    async function uhrSteht(sekunden) {
+        const stehen = await uhr();
+        await uhrAnhalten(page);
+        await spielSchritte(page, sekunden);
+        assert.equal(await uhr(), stehen);
+        await page.clock.resume();
+        return stehen;
     }
 
     before(async () => {
         browser = await launchChromium(["--autoplay-policy=no-user-gesture-required"]);
         page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
         page.on("pageerror", (error) => pageErrors.push(error.message));
+        // The clock runs with real time until the case pauses it to step the game's frames.
+        await page.clock.install();
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        // The first start has stored its own settings (the browser's language) before the case writes its own.
+        await page.locator("main.onboarding").waitFor();
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await erststartErledigt(setting);
         await page.reload();
@@ -112,7 +133,7 @@ describe("VUZOV! AZODO!", () => {
         const m = await medien();
         assert.ok(m.lied >= 199.5 && m.lied < 215, `song at ${m.lied}`);
         // The split at 150 s has given two halves; the pointer aims.
-        await page.waitForTimeout(2500);
+        await warteBis(() => page.locator(".labor-schicht").evaluate((s) => Number(s.dataset.haelften) >= 2), "Zora's two halves");
         const box = await page.locator(".spiel-leinwand").boundingBox();
         await page.mouse.move(box.x + 0.5 * box.width, box.y + 0.7 * box.height);
         await page.mouse.move(box.x + 0.55 * box.width, box.y + 0.68 * box.height, { steps: 5 });
@@ -124,9 +145,7 @@ describe("VUZOV! AZODO!", () => {
         await page.keyboard.press("KeyP");
         await page.locator(".labor-pause", { hasText: "PAUSE" }).waitFor();
         assert.equal((await medien()).liedPausiert, true);
-        const stehen = await uhr();
-        await page.waitForTimeout(1200);
-        assert.equal(await uhr(), stehen);
+        await uhrSteht(1.5);
         await bild("labor-pause.png");
         await page.keyboard.press("KeyP");
         await page.locator(".labor-pause").waitFor({ state: "hidden" });
@@ -153,10 +172,10 @@ describe("VUZOV! AZODO!", () => {
         assert.equal(await page.locator(".hof-video").count(), 0);
 
         let zeilen = [];
-        for (let i = 0; i < 50 && zeilen.length < 3; i++) {
+        await warteBis(async () => {
             zeilen = await call("sql_select", { db, query: "SELECT speaker, content FROM messages WHERE conversation_id = 'c-spielwiese' AND speaker IN ('quonda', 'lehrling') ORDER BY created_at", values: [] });
-            if (zeilen.length < 3) await page.waitForTimeout(100);
-        }
+            return zeilen.length >= 3;
+        }, "three lines in the Spielwiese chat", { ms: 5000 }).catch(() => {});
         const texte = zeilen.map((z) => `${z.speaker}: ${z.content}`);
         assert.ok(texte.some((t) => t.startsWith("quonda: Stopp! „In die Ecke, Besen!")), texte.join("\n"));
         assert.ok(texte.includes("quonda: Wer – und was – Technik schafft, braucht Weisheit, klug zu führen. Sonst wird der Diener rasch zum Herrn. Die Kräfte, die wir rufen, zu beherrschen – bleibt eine Kunst, die jeder lernen muss."));
@@ -169,7 +188,11 @@ describe("VUZOV! AZODO!", () => {
         await labor();
         await rahmen().getByRole("button", { name: "Los!" }).click();
         await page.locator('.labor-schicht[data-phase="spiel"]').waitFor();
-        await page.waitForFunction(() => document.querySelector(".labor-uhr").textContent <= "03:57", null, { timeout: 60_000 });
+        // Without the song the frames carry the time: stepped on the page's clock.
+        await uhrAnhalten(page);
+        await winzig();
+        await spielSchritteBis(page, async () => (await uhr()) <= "03:57", "the frame clock at 03:57");
+        await page.clock.resume();
 
         // The pointer over the floor until it aims at something (Zora or a puddle): the thread runs to it.
         await page.setViewportSize({ width: 1000, height: 700 });
@@ -177,10 +200,10 @@ describe("VUZOV! AZODO!", () => {
         suchen: for (let fy = 0.45; fy < 0.95; fy += 0.08)
             for (let fx = 0.06; fx < 0.95; fx += 0.08) {
                 await page.mouse.move(flaeche.x + fx * flaeche.width, flaeche.y + fy * flaeche.height, { steps: 2 });
-                await page.waitForTimeout(120);
+                await zweiBilder();
                 if (await page.locator('.labor-schicht:not([data-ziel=""])').count()) break suchen;
             }
-        await page.waitForTimeout(200);
+        await zweiBilder();
         await page.screenshot({ path: join(out, "labor-zielen.png") });
         await klein();
         await page.mouse.move(0, 0);
@@ -188,9 +211,7 @@ describe("VUZOV! AZODO!", () => {
         await leinwandKlicken();
         const spieler = page.getByRole("dialog", { name: "Der Ruzevozodezira – Quondas Film" });
         await spieler.waitFor();
-        const stehen = await uhr();
-        await page.waitForTimeout(1500);
-        assert.equal(await uhr(), stehen);
+        const stehen = await uhrSteht(1.5);
         await page.keyboard.press("Escape");
         await spieler.waitFor({ state: "detached" });
         await page.waitForFunction((s) => document.querySelector(".labor-uhr").textContent < s, stehen, { timeout: 15_000 });
@@ -203,16 +224,19 @@ describe("VUZOV! AZODO!", () => {
         await rahmen().getByRole("button", { name: "🧭 Erkunden" }).click();
         await page.locator('.labor-schicht[data-modus="erkunden"][data-phase="spiel"]').waitFor();
         await page.locator(".labor-aufgabe", { hasText: "Der Ausgang liegt hinten · Esc: zurück" }).waitFor();
-        // Around the column on the left to the wall, then along it to the door.
+        // Around the column on the left to the wall, then along it to the door: walked on the page's clock.
+        await uhrAnhalten(page);
+        await winzig();
         await page.keyboard.down("KeyW");
         await page.keyboard.down("KeyA");
-        await page.waitForTimeout(9000);
+        await spielSchritte(page, 6);
         await page.keyboard.up("KeyA");
         await page.keyboard.down("KeyD");
         const hof = page.locator('.spiel-rahmen[data-spiel="omni"]');
-        for (let i = 0; i < 120 && (await hof.count()) === 0; i++) await page.waitForTimeout(250);
+        await spielSchritteBis(page, () => hof.count(), "the way out onto the Ziru-Hof");
         await page.keyboard.up("KeyD");
         await page.keyboard.up("KeyW");
+        await page.clock.resume();
         await hof.waitFor();
         await page.locator(".hof-oben", { hasText: "Du bist der Ruzevozodezira" }).waitFor({ timeout: 20_000 });
         await bild("labor-hof.png");

@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { testAction } from "../rig.mjs";
+import { fensterBis, testAction, warteBis } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -43,11 +43,13 @@ describe("settings", () => {
     const ausNavigation = async (label) => {
         await page.locator(".app").hover();
         const weitere = page.getByRole("button", { name: "Weitere Einstellungen" });
-        if (!(await weitere.isVisible())) await page.getByRole("button", { name: "Übersicht" }).click();
-        await weitere.click().catch(async (e) => {
+        try {
+            if (!(await weitere.isVisible())) await page.getByRole("button", { name: "Übersicht" }).click({ timeout: 10_000 });
+            await weitere.click({ timeout: 10_000 });
+        } catch (e) {
             await page.screenshot({ path: join(out, "fehler.png") });
             throw e;
-        });
+        }
         await panel().waitFor();
         await gruppe(label).click();
         await panel().locator(".gruppen-inhalt h3", { hasText: label }).waitFor();
@@ -59,6 +61,9 @@ describe("settings", () => {
         page.on("pageerror", (error) => pageErrors.push(error.message));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        // The empty data folder's first start is on the screen, its own settings written, before the case
+        // writes its own: else the page's start may store its language over the case's.
+        await page.locator("main.onboarding").waitFor();
         await erststartErledigt(seed);
         await seed("language", "de");
         await seed("ollama_url", "http://127.0.0.1:9");
@@ -96,12 +101,7 @@ describe("settings", () => {
         assert.equal(await vorne.getAttribute("aria-checked"), "true");
         await vorne.click();
         await page.waitForFunction(() => document.querySelector('[aria-label="Immer im Vordergrund"]')?.getAttribute("aria-checked") === "false");
-        let fenster;
-        for (let i = 0; i < 50; i++) {
-            fenster = await testAction("window");
-            if (fenster.trayVorne === false) break;
-            await page.waitForTimeout(100);
-        }
+        const fenster = await fensterBis((f) => f.trayVorne === false, "the tray's check mark off");
         assert.deepEqual([fenster.trayVorne, fenster.alwaysOnTop, await setting("immer_vorne")], [false, false, "0"]);
         await testAction("tray", { id: "vorne" });
         await page.waitForFunction(() => document.querySelector('[aria-label="Immer im Vordergrund"]')?.getAttribute("aria-checked") === "true");
@@ -141,7 +141,8 @@ describe("settings", () => {
         await persona.getByRole("textbox", { name: "Name dieser Figur" }).press("Enter");
         await persona.getByRole("button", { name: "Stark" }).click();
         await page.waitForFunction(() => document.querySelector(".persona-panel .figur-knopf[aria-pressed=true]")?.textContent?.includes("Novi"));
-        await page.waitForTimeout(300);
+        // The last change, "Stark", stored with the others.
+        await warteBis(async () => (await setting("persona_prompt"))?.includes("Zeig deinen Charakter deutlich."), "the persona prompt with the strong character");
 
         const props = JSON.parse(await setting("char_props")).nova;
         assert.deepEqual(props, {
@@ -239,7 +240,7 @@ describe("settings", () => {
         await panel().getByPlaceholder("Name des neuen Profils, z. B. Gast").fill("Gast");
         await antworte("ok");
         await panel().getByRole("button", { name: "Neues Profil anlegen und öffnen" }).click();
-        for (let i = 0; i < 100 && (await testAction("window")).restarts === start; i++) await page.waitForTimeout(100);
+        await fensterBis((f) => f.restarts > start, "the restart into the new profile");
         assert.equal((await testAction("window")).restarts, start + 1);
         await laden();
         await page.locator("main.onboarding").waitFor();
@@ -259,7 +260,7 @@ describe("settings", () => {
         await page.screenshot({ path: join(out, "profile.png") });
         await antworte("ok");
         await panel().getByRole("button", { name: "Öffnen", exact: true }).click();
-        for (let i = 0; i < 100 && (await testAction("window")).restarts === start + 1; i++) await page.waitForTimeout(100);
+        await fensterBis((f) => f.restarts > start + 1, "the restart into the main profile");
         await laden();
         await ausNavigation("Du & Profile");
         await panel().getByRole("button", { name: "Profile (Gast, Test, Familie)" }).click();
@@ -279,30 +280,31 @@ describe("settings", () => {
         const gehakt = panel().locator(".datenorte input:checked");
         while ((await gehakt.count()) > 0) await gehakt.first().click();
         assert.equal(await weiter.isDisabled(), true);
-        // A fresh home has one place: the data folder. This case runs last, so it may go.
+        // The case's fresh home has one place: its data folder.
         const ort = orte.first();
         await ort.getByRole("checkbox").click();
         assert.equal(await weiter.isDisabled(), false);
         await page.screenshot({ path: join(out, "entfernen.png") });
 
-        // Exits of earlier cases in this host (the first start's "Quonda beenden") stay out of the count.
+        // Exits the host was asked for before stay out of the count.
         const frueher = (await testAction("window")).exits.length;
         await antworte("cancel");
+        // The question's answer has come back to the page; a cancel goes no further.
+        const gefragt = page.waitForResponse((r) => r.url().endsWith("/ipc") && /"plugin:dialog\|message"/.test(r.request().postData() ?? ""));
         await weiter.click();
-        await page.waitForTimeout(300);
+        await gefragt;
+        await page.evaluate(() => new Promise((r) => setTimeout(r, 0)));
         assert.equal(await ort.getByRole("checkbox").isChecked(), true);
         assert.equal(await panel().locator(".datenorte input:checked").count(), 1);
         assert.deepEqual((await testAction("window")).exits.slice(frueher), []);
 
         const pfad = (await ort.locator("code").textContent()).trim();
         await antworte("ok");
+        // NB: the removal's own answer first, so an exit a cancel had let through would be counted too.
+        const entfernt = page.waitForResponse((r) => r.url().endsWith("/ipc") && /"quonda_entfernen"/.test(r.request().postData() ?? ""));
         await weiter.click();
-        let stand;
-        for (let i = 0; i < 100; i++) {
-            stand = await testAction("window");
-            if (stand.exits.length > frueher) break;
-            await page.waitForTimeout(100);
-        }
+        await entfernt;
+        const stand = await fensterBis((f) => f.exits.length > frueher, "the exit after the removal");
         assert.deepEqual(stand.exits.slice(frueher), [0]);
         assert.deepEqual(stand.trash, [pfad]);
         assert.deepEqual(pageErrors, []);

@@ -99,6 +99,9 @@ export class OmniHof implements SpielEngine {
     private fuerPlatz: { laeuft: boolean; von: { x: number; z: number }; nach: { x: number; z: number } }[] = [];
     private gestoppt = false;
     private berichtBei = 0;
+    private berichtet = "";
+    /** The camera stands where it is led (no move left to make); published with the state. */
+    private kameraRuht = false;
     private readonly rolleKnopf: HTMLButtonElement | null = null;
 
     constructor(private readonly canvas: HTMLCanvasElement, private readonly o: EngineOptionen, modus: Modus, private readonly u: HofUmgebung = seitenUmgebung()) {
@@ -311,6 +314,8 @@ export class OmniHof implements SpielEngine {
         this.kamera.updateProjectionMatrix();
         this.schicht.style.top = `${this.canvas.offsetTop}px`;
         this.schicht.style.height = `${h}px`;
+        // The screen points in the published state change with the size.
+        this.berichtBei = 0;
     }
 
     setzeRuhig(ruhig: boolean): void {
@@ -530,6 +535,8 @@ export class OmniHof implements SpielEngine {
         if (!z?.runter) return;
         z.runter = false;
         if (!z.gezogen) this.klick(z.x, z.y);
+        // A click may have set a target: the next frame publishes it.
+        this.berichtBei = 0;
     }
 
     private strahl(x: number, y: number): THREE.Raycaster {
@@ -869,9 +876,11 @@ export class OmniHof implements SpielEngine {
             if (t.halo) t.halo.scale.setScalar((hover ? 1.5 : 1) * (this.ruhig ? 1 : 1 + 0.08 * Math.sin(2.4 * this.zeit)));
         }
         this.funkenSchritt(dt);
+        const ruhteVorher = this.kameraRuht;
         this.kameraSchritt(dt);
         this.anzeigen();
-        if (this.zeit >= this.berichtBei) {
+        // At a quarter second's pace while things move, and at once when the camera comes to rest or starts.
+        if (this.zeit >= this.berichtBei || this.kameraRuht !== ruhteVorher) {
             this.berichtBei = this.zeit + 0.25;
             this.berichten();
         }
@@ -879,11 +888,15 @@ export class OmniHof implements SpielEngine {
 
     /**
      * The state for whoever looks at the page from outside (the end-to-end cases): the played figure, the
-     * round's phase and each place's sign on the screen, with whether a click there picks that place.
+     * round's phase, whether the camera is at rest and each place's sign on the screen, with whether a click
+     * there picks that place. Nothing is measured or written while the picture stands still.
      */
     private berichten(): void {
         this.kamera.updateMatrixWorld();
         const p = this.gespielt();
+        const stand = [...this.kamera.matrixWorld.elements, this.kamera.fov, p.x, p.y, p.z, p.fliegt, this.ziru.x, this.ziru.y, this.ziru.z, this.hof.wolken[0]?.gruppe.position.y, this.kameraRuht, this.spieler, !!this.robo, !!this.ziruFigur, this.ziel?.x, this.ziel?.z, this.gewaehlt?.id, this.spiel?.phase, this.canvas.clientWidth, this.canvas.clientHeight].join();
+        if (stand === this.berichtet) return;
+        this.berichtet = stand;
         const rund = (v: number) => Math.round(v * 100) / 100;
         const orte = this.orte.map((t) => {
             const s = t.ort.schild;
@@ -896,6 +909,7 @@ export class OmniHof implements SpielEngine {
         const z = this.bildschirm(new THREE.Vector3(this.ziru.x, this.ziru.y + 1.3, this.ziru.z));
         this.canvas.dataset.zustand = JSON.stringify({
             geladen: this.ziruFigur !== null,
+            kameraRuht: this.kameraRuht,
             spieler: this.spieler,
             ziru: { x: Math.round(z.x), y: Math.round(z.y), vorne: z.vorne },
             lehrling: !!this.robo,
@@ -1095,11 +1109,13 @@ export class OmniHof implements SpielEngine {
             this.ersterBild = false;
         } else this.kamera.position.lerp(soll, Math.min(1, 6 * dt));
         this.kamera.lookAt(blick);
-        const fov = naeher(this.kamera.fov, sichtfeldZiel(this.ziru.tempo, this.ruhig), 3, dt);
+        const fovZiel = sichtfeldZiel(this.ziru.tempo, this.ruhig);
+        const fov = naeher(this.kamera.fov, fovZiel, 3, dt);
         if (Math.abs(fov - this.kamera.fov) > 1e-4 || this.ruhig) {
             this.kamera.fov = this.ruhig ? 50 : fov;
             this.kamera.updateProjectionMatrix();
         }
+        this.kameraRuht = this.kamera.position.distanceToSquared(soll) < 1e-4 && Math.abs(this.kamera.fov - fovZiel) < 0.01;
         this.sonne.position.set(p.x + 14, p.y + 22, p.z + 9);
         this.sonne.target.position.set(p.x, p.y, p.z);
     }

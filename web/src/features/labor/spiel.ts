@@ -863,6 +863,9 @@ export class LaborSpiel implements SpielEngine {
         this.schicht.dataset.phase = l.phase;
         this.schicht.dataset.modus = l.modus;
         this.schicht.dataset.ziel = this.gezielt?.art ?? "";
+        // The halves Zora has split into that are still about in the room.
+        const haelften = String(l.haelften.filter((h) => h.aktiv && !h.gefangen && h.drinnen).length);
+        if (this.schicht.dataset.haelften !== haelften) this.schicht.dataset.haelften = haelften;
         this.pauseKnopf.disabled = l.phase !== "spiel";
     }
 
