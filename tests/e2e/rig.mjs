@@ -64,7 +64,8 @@ export function freePort() {
  * release (the figure slows to a stop and reports where it is), then lets the clock run freely again.
  */
 export async function tasteAufUhr(page, taste, ms, nachlauf = 500) {
-    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 50);
+    // A second ahead, so that the pause lies in the page's future however slowly this call reaches it.
+    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
     await page.keyboard.down(taste);
     try {
         await page.clock.runFor(ms);

@@ -115,15 +115,14 @@ describe("the 3D island map", () => {
         await ruhigesBild();
     }
 
+    /** Clicks the island and answers how long the map's flight there took in its own time (seconds). */
     async function oeffneInsel(label) {
-        await inselPunkt(page, label);
-        const start = Date.now();
         await inselAnklicken(page, label);
-        await bis(async () => {
+        const z = await bis(async () => {
             const z = await zustand();
-            return z?.modus === "insel" && z.insel?.label === label;
-        }, 12000, `island ${label} open`);
-        return Date.now() - start;
+            return z?.modus === "insel" && z.insel?.label === label && z;
+        }, 60000, `island ${label} open`);
+        return z.anflugDauer;
     }
 
     async function verlasse() {
@@ -231,10 +230,10 @@ describe("the 3D island map", () => {
 
     it("opens a clicked island within 2.6 s with its picture; without one the canvas says so", async () => {
         await ueberblick();
-        // The map opens an island after at most 2.6 s of its own time; frames under software rendering on a
-        // busy machine stretch that, so the bound here is generous.
+        // The map opens an island after at most 2.6 s of its own time (one frame of at most 50 ms past it);
+        // frames under software rendering on a busy machine stretch real time, so the map's time is read.
         const dauer = await oeffneInsel("Karteninsel Beta");
-        assert.ok(dauer <= 12000, `opened after ${dauer} ms`);
+        assert.ok(dauer > 0 && dauer <= 2.65, `opened after ${dauer} s of the map's time`);
         const panel = page.getByRole("dialog", { name: "Chat der Insel Karteninsel Beta" });
         await panel.waitFor();
         const mitteDerLeinwand = async () => {

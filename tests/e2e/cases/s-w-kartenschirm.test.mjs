@@ -292,7 +292,8 @@ describe("the island map's screen", () => {
             assert.deepEqual((await zustand()).monitor, { index: 1, aktion: `ton:${wahl}` });
             await page.mouse.click(box.x + x, box.y + y);
             await dialog.locator(".ik-notiz").getByText("Monitor 2 gewählt — hier änderst Du, was er zeigt.").waitFor();
-            await bis(async () => (await ton()) === wahl, 6000, `the tone ${wahl} stored`);
+            // The persona is rebuilt and stored through several bridge calls: slow on a busy machine.
+            await bis(async () => (await ton()) === wahl, 20000, `the tone ${wahl} stored`);
         }
         // The monitor draws the new choice in the next frames.
         await inRuhe();

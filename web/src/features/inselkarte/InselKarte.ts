@@ -47,6 +47,8 @@ export type Modus = "uebersicht" | "insel" | "spiel";
 export interface KartenZustand {
     modus: Modus;
     anflug: boolean;
+    /** How long the last flight to an opened island took, in seconds of the map's own time. */
+    anflugDauer: number | null;
     strahlAn: boolean;
     liefert: boolean;
     brille: number;
@@ -244,6 +246,7 @@ export class InselKarte implements SpielEngine {
     private letzterOrt = "";
     private readonly ruhe = new Ruhewaechter();
     private punkte: InselPunkt[] | null = null;
+    private anflugDauer: number | null = null;
 
     // Input.
     private druck: { x: number; y: number; bewegt: boolean } | null = null;
@@ -549,6 +552,7 @@ export class InselKarte implements SpielEngine {
         return {
             modus: this.modus,
             anflug: this.besuch !== null,
+            anflugDauer: this.anflugDauer,
             strahlAn: true,
             liefert: this.team.liefert,
             brille: this.brillenModus,
@@ -1845,6 +1849,7 @@ export class InselKarte implements SpielEngine {
             this.nickSoll = 0.3;
             const nah = Math.abs(this.abstand - this.abstandSoll) <= Math.max(3, this.abstandSoll / 4) && this.ziel.distanceTo(this.zielSoll) <= 3 * i.platz.masstab + 1.5;
             if ((this.besuch.zeit > 0.7 && nah) || this.besuch.zeit >= 2.6) {
+                this.anflugDauer = Math.round(this.besuch.zeit * 100) / 100;
                 this.offen = this.besuch.id;
                 this.besuch = null;
                 this.modus = "insel";

@@ -748,13 +748,13 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
 
         this.renderer.render(this.szene, this.kamera);
         this.team?.nachDemZeichnen();
-        // The report: at most four times a second while things move, at once when the camera comes to rest or
+        // The report: at most four times a second of the world's own time while things move, at once when the camera comes to rest or
         // sets off, and written only when it changed.
         const werte = [...this.kamera.matrixWorld.elements, ...this.kamera.projectionMatrix.elements, this.canvas.clientWidth, this.canvas.clientHeight];
         for (const i of this.inseln) werte.push(i.halter.position.y, i.halter.scale.x);
         const wechsel = this.ruhe.schritt(werte);
-        if (wechsel || jetzt - this.letzterBericht >= 250) {
-            this.letzterBericht = jetzt;
+        if (wechsel || t - this.letzterBericht >= 0.25) {
+            this.letzterBericht = t;
             const text = JSON.stringify(this.zustand());
             if (text !== this.letzterZustand) this.canvas.dataset.zustand = this.letzterZustand = text;
         }
