@@ -21,3 +21,48 @@ export async function teamEinladungSpaeter(page, ms = 90_000) {
         await new Promise((r) => setTimeout(r, 80));
     }
 }
+
+/** The map's state as its canvas publishes it (`data-zustand`), or null before the engine reports. */
+export const kartenZustand = (page) => page.locator(".ik-leinwand").evaluate((c) => JSON.parse(c.dataset.zustand ?? "null"));
+
+/**
+ * Waits until the map reports its camera at rest (and its islands' points with it); answers that state. The
+ * map writes its state when the camera comes to rest or sets off, so this waits for a change, not a picture.
+ */
+export async function karteInRuhe(page, ms = 60_000) {
+    await page.locator(".ik-leinwand").evaluate(
+        (c, frist) =>
+            new Promise((fertig, fehler) => {
+                const ruht = () => JSON.parse(c.dataset.zustand ?? "null")?.ruht === true;
+                const warten = () => {
+                    if (ruht()) return fertig();
+                    const beobachter = new MutationObserver(() => ruht() && (beobachter.disconnect(), clearTimeout(uhr), fertig()));
+                    const uhr = setTimeout(() => (beobachter.disconnect(), fehler(new Error(`the map's camera did not come to rest within ${frist} ms: ${c.dataset.zustand}`))), frist);
+                    beobachter.observe(c, { attributes: true, attributeFilter: ["data-zustand"] });
+                };
+                // Two frames first, so that a move the case just started has been seen by the engine.
+                requestAnimationFrame(() => requestAnimationFrame(warten));
+            }),
+        ms,
+    );
+    return kartenZustand(page);
+}
+
+/**
+ * The point of the island `label` (CSS pixels of the canvas) that the map publishes at rest, once it is on the
+ * screen and a click there reaches it; waits for the camera to rest first.
+ */
+export async function inselPunkt(page, label, ms = 60_000) {
+    const z = await karteInRuhe(page, ms);
+    const p = z.punkte?.find((q) => q.label === label);
+    if (!p?.sichtbar) throw new Error(`island ${label} is not clickable at rest: ${JSON.stringify(p ?? z.punkte?.map((q) => q.label))}`);
+    return [p.x, p.y];
+}
+
+/** Clicks the island `label` at its published point; answers the point. */
+export async function inselAnklicken(page, label, ms) {
+    const punkt = await inselPunkt(page, label, ms);
+    const box = await page.locator(".ik-leinwand").boundingBox();
+    await page.mouse.click(box.x + punkt[0], box.y + punkt[1]);
+    return punkt;
+}

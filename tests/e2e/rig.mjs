@@ -221,3 +221,36 @@ export async function spielSchritteBis(page, pruefen, was, { sekunden = 30 } = {
  */
 export const groesseGemeldet = (locator) =>
     locator.evaluate((el) => new Promise((fertig) => new ResizeObserver((_, o) => (o.disconnect(), fertig())).observe(el)));
+
+// --- A key held on the page's clock: a figure walks a distance set by the engine's own time, not by how many
+// frames a busy machine draws in real time. The case has installed the clock (`page.clock.install()`).
+
+/**
+ * Pauses the page's clock, holds `taste` for `ms` of the page's time, lets it run on `nachlauf` ms after the
+ * release (the figure slows to a stop and reports where it is), then lets the clock run freely again.
+ */
+export async function tasteAufUhr(page, taste, ms, nachlauf = 500) {
+    await uhrAnhalten(page);
+    await page.keyboard.down(taste);
+    try {
+        await page.clock.runFor(ms);
+    } finally {
+        await page.keyboard.up(taste);
+    }
+    await page.clock.runFor(nachlauf);
+    await page.clock.resume();
+}
+
+// --- Frames instead of time: a scene that draws once per animation frame has drawn `n` more after this. ---
+
+/** Waits for `n` of the page's animation frames (on the page's clock when the case installed one). */
+export const bilder = (page, n = 8) =>
+    page.evaluate(
+        (zahl) =>
+            new Promise((fertig) => {
+                let k = 0;
+                const weiter = () => (++k >= zahl ? fertig() : requestAnimationFrame(weiter));
+                requestAnimationFrame(weiter);
+            }),
+        n,
+    );

@@ -7,7 +7,8 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { teamEinladungSpaeter } from "../inselkarte.mjs";
+import { bilder } from "../rig.mjs";
+import { inselAnklicken, inselPunkt, karteInRuhe, teamEinladungSpaeter } from "../inselkarte.mjs";
 
 const { dancer, out } = hostPages();
 const ALPHA = "e2e-ik-alpha";
@@ -78,8 +79,8 @@ describe("the 3D island map", () => {
     const nahe = (ist, soll, tol) => ist.every((v, i) => Math.abs(v - soll[i]) <= tol);
 
     /**
-     * Hovers the canvas in a grid (as a mouse passing over it) and collects where each island or figure is
-     * reported and where the cursor changes; answers label → centre point and cursor → centre point.
+     * Hovers the canvas in a grid (as a mouse passing over it) and collects where the cursor changes (an
+     * object's grip, the height slider's); answers cursor → centre point.
      */
     const abtasten = (schritt = 14) =>
         leinwand().evaluate((c, s) => {
@@ -89,8 +90,6 @@ describe("the 3D island map", () => {
             for (let y = 30; y < r.height - 50; y += s)
                 for (let x = 10; x < r.width - 10; x += s) {
                     c.dispatchEvent(new PointerEvent("pointermove", { clientX: r.left + x, clientY: r.top + y, bubbles: true }));
-                    const z = JSON.parse(c.dataset.zustand ?? "{}");
-                    if (z.hover) merke(`insel:${z.hover}`, x, y);
                     if (c.style.cursor) merke(`cursor:${c.style.cursor}`, x, y);
                 }
             const mitte = {};
@@ -103,41 +102,27 @@ describe("the 3D island map", () => {
             return mitte;
         }, schritt);
 
-    async function klickAuf(punkt) {
-        const box = await leinwand().boundingBox();
-        await page.mouse.click(box.x + punkt[0], box.y + punkt[1]);
-    }
-
-    /** Screenshots of the canvas until two in a row are equal. */
-    async function ruhigesBild(ms = 45000) {
-        let vorher = await leinwand().screenshot();
-        const ende = Date.now() + ms;
-        while (Date.now() < ende) {
-            await warte(700);
-            const jetzt = await leinwand().screenshot();
-            if (jetzt.equals(vorher)) return jetzt;
-            vorher = jetzt;
-        }
-        assert.fail("the map never came to rest");
+    /** The canvas once the map reports its camera at rest. */
+    async function ruhigesBild() {
+        await karteInRuhe(page);
+        return leinwand().screenshot();
     }
 
     async function ueberblick() {
         await page.getByRole("button", { name: "Überblick" }).click();
-        await ruhigesBild();
+        // Off the canvas first: a hovered island grows a little, and the camera rests only when it has.
         await page.mouse.move(2, 2);
+        await ruhigesBild();
     }
 
+    /** Clicks the island and answers how long the map's flight there took in its own time (seconds). */
     async function oeffneInsel(label) {
-        const punkte = await abtasten();
-        const p = punkte[`insel:${label}`];
-        assert.ok(p, `island ${label} found on the map (${Object.keys(punkte).join(", ")})`);
-        const start = Date.now();
-        await klickAuf(p);
-        await bis(async () => {
+        await inselAnklicken(page, label);
+        const z = await bis(async () => {
             const z = await zustand();
-            return z?.modus === "insel" && z.insel?.label === label;
-        }, 12000, `island ${label} open`);
-        return Date.now() - start;
+            return z?.modus === "insel" && z.insel?.label === label && z;
+        }, 60000, `island ${label} open`);
+        return z.anflugDauer;
     }
 
     async function verlasse() {
@@ -199,8 +184,8 @@ describe("the 3D island map", () => {
         await teamEinladungSpaeter(page);
         assert.equal((await zustand()).modus, "uebersicht");
         // The first view looks at the current area.
-        await ruhigesBild();
         await page.mouse.move(2, 2);
+        await ruhigesBild();
         await page.screenshot({ path: join(out, "inselkarte-start.png") });
         assert.ok((await zaehle([0.3, 0.25, 0.7, 0.85], "gold")) > 60, "the golden ring and label of the current area");
         await ueberblick();
@@ -219,8 +204,8 @@ describe("the 3D island map", () => {
         }
         assert.match(await uhr.getAttribute("title"), /^Tageszeit: Nacht\. Wetter: (klar|wolkig|bedeckt) \(erfunden, aus dem Datum\)\. Klick wechselt\.$/);
         await bis(async () => (await obereKante()).filter((c) => c.every((v) => v < 30)).length >= 3, 4000, "a dark sky");
-        await warte(600);
-        assert.ok((await zaehle([0, 0, 1, 0.45], "hell")) > 20, "stars and the moon");
+        // The stars fade in over a few frames.
+        await bis(async () => (await zaehle([0, 0, 1, 0.45], "hell")) > 20, 4000, "stars and the moon");
         await page.screenshot({ path: join(out, "inselkarte-nacht.png") });
         await uhr.click();
         await bis(async () => (await uhr.textContent()).includes("nach der Uhr"), 2000, "clock");
@@ -233,7 +218,7 @@ describe("the 3D island map", () => {
         assert.deepEqual(await pixel(0.02, 0.5), [0, 0, 0]);
         await brille.click();
         await page.getByText("🕶 3D nebeneinander — G wechselt den Modus, Esc geht zurück").waitFor();
-        await warte(1500);
+        await karteInRuhe(page);
         await page.screenshot({ path: join(out, "inselkarte-brille-3d.png") });
         await page.keyboard.press("Escape");
         await bis(async () => (await zustand()).brille === 1, 2000, "Escape: glasses 2 → 1");
@@ -245,10 +230,10 @@ describe("the 3D island map", () => {
 
     it("opens a clicked island within 2.6 s with its picture; without one the canvas says so", async () => {
         await ueberblick();
-        // The map opens an island after at most 2.6 s of its own time; frames under software rendering on a
-        // busy machine stretch that, so the bound here is generous.
+        // The map opens an island after at most 2.6 s of its own time (one frame of at most 50 ms past it);
+        // frames under software rendering on a busy machine stretch real time, so the map's time is read.
         const dauer = await oeffneInsel("Karteninsel Beta");
-        assert.ok(dauer <= 12000, `opened after ${dauer} ms`);
+        assert.ok(dauer > 0 && dauer <= 2.65, `opened after ${dauer} s of the map's time`);
         const panel = page.getByRole("dialog", { name: "Chat der Insel Karteninsel Beta" });
         await panel.waitFor();
         const mitteDerLeinwand = async () => {
@@ -265,19 +250,10 @@ describe("the 3D island map", () => {
         await page.screenshot({ path: join(out, "inselkarte-insel-bild.png") });
         // A click on the open island (a point of it that no panel covers) starts no flight.
         const box = await leinwand().boundingBox();
-        const aufBeta = await leinwand().evaluate((c) => {
-            const r = c.getBoundingClientRect();
-            for (let y = r.height - 60; y > 30; y -= 10)
-                for (let x = 10; x < r.width - 10; x += 10) {
-                    if (document.elementFromPoint(r.left + x, r.top + y) !== c) continue;
-                    c.dispatchEvent(new PointerEvent("pointermove", { clientX: r.left + x, clientY: r.top + y, bubbles: true }));
-                    if (JSON.parse(c.dataset.zustand ?? "{}").hover === "Karteninsel Beta") return [x, y];
-                }
-            return null;
-        });
-        assert.ok(aufBeta, "a free point on the open island");
+        const aufBeta = await inselPunkt(page, "Karteninsel Beta");
         await page.mouse.click(box.x + aufBeta[0], box.y + aufBeta[1]);
-        await warte(300);
+        // The engine has seen the click after a few of its frames.
+        await bilder(page, 4);
         assert.equal((await zustand()).anflug, false);
         await verlasse();
 
@@ -383,7 +359,8 @@ describe("the 3D island map", () => {
     it("holds still under reduced motion: two screenshots are equal", async () => {
         await ueberblick();
         const a = await ruhigesBild();
-        await warte(1200);
+        // Many frames later the picture is the same.
+        await bilder(page, 20);
         const b = await leinwand().screenshot();
         assert.ok(a.equals(b));
         await page.getByRole("button", { name: "Schließen", exact: true }).click();

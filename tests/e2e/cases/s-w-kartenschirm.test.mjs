@@ -9,7 +9,8 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { teamEinladungSpaeter } from "../inselkarte.mjs";
+import { bilder } from "../rig.mjs";
+import { inselAnklicken, karteInRuhe, teamEinladungSpaeter } from "../inselkarte.mjs";
 
 const { dancer, out } = hostPages();
 const GARTEN = "e2e-ks-garten";
@@ -41,31 +42,6 @@ describe("the island map's screen", () => {
         }
     }
 
-    /**
-     * Hovers the canvas in a grid and answers where each island label is reported (label → a point on it), at
-     * points that no control covers.
-     */
-    const abtasten = (schritt = 14) =>
-        leinwand().evaluate((c, s) => {
-            const r = c.getBoundingClientRect();
-            const funde = {};
-            for (let y = 30; y < r.height - 50; y += s)
-                for (let x = 10; x < r.width - 10; x += s) {
-                    c.dispatchEvent(new PointerEvent("pointermove", { clientX: r.left + x, clientY: r.top + y, bubbles: true }));
-                    const z = JSON.parse(c.dataset.zustand ?? "{}");
-                    if (z.hover && document.elementFromPoint(r.left + x, r.top + y) === c) (funde[z.hover] ??= []).push([x, y]);
-                }
-            return Object.fromEntries(Object.entries(funde).map(([k, p]) => [k, p[Math.floor(p.length / 2)]]));
-        }, schritt);
-
-    /** Waits until the island `label` is found on the map and clicks it there; answers the point (canvas pixels). */
-    async function inselAnklicken(label, was) {
-        const punkt = await bis(async () => (await abtasten())[label] ?? null, 20000, was);
-        const box = await leinwand().boundingBox();
-        await page.mouse.click(box.x + punkt[0], box.y + punkt[1]);
-        return punkt;
-    }
-
     /** The panel's box and the island canvas's rectangle it reports, both in page pixels. */
     async function lagen() {
         const box = await panel().boundingBox();
@@ -74,17 +50,8 @@ describe("the island map's screen", () => {
         return { box, buehne, leinwand: r && { links: buehne.x + r.links, rechts: buehne.x + r.rechts, oben: buehne.y + r.oben, unten: buehne.y + r.unten } };
     }
 
-    /** Waits for the camera at rest: two screenshots of the canvas in a row are equal. */
-    async function inRuhe() {
-        let vorher = await leinwand().screenshot();
-        await bis(async () => {
-            await warte(700);
-            const jetzt = await leinwand().screenshot();
-            const gleich = jetzt.equals(vorher);
-            vorher = jetzt;
-            return gleich;
-        }, 120000, "the map at rest");
-    }
+    /** Waits for the map to report its camera at rest. */
+    const inRuhe = () => karteInRuhe(page);
 
     async function reiter(name) {
         await panel().getByRole("tab", { name }).click();
@@ -175,8 +142,7 @@ describe("the island map's screen", () => {
         // The first row is active: Enter points the camera, the second Enter visits.
         await page.mouse.move(2, 300);
         await feld.press("Enter");
-        await warte(400);
-        assert.equal((await zustand()).modus, "uebersicht");
+        assert.equal((await inRuhe()).modus, "uebersicht");
         await feld.press("Enter");
         await bis(async () => {
             const z = await zustand();
@@ -238,7 +204,7 @@ describe("the island map's screen", () => {
             const { box, buehne } = (zuletzt = await lagen());
             return Math.abs(box.x - buehne.x - 8) < 1 && Math.abs(box.y - buehne.y - buehne.height / 2) < 1 && Math.abs(box.width - (buehne.width - 16)) < 1;
         }, 4000, "the narrow panel").catch((e) => assert.fail(`${e.message}: ${JSON.stringify(zuletzt)}`));
-        await warte(800);
+        await inRuhe();
         await page.screenshot({ path: join(out, "kartenschirm-schmal-bauen.png") });
         await reiter("📌 Notiz");
         await panel().locator(".ik-zettel").first().waitFor();
@@ -259,11 +225,11 @@ describe("the island map's screen", () => {
         assert.equal((await zustand()).treffer, 0);
         await page.getByRole("button", { name: "Überblick" }).click();
         await inRuhe();
-        await inselAnklicken(chronik.label, "the chronicle island on the map");
+        await inselAnklicken(page, chronik.label);
         const dialog = page.getByRole("dialog", { name: chronik.label, exact: true });
         await dialog.waitFor({ timeout: 20000 });
         await dialog.getByText("Gegossen").waitFor();
-        await warte(800);
+        await inRuhe();
         await page.screenshot({ path: join(out, "kartenschirm-fest-chronik.png") });
         await dialog.getByRole("button", { name: "Insel verlassen" }).click();
         await bis(async () => (await zustand()).modus === "uebersicht", 8000, "overview");
@@ -273,7 +239,7 @@ describe("the island map's screen", () => {
         // The gallery is the map's own island below all others; it is no row of the tree.
         const galerie = { label: "Onboarding" };
         await inRuhe();
-        const punkt = await inselAnklicken(galerie.label, "the onboarding island on the map");
+        const punkt = await inselAnklicken(page, galerie.label);
         let zuletzt = null;
         await bis(async () => {
             const z = (zuletzt = await zustand());
@@ -326,9 +292,12 @@ describe("the island map's screen", () => {
             assert.deepEqual((await zustand()).monitor, { index: 1, aktion: `ton:${wahl}` });
             await page.mouse.click(box.x + x, box.y + y);
             await dialog.locator(".ik-notiz").getByText("Monitor 2 gewählt — hier änderst Du, was er zeigt.").waitFor();
-            await bis(async () => (await ton()) === wahl, 6000, `the tone ${wahl} stored`);
+            // The persona is rebuilt and stored through several bridge calls: slow on a busy machine.
+            await bis(async () => (await ton()) === wahl, 20000, `the tone ${wahl} stored`);
         }
-        await warte(400);
+        // The monitor draws the new choice in the next frames.
+        await inRuhe();
+        await bilder(page, 4);
         await page.screenshot({ path: join(out, "kartenschirm-galerie-ton.png") });
         await dialog.getByRole("button", { name: "Insel verlassen" }).click();
         await bis(async () => (await zustand()).modus === "uebersicht", 8000, "overview");

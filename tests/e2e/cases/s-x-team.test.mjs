@@ -14,6 +14,8 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
+import { inselPunkt, karteInRuhe } from "../inselkarte.mjs";
+import { bilder, tasteAufUhr } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const ALPHA = "e2e-tm-alpha";
@@ -52,24 +54,6 @@ describe("team play on the island map", () => {
             await warte(80);
         }
     }
-
-    /** Hovers the canvas in a grid and answers the hovered islands' points, as `label → [x, y]`. */
-    const abtasten = (schritt = 16) =>
-        leinwand().evaluate((c, s) => {
-            const r = c.getBoundingClientRect();
-            const funde = {};
-            for (let y = 30; y < r.height - 60; y += s)
-                for (let x = 10; x < r.width - 10; x += s) {
-                    // Only points a click reaches: the team window, bars and buttons lie over the canvas.
-                    if (document.elementFromPoint(r.left + x, r.top + y) !== c) continue;
-                    c.dispatchEvent(new PointerEvent("pointermove", { clientX: r.left + x, clientY: r.top + y, bubbles: true }));
-                    const z = JSON.parse(c.dataset.zustand ?? "{}");
-                    if (z.hover) (funde[z.hover] ??= []).push([x, y]);
-                }
-            const mitte = {};
-            for (const [k, p] of Object.entries(funde)) mitte[k] = p[Math.floor(p.length / 2)];
-            return mitte;
-        }, schritt);
 
     async function karteOeffnen() {
         await page.locator(".app").hover();
@@ -131,11 +115,13 @@ describe("team play on the island map", () => {
         await einladung.waitFor({ timeout: 60_000 });
         assert.equal((await zustand()).einladung, true);
         await page.getByText("Komm in unser Team!").waitFor();
-        await warte(1500);
+        await karteInRuhe(page);
         await page.screenshot({ path: join(out, "team-einladung.png") });
         await einladung.getByRole("button", { name: "Später" }).click();
         await bis(async () => (await zustand()).einladung === false, 4000, "invitation closed");
-        await warte(3000);
+        // The map says the invitation is no longer due by itself, and frames later it has not come back.
+        assert.equal((await zustand()).einladungFaellig, false, "not due any more");
+        await bilder(page, 10);
         assert.equal(await einladung.count(), 0, "it does not come back");
         // The map's controls open it again on request.
         const knoepfe = page.locator(".ik-knoepfe");
@@ -166,30 +152,27 @@ describe("team play on the island map", () => {
         const knoepfe = page.locator(".ik-knoepfe");
         assert.equal(await knoepfe.getByRole("button", { name: "🎮 Team beitreten" }).count(), 0);
         assert.equal(await knoepfe.getByRole("button", { name: "🏠 Startplatz" }).getAttribute("title"), "Das Team zurück zum Startplatz (H)");
-        await warte(1500);
+        await karteInRuhe(page);
         await page.screenshot({ path: join(out, "team-fenster.png") });
 
         // Far out, the islands show; a click on one is a flight goal.
         const box = await leinwand().boundingBox();
         await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
         for (let i = 0; i < 14; i++) await page.mouse.wheel(0, 120);
-        // The camera eases out over many slow frames: scan, click, and try again until she sets off.
+        // Off the canvas while the camera eases out, so no hovered island grows under the pointer.
+        await page.mouse.move(2, 2);
         const start = await ort();
-        let gefunden = [];
-        for (let versuch = 0; versuch < 6; versuch++) {
-            await warte(2500);
-            const punkte = await abtasten();
-            gefunden = Object.keys(punkte);
-            // Alpha lies first on the spiral, nearest to the farm.
-            const p = punkte["Teaminsel Alpha"] ?? punkte["Teaminsel Beta"];
-            if (!p) continue;
-            await page.mouse.click(box.x + p[0], box.y + p[1]);
-            await warte(3000);
+        // Alpha lies first on the spiral, nearest to the farm.
+        const { punkte } = await karteInRuhe(page);
+        const insel = ["Teaminsel Alpha", "Teaminsel Beta"].find((l) => punkte?.find((q) => q.label === l)?.sichtbar);
+        assert.ok(insel, `a team island on the screen far out (${JSON.stringify(punkte?.filter((q) => q.sichtbar).map((q) => q.label))})`);
+        const p = await inselPunkt(page, insel);
+        await page.mouse.click(box.x + p[0], box.y + p[1]);
+        const los = await bis(async () => {
             const jetzt = await ort();
-            if (jetzt.fliegt || Math.hypot(jetzt.x - start.x, jetzt.z - start.z) > 0.5) break;
-        }
-        const los = await ort();
-        assert.ok(los.fliegt || Math.hypot(los.x - start.x, los.z - start.z) > 0.5, `she set off to an island (${gefunden.join(", ")})`);
+            return (jetzt.fliegt || Math.hypot(jetzt.x - start.x, jetzt.z - start.z) > 0.5) && jetzt;
+        }, 20_000, `she set off to ${insel}`);
+        assert.ok(los.fliegt || Math.hypot(los.x - start.x, los.z - start.z) > 0.5, `she set off to an island (${insel})`);
         const spur = [];
         const z = await bis(async () => {
             spur.push(await ort());
@@ -198,13 +181,11 @@ describe("team play on the island map", () => {
         await bis(async () => (await ort())?.fliegt === false, 30_000, "landed");
         const vorher = await ort();
         for (let i = 0; i < 14; i++) await page.mouse.wheel(0, -120);
-        // Software rendering draws a few frames a second, each at most 50 ms of the map's time: hold W a while.
-        await page.keyboard.down("w");
-        await bis(async () => {
-            const jetzt = await ort();
-            return Math.hypot(jetzt.x - vorher.x, jetzt.z - vorher.z) > 0.4;
-        }, 8000, "W walks");
-        await page.keyboard.up("w");
+        // W held for 0.45 s of the page's clock: every frame is drawn and steps the map by its own time.
+        await page.clock.install();
+        await tasteAufUhr(page, "w", 450);
+        const gegangen = await ort();
+        assert.ok(Math.hypot(gegangen.x - vorher.x, gegangen.z - vorher.z) > 0.4, `W walks: ${JSON.stringify({ vorher, gegangen })}`);
         await bis(async () => (await zustand()).heldInsel?.id === z.id, 4000, "still on the island");
     });
 
@@ -219,7 +200,8 @@ describe("team play on the island map", () => {
         await page.keyboard.press("2");
         await bis(async () => (await zustand()).bauArt === "haus", 2000, "house chosen");
         await page.mouse.move(box.x + box.width / 2 + 30, box.y + box.height * 0.5);
-        await warte(800);
+        // The ghost follows the pointer in the next frames.
+        await bilder(page, 4);
         await page.screenshot({ path: join(out, "team-geist.png") });
         await page.mouse.click(box.x + box.width / 2 + 30, box.y + box.height * 0.5);
         await bis(async () => (await objekte(insel.id)) === vorher + 1, 6000, "an object placed");
@@ -234,11 +216,11 @@ describe("team play on the island map", () => {
         await wunsch.getByText("vom Sprachmodell").waitFor({ timeout: 20_000 });
         assert.match(await wunsch.textContent(), /✨ 4 Dinge zum Übernehmen · vom Sprachmodell/);
         await wunsch.getByText(`Abrakadabra — 4 Dinge für „${insel.label}“. Gefällt es Dir?`).waitFor();
-        await warte(800);
+        await bilder(page, 4);
         await page.screenshot({ path: join(out, "team-vorschlag.png") });
         await wunsch.getByRole("button", { name: /Übernehmen/ }).click();
         await bis(async () => (await objekte(insel.id)) === vorher + 5, 10_000, "four rows added");
-        await warte(600);
+        await bilder(page, 4);
         await page.keyboard.press("b");
         await bis(async () => (await zustand()).bauLive, 3000, "live build again");
         await page.keyboard.press("Control+z");
@@ -261,13 +243,13 @@ describe("team play on the island map", () => {
         await bis(async () => (await select("SELECT COUNT(*) AS n FROM messages WHERE conversation_id = 'c-spielwiese' AND content = $1 AND speaker = 'lehrling'", [antwort]))[0].n >= 1, 8000, "the answer stored");
         const eigene = await select("SELECT speaker FROM messages WHERE conversation_id = 'c-spielwiese' AND content = 'Was bauen wir als Nächstes?'");
         assert.deepEqual(eigene.map((r) => r.speaker), ["zora"], "the user's line as the played figure's");
-        await warte(600);
+        await bilder(page, 4);
         await page.screenshot({ path: join(out, "team-chat.png") });
 
         const zeilen = await chat.locator(".tm-zeile").count();
         await chat.getByRole("button", { name: "🎤" }).click();
         await bis(async () => konsole.some((t) => t.includes("Team-Chat: Spracherkennung fehlgeschlagen")), 30_000, "the failure logged");
-        await warte(800);
+        await bilder(page, 10);
         assert.equal(await chat.locator(".tm-zeile").count(), zeilen, "nothing sent");
         await chat.getByRole("button", { name: "Team-Chat schließen" }).click();
         await page.locator(".tm-chatknopf").waitFor();
@@ -282,7 +264,7 @@ describe("team play on the island map", () => {
         const schicken = page.getByRole("button", { name: "📦 Schicken" });
         await page.getByPlaceholder("Neue Notiz …").fill("Paket für die andere Insel");
         await page.getByPlaceholder("Neue Notiz …").press("Enter");
-        await warte(1200);
+        await page.locator(".ik-zettel").first().waitFor();
         if ((await schicken.count()) === 0) {
             t.skip("the notes tab has no parcel button on this build");
             return;
@@ -294,7 +276,7 @@ describe("team play on the island map", () => {
         };
         await senden();
         await bis(async () => (await zustand()).liefert, 4000, "a delivery runs");
-        await warte(1200);
+        await bilder(page, 6);
         await page.screenshot({ path: join(out, "team-paket.png") });
         await page.getByText(`📦 Die Notiz ist auf „${ziel}“ angekommen`, { exact: false }).waitFor({ timeout: 60_000 });
         await bis(async () => !(await zustand()).liefert, 60_000, "the courier home again");
@@ -319,7 +301,7 @@ describe("team play on the island map", () => {
         }, 4000, "at the start place");
         for (let i = 0; i < 3 && (await zustand()).held; i++) {
             await page.keyboard.press("Escape");
-            await warte(400);
+            await bilder(page, 2);
         }
         await bis(async () => (await zustand()).held === null, 6000, "team play left");
         assert.equal(await page.locator(".tm-fenster").count(), 0);

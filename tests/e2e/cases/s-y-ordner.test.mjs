@@ -14,7 +14,7 @@ import { after, before, describe, it } from "node:test";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { testAction } from "../rig.mjs";
+import { bilder, tasteAufUhr, testAction } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const TRAILER = join(dirname(fileURLToPath(import.meta.url)), "../../../web/generated-medien/assets/video/ruzevozodezira-intro.mp4");
@@ -233,7 +233,8 @@ describe("the folder islands", () => {
         assert.deepEqual(arten("Ohne Dateien"), [], "a folder without own files has no dome");
         assert.match(await kopf().textContent(), /^📂 Reiseordner · 17 Dateien · \d+ (KB|MB)$/);
         assert.equal(await kopf().getAttribute("title"), wurzel);
-        await warte(1500);
+        // The domes show their pictures and video frames once loaded.
+        await bis(async () => (await zustand()).kuppeln.every((k) => k.geladen), 15000, "the domes' contents");
         await page.screenshot({ path: join(out, "ordner-ueberblick.png") });
     });
 
@@ -246,7 +247,7 @@ describe("the folder islands", () => {
             const z = await zustand();
             return Math.abs(z.abstand - z.abstandSoll) < 0.3;
         }, 8000, "close up");
-        await warte(600);
+        await bilder(page, 4);
         await page.screenshot({ path: join(out, "ordner-kuppel-nah.png") });
 
         await karte().getByRole("button", { name: "✨ Ansehen" }).click();
@@ -284,7 +285,7 @@ describe("the folder islands", () => {
         await video.waitFor();
         assert.equal(await video.evaluate((v) => v.muted), true);
         await bis(() => video.evaluate((v) => v.readyState >= 2 && v.videoWidth > 0), 10000, "the video plays");
-        await warte(800);
+        await bilder(page, 4);
         await page.screenshot({ path: join(out, "ordner-vorschau-video.png") });
         await page.mouse.click(8, 300);
         await page.locator(".ordner-vorschau").waitFor({ state: "detached" });
@@ -348,17 +349,15 @@ describe("the folder islands", () => {
             const z = await zustand();
             return Math.abs(z.abstand - z.abstandSoll) < 0.3 && z.abstandSoll === 9;
         }, 8000, "the camera close to her");
-        await warte(600);
+        await bilder(page, 4);
         await page.screenshot({ path: join(out, "ordner-zora.png") });
 
         await page.evaluate(() => document.activeElement?.blur());
-        // Software rendering draws a few frames a second: hold W until she has walked a little.
-        await page.keyboard.down("w");
-        await bis(async () => {
-            const z = (await zustand()).figuren.zora;
-            return Math.hypot(z.x - start.x, z.z - start.z) > 0.5;
-        }, 8000, "W walks").finally(() => page.keyboard.up("w"));
+        // W held for 0.6 s of the page's clock: every frame is drawn and steps the world by its own time.
+        await page.clock.install();
+        await tasteAufUhr(page, "w", 600);
         const gegangen = (await zustand()).figuren.zora;
+        assert.ok(Math.hypot(gegangen.x - start.x, gegangen.z - start.z) > 0.5, `W walks (${JSON.stringify(gegangen)})`);
         assert.ok(gegangen.z < start.z, `towards the island's middle, away from the camera (${JSON.stringify(gegangen)})`);
         assert.equal(gegangen.y, 0.43, "still on the root's lawn");
 
@@ -380,7 +379,9 @@ describe("the folder islands", () => {
         const k = (await zustand()).kuppeln.find((x) => x.insel === "Urlaub 2024" && x.art === "bild");
         const box = await leinwand().boundingBox();
         await page.mouse.move(box.x + k.punkt[0] + 3, box.y + k.punkt[1]);
-        await warte(800);
+        // A calm world aims at nothing: frames later there is no aim and no beam.
+        await bilder(page, 10);
+        assert.equal((await zustand()).ahnung, null, "no aim when calm");
         assert.equal((await zustand()).strahl, false, "no beam when calm");
         assert.equal(await lokal(ZULETZT), wurzel, "going in keeps the stored folder");
         await page.getByRole("button", { name: "⬆ Eine Ebene höher" }).click();

@@ -11,6 +11,7 @@ import { dioramaInsel } from "../diorama/insel";
 import type { Abschnitt, SpielEngine } from "../spielwiese/vertrag";
 import { LOKAL } from "../../shared/keys";
 import { lokalLesen, lokalSchreiben } from "../../shared/lokal";
+import { annaehern, Ruhewaechter } from "../../shared/kameraRuhe";
 import { wenigerBewegungGewuenscht } from "../../shared/ruhig";
 import { useAppStore } from "../../store/appStore";
 import type { OrbitNode } from "../../store/types";
@@ -46,6 +47,8 @@ export type Modus = "uebersicht" | "insel" | "spiel";
 export interface KartenZustand {
     modus: Modus;
     anflug: boolean;
+    /** How long the last flight to an opened island took, in seconds of the map's own time. */
+    anflugDauer: number | null;
     strahlAn: boolean;
     liefert: boolean;
     brille: number;
@@ -65,6 +68,19 @@ export interface KartenZustand {
     hover: string | null;
     /** The gallery monitor under the pointer and the action of its click zone there. */
     monitor: { index: number; aktion: string | null } | null;
+    /** The camera and the islands stand still (set once when they come to rest, cleared when they move). */
+    ruht: boolean;
+    /** While at rest: a point of each island where a click reaches it, in CSS pixels of the canvas. */
+    punkte: InselPunkt[] | null;
+}
+
+/** Where an island lies on the screen: `sichtbar` when the point is on the canvas and a click there hits it. */
+export interface InselPunkt {
+    id: string;
+    label: string;
+    x: number;
+    y: number;
+    sichtbar: boolean;
 }
 
 export interface Rechteck {
@@ -227,6 +243,10 @@ export class InselKarte implements SpielEngine {
     private readonly wenigerBewegung = wenigerBewegungGewuenscht();
     private letzterBericht = "";
     private letztesRechteck = "";
+    private letzterOrt = "";
+    private readonly ruhe = new Ruhewaechter();
+    private punkte: InselPunkt[] | null = null;
+    private anflugDauer: number | null = null;
 
     // Input.
     private druck: { x: number; y: number; bewegt: boolean } | null = null;
@@ -532,6 +552,7 @@ export class InselKarte implements SpielEngine {
         return {
             modus: this.modus,
             anflug: this.besuch !== null,
+            anflugDauer: this.anflugDauer,
             strahlAn: true,
             liefert: this.team.liefert,
             brille: this.brillenModus,
@@ -549,7 +570,54 @@ export class InselKarte implements SpielEngine {
             ahnung: this.ahnungId ? this.nachId.get(this.ahnungId)?.knoten.label ?? null : null,
             hover: this.schwebendFigur ?? (this.schwebend ? this.nachId.get(this.schwebend)?.knoten.label ?? null : null),
             monitor: this.monitorZone,
+            ruht: this.ruhe.ruht,
+            punkte: this.ruhe.ruht ? this.punkte : null,
         };
+    }
+
+    /**
+     * A point of each island that a click reaches: the first of its body sphere's middle and rings around it
+     * that lies on the canvas, picks this island and has no control over it. Worked out only when the camera
+     * comes to rest.
+     */
+    private inselPunkte(): InselPunkt[] {
+        const w = Math.max(1, this.canvas.clientWidth);
+        const h = Math.max(1, this.canvas.clientHeight);
+        const rahmen = this.canvas.getBoundingClientRect();
+        const rechts = new THREE.Vector3(1, 0, 0).applyQuaternion(this.kamera.quaternion);
+        const p = new THREE.Vector3();
+        const punkte: InselPunkt[] = [];
+        for (const i of this.inseln) {
+            const mitte = i.halter.getWorldPosition(p).clone();
+            mitte.y -= 0.4 * i.platz.masstab;
+            const m = this.projiziere(mitte);
+            const r = Math.abs(this.projiziere(mitte.clone().addScaledVector(rechts, 3.4 * i.platz.masstab)).x - m.x);
+            const vorne = mitte.clone().project(this.kamera).z < 1;
+            let gefunden: THREE.Vector2 | null = null;
+            if (vorne && i.da > 0.3)
+                for (const anteil of [0, 0.35, 0.7]) {
+                    for (let k = 0; k < (anteil === 0 ? 1 : 8) && !gefunden; k++) {
+                        const x = Math.round(m.x + anteil * r * Math.cos((k * Math.PI) / 4));
+                        const y = Math.round(m.y + anteil * r * Math.sin((k * Math.PI) / 4));
+                        if (x < 4 || y < 4 || x > w - 4 || y > h - 4) continue;
+                        if (this.inselUnter(x, y) !== i.knoten.id) continue;
+                        if (typeof document !== "undefined" && document.elementFromPoint(rahmen.left + x, rahmen.top + y) !== this.canvas) continue;
+                        gefunden = new THREE.Vector2(x, y);
+                    }
+                    if (gefunden) break;
+                }
+            punkte.push({ id: i.knoten.id, label: i.knoten.label, x: Math.round(gefunden?.x ?? m.x), y: Math.round(gefunden?.y ?? m.y), sichtbar: gefunden !== null });
+        }
+        return punkte;
+    }
+
+    /** Once per frame: reports the camera coming to rest (with the islands' points) or starting to move. */
+    private ruheMelden(): void {
+        const werte = [...this.kamera.matrixWorld.elements, ...this.kamera.projectionMatrix.elements, this.brillenModus, this.canvas.clientWidth, this.canvas.clientHeight];
+        for (const i of this.inseln) werte.push(i.halter.position.y, i.gross, i.dim, i.warm, i.da);
+        if (!this.ruhe.schritt(werte)) return;
+        this.punkte = this.ruhe.ruht ? this.inselPunkte() : null;
+        this.melde();
     }
 
     private melde(): void {
@@ -970,8 +1038,12 @@ export class InselKarte implements SpielEngine {
         // Where the played figure is, for the screen's tests (a few times a second, not through React).
         if (hk && t - this.ortGemeldet >= 0.25) {
             this.ortGemeldet = t;
-            this.canvas.dataset.team = JSON.stringify({ x: +hk.x.toFixed(2), y: +hk.y.toFixed(2), z: +hk.z.toFixed(2), fliegt: hk.fliegt, kurier: this.team.kurierFigur });
-        } else if (!hk && this.canvas.dataset.team) delete this.canvas.dataset.team;
+            const ort = JSON.stringify({ x: +hk.x.toFixed(2), y: +hk.y.toFixed(2), z: +hk.z.toFixed(2), fliegt: hk.fliegt, kurier: this.team.kurierFigur });
+            if (ort !== this.letzterOrt) this.canvas.dataset.team = this.letzterOrt = ort;
+        } else if (!hk && this.canvas.dataset.team) {
+            delete this.canvas.dataset.team;
+            this.letzterOrt = "";
+        }
         this.team.schilderZeigen(this.kamera.position);
         // Which island the played figure stands on, and whether it is on the farm.
         if (hk) {
@@ -1777,6 +1849,7 @@ export class InselKarte implements SpielEngine {
             this.nickSoll = 0.3;
             const nah = Math.abs(this.abstand - this.abstandSoll) <= Math.max(3, this.abstandSoll / 4) && this.ziel.distanceTo(this.zielSoll) <= 3 * i.platz.masstab + 1.5;
             if ((this.besuch.zeit > 0.7 && nah) || this.besuch.zeit >= 2.6) {
+                this.anflugDauer = Math.round(this.besuch.zeit * 100) / 100;
                 this.offen = this.besuch.id;
                 this.besuch = null;
                 this.modus = "insel";
@@ -1813,15 +1886,19 @@ export class InselKarte implements SpielEngine {
         const n = Math.min(1, 3.2 * dt);
         if (this.nickSoll !== null) {
             this.nick += (this.nickSoll - this.nick) * n;
-            if (Math.abs(this.nickSoll - this.nick) < 0.003) this.nickSoll = null;
+            if (Math.abs(this.nickSoll - this.nick) < 0.003) (this.nick = this.nickSoll), (this.nickSoll = null);
         }
+        // NB: the eased values land on their goals once less than a pixel's worth is left, so the camera
+        // comes to rest within a bounded number of frames instead of creeping on for ever.
+        const pixel = 0.001 * this.abstand;
         this.ziel.lerp(this.zielSoll, folgen ? 1 - Math.exp(-14 * dt) : n);
-        this.abstand += (this.abstandSoll - this.abstand) * (folgen ? 1 - Math.exp(-6 * dt) : n);
+        if (this.ziel.distanceTo(this.zielSoll) < pixel) this.ziel.copy(this.zielSoll);
+        this.abstand = annaehern(this.abstand, this.abstandSoll, folgen ? 1 - Math.exp(-6 * dt) : n, 0.001 * this.abstandSoll);
         const halbBreite = Math.tan((FOV * Math.PI) / 360) * this.abstand * this.aspekt();
         const halbHoehe = Math.tan((FOV * Math.PI) / 360) * this.abstand;
         const offenJetzt = this.offen !== null;
-        this.versatz += ((offenJetzt ? SEITEN_ANTEIL * halbBreite : 0) - this.versatz) * n;
-        this.versatzY += ((offenJetzt && this.aspekt() < 0.95 ? -0.5 * halbHoehe : 0) - this.versatzY) * n;
+        this.versatz = annaehern(this.versatz, offenJetzt ? SEITEN_ANTEIL * halbBreite : 0, n, pixel);
+        this.versatzY = annaehern(this.versatzY, offenJetzt && this.aspekt() < 0.95 ? -0.5 * halbHoehe : 0, n, pixel);
         const sy = Math.sin(this.yaw);
         const cy = Math.cos(this.yaw);
         const cp = Math.cos(this.nick);
@@ -1842,6 +1919,7 @@ export class InselKarte implements SpielEngine {
         this.leinwaende.update(this.kamera, dt, this.ziel);
         for (const i of this.inseln) this.inselSchritt(i, t, dt, still);
         if (this.offen !== null) this.rechteckMelden(this.offen);
+        this.ruheMelden();
     }
 
     private rechteckMelden(id: string): void {
@@ -1874,12 +1952,12 @@ export class InselKarte implements SpielEngine {
         const s = i.platz.masstab;
         const ruhend = id === this.offen || id === this.besuch?.id || id === this.suchZiel || still;
         const sollY = i.platz.y + (ruhend ? 0 : 0.25 * Math.max(0.5, s) * Math.sin(0.7 * t + i.phase));
-        i.halter.position.y += (sollY - i.halter.position.y) * Math.min(1, 6 * dt);
+        i.halter.position.y = annaehern(i.halter.position.y, sollY, Math.min(1, 6 * dt), 0.001 * s);
         const gross = id === this.schwebend || id === this.suchZiel ? 1.07 : 1;
-        i.gross += (gross - i.gross) * Math.min(1, 10 * dt);
-        i.dim += (i.dimZiel - i.dim) * Math.min(1, 6 * dt);
-        i.warm += (i.warmZiel - i.warm) * Math.min(1, 3 * dt);
-        i.da += (i.daZiel - i.da) * Math.min(1, 2.2 * dt);
+        i.gross = annaehern(i.gross, gross, Math.min(1, 10 * dt), 0.001);
+        i.dim = annaehern(i.dim, i.dimZiel, Math.min(1, 6 * dt), 0.002);
+        i.warm = annaehern(i.warm, i.warmZiel, Math.min(1, 3 * dt), 0.002);
+        i.da = annaehern(i.da, i.daZiel, Math.min(1, 2.2 * dt), 0.002);
         const sichtbar = i.da > 0.3;
         i.halter.visible = sichtbar;
         const abstand = this.kamera.position.distanceTo(i.halter.position);

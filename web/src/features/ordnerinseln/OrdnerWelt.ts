@@ -3,6 +3,7 @@
 // is told of changes through `beiWahl` and `beiStand`.
 import * as THREE from "three";
 import { invoke } from "../../bridge";
+import { annaehern, Ruhewaechter } from "../../shared/kameraRuhe";
 import { useAppStore } from "../../store/appStore";
 import { layoutArchipelago, type ArchipelagoLayout, type InselPlatz } from "../archipel/layout";
 import { dioramaInsel } from "../diorama/insel";
@@ -125,6 +126,8 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
     private introFertig = true;
     private ziruUhr: ReturnType<typeof setTimeout> | undefined;
     private letzterBericht = 0;
+    private letzterZustand = "";
+    private readonly ruhe = new Ruhewaechter();
 
     constructor(
         private readonly canvas: HTMLCanvasElement,
@@ -699,8 +702,11 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
         const heldPunkt = this.held ? this.team?.heldPunkt() : null;
         if (heldPunkt) this.zielSoll.copy(heldPunkt.fuss).add(new THREE.Vector3(0, 1.2, 0));
         const f = 1 - Math.exp(-5 * dt);
+        // NB: the eased values land on their goals once less than a pixel's worth is left, so the camera
+        // comes to rest within a bounded number of frames.
         this.ziel.lerp(this.zielSoll, heldPunkt ? 1 - Math.exp(-8 * dt) : f);
-        this.abstand += (this.abstandSoll - this.abstand) * f;
+        if (this.ziel.distanceTo(this.zielSoll) < 0.001 * this.abstand) this.ziel.copy(this.zielSoll);
+        this.abstand = annaehern(this.abstand, this.abstandSoll, f, 0.001 * this.abstandSoll);
         const cp = Math.cos(this.pitch);
         this.kamera.position.set(this.ziel.x + this.abstand * cp * Math.sin(this.yaw), this.ziel.y + this.abstand * Math.sin(this.pitch), this.ziel.z + this.abstand * cp * Math.cos(this.yaw));
         this.kamera.lookAt(this.ziel);
@@ -742,9 +748,15 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
 
         this.renderer.render(this.szene, this.kamera);
         this.team?.nachDemZeichnen();
-        if (jetzt - this.letzterBericht >= 250) {
-            this.letzterBericht = jetzt;
-            this.canvas.dataset.zustand = JSON.stringify(this.zustand());
+        // The report: at most four times a second of the world's own time while things move, at once when the camera comes to rest or
+        // sets off, and written only when it changed.
+        const werte = [...this.kamera.matrixWorld.elements, ...this.kamera.projectionMatrix.elements, this.canvas.clientWidth, this.canvas.clientHeight];
+        for (const i of this.inseln) werte.push(i.halter.position.y, i.halter.scale.x);
+        const wechsel = this.ruhe.schritt(werte);
+        if (wechsel || t - this.letzterBericht >= 0.25) {
+            this.letzterBericht = t;
+            const text = JSON.stringify(this.zustand());
+            if (text !== this.letzterZustand) this.canvas.dataset.zustand = this.letzterZustand = text;
         }
     }
 
@@ -827,13 +839,14 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
                 rand.position.copy(i.halter.position).add(zu);
                 return { name: i.insel.name, punkt: punkt(i.halter), rand: punkt(rand), gold: i.etikettGold };
             }),
-            kuppeln: this.kuppeln.map((k) => ({ insel: k.insel.name, art: k.art, anzahl: k.anzahl, punkt: punkt(k.innen), film: k.spielt })),
+            kuppeln: this.kuppeln.map((k) => ({ insel: k.insel.name, art: k.art, anzahl: k.anzahl, punkt: punkt(k.innen), film: k.spielt, geladen: k.inhaltDa })),
             intro: !this.introFertig,
             strahl: this.strahl.gruppe.visible,
             wahl: this.wahl === null ? null : this.wahl.art === "ordner" ? this.wahl.insel.name : `${this.wahl.ordner.name}:${this.wahl.typ}`,
             ahnung: this.ahnung ? `${this.ahnung.insel.name}:${this.ahnung.art}` : null,
             abstand: Math.round(this.abstand * 10) / 10,
             abstandSoll: Math.round(this.abstandSoll * 10) / 10,
+            ruht: this.ruhe.ruht,
             held: this.held,
             figuren: this.team?.orte() ?? {},
         };

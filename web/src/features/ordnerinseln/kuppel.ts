@@ -43,6 +43,9 @@ export class Kuppel {
     private schmutzig = false;
     private letztesAuffrischen = 0;
     private geladen = false;
+    /** Its pictures or video frames are loaded and on its texture (or it has none to load). */
+    inhaltDa = false;
+    private gemalt = false;
     private aus = false;
     readonly phase: number;
 
@@ -117,6 +120,11 @@ export class Kuppel {
     async inhalteLaden(): Promise<void> {
         if (this.geladen) return;
         this.geladen = true;
+        await this.inhalteMalen();
+        this.gemalt = true;
+    }
+
+    private async inhalteMalen(): Promise<void> {
         const farbe = artZeile(this.art).farbe;
         if (this.istBilder) {
             const pfade = this.insel.bilder.slice(0, Math.min(MOSAIK_HOECHSTENS, this.anzahl));
@@ -159,6 +167,7 @@ export class Kuppel {
             this.letztesAuffrischen = jetzt;
             this.textur.needsUpdate = true;
         }
+        if (this.gemalt && !this.schmutzig) this.inhaltDa = true;
         this.glas.material.uniforms.glut!.value = glut;
         this.innen.rotation.y += dreh;
     }
