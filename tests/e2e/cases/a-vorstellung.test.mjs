@@ -67,7 +67,7 @@ describe("the figure on the overlay", () => {
     before(async () => {
         ollama = await startFakeOllama();
         browser = await launchChromium();
-        page = await browser.newPage({ viewport: { width: 940, height: 1000 } });
+        page = await browser.newPage({ viewport: { width: 940, height: 1000 }, locale: "de-DE" });
         page.on("pageerror", (error) => pageErrors.push(error.message));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
