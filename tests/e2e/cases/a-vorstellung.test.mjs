@@ -132,10 +132,16 @@ describe("the figure on the overlay", () => {
             await page.locator('.status-punkt[data-zustand="ready"], .status-punkt[data-zustand="greeting"]').waitFor();
             nah(await punktFarbe(), [0, 116, 217], "ready");
             await page.locator(".app").hover();
-            await page.locator(".chat-blase textarea").click();
-            await page.locator(".chat-blase textarea").fill("hallo Quonda");
+            const feld = page.locator(".chat-blase textarea");
+            await feld.click();
+            await feld.fill("hallo Quonda");
             const gesprochen = await sprechenMerken();
-            await page.keyboard.press("Enter");
+            // The field takes Enter only while no answer is under way: pressed again until the greeting has gone.
+            await warteBis(async () => {
+                if ((await feld.inputValue()) === "") return true;
+                await feld.press("Enter");
+                return false;
+            }, "the greeting sent", { ms: 20_000, alle: 250 });
             await page.locator('.figur[data-pose="winkt"] img[src$="/poses/quonda/winkt.png"]').waitFor();
             // The open chat lies over the figure's feet: its dot's colour is read from its style here.
             assert.equal(await gesprochen(), "rgb(235, 0, 0)");
