@@ -41,7 +41,7 @@ describe("the first start", () => {
         ollama = await startFakeOllama({ models: ["gemma3:4b"] });
         await testAction("ollama", { port: ollama.port });
         browser = await launchChromium();
-        page = await browser.newPage({ viewport: { width: 1180, height: 800 } });
+        page = await browser.newPage({ viewport: { width: 1180, height: 800 }, locale: "de-DE" });
         page.on("pageerror", (error) => pageErrors.push(error.message));
         page.on("console", (m) => m.type() === "error" && console.error(`page: ${m.text()}`));
         await page.goto(dancer.url);

@@ -22,7 +22,7 @@ describe("the user's structure", () => {
 
     before(async () => {
         browser = await launchChromium();
-        page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
+        page = await browser.newPage({ viewport: { width: 1100, height: 900 }, locale: "de-DE" });
         page.on("pageerror", (error) => pageErrors.push(error.message));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);

@@ -59,7 +59,7 @@ describe("the figure on the overlay", () => {
             });
         });
         return () =>
-            page.evaluate(() => Promise.race([window.__e2eSprechen, new Promise((_, nein) => setTimeout(() => nein(new Error("the status dot never showed speaking")), 10_000))]));
+            page.evaluate(() => Promise.race([window.__e2eSprechen, new Promise((_, nein) => setTimeout(() => nein(new Error("the status dot never showed speaking")), 20_000))]));
     };
     const nah = (ist, soll, was) =>
         assert.ok(ist.every((v, i) => Math.abs(v - soll[i]) <= 12), `${was}: ${ist} is not ${soll}`);
@@ -67,7 +67,7 @@ describe("the figure on the overlay", () => {
     before(async () => {
         ollama = await startFakeOllama();
         browser = await launchChromium();
-        page = await browser.newPage({ viewport: { width: 940, height: 1000 } });
+        page = await browser.newPage({ viewport: { width: 940, height: 1000 }, locale: "de-DE" });
         page.on("pageerror", (error) => pageErrors.push(error.message));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
@@ -132,10 +132,16 @@ describe("the figure on the overlay", () => {
             await page.locator('.status-punkt[data-zustand="ready"], .status-punkt[data-zustand="greeting"]').waitFor();
             nah(await punktFarbe(), [0, 116, 217], "ready");
             await page.locator(".app").hover();
-            await page.locator(".chat-blase textarea").click();
-            await page.locator(".chat-blase textarea").fill("hallo Quonda");
+            const feld = page.locator(".chat-blase textarea");
+            await feld.click();
+            await feld.fill("hallo Quonda");
             const gesprochen = await sprechenMerken();
-            await page.keyboard.press("Enter");
+            // The field takes Enter only while no answer is under way: pressed again until the greeting has gone.
+            await warteBis(async () => {
+                if ((await feld.inputValue()) === "") return true;
+                await feld.press("Enter");
+                return false;
+            }, "the greeting sent", { ms: 20_000, alle: 250 });
             await page.locator('.figur[data-pose="winkt"] img[src$="/poses/quonda/winkt.png"]').waitFor();
             // The open chat lies over the figure's feet: its dot's colour is read from its style here.
             assert.equal(await gesprochen(), "rgb(235, 0, 0)");
@@ -193,9 +199,16 @@ describe("the figure on the overlay", () => {
             await page.locator(".app").hover();
             // The chat has looked at the fake server.
             await page.locator(".chat-status.online").waitFor({ timeout: 15_000 });
-            await page.locator(".chat-blase textarea").click();
-            await page.locator(".chat-blase textarea").fill(text);
-            await page.keyboard.press("Enter");
+            const feld = page.locator(".chat-blase textarea");
+            await feld.click();
+            await feld.fill(text);
+            // The field takes Enter only while no answer is under way (after a reload the greeting may still be
+            // coming in): pressed again, as a person does, until the question has gone.
+            await warteBis(async () => {
+                if ((await feld.inputValue()) === "") return true;
+                await feld.press("Enter");
+                return false;
+            }, `the question "${text}" sent`, { ms: 20_000, alle: 250 });
         };
         // The fake's answer begins "Der Mond ist …"; the question names no symbol of its own, and asks for
         // patience: the fake holds the answer until the chat is put away, so the sphere shows the picture.

@@ -132,7 +132,7 @@ describe("the 3D figures", () => {
 
     before(async () => {
         browser = await launchChromium();
-        page = await browser.newPage({ viewport: { width: 940, height: 1000 } });
+        page = await browser.newPage({ viewport: { width: 940, height: 1000 }, locale: "de-DE" });
         page.on("pageerror", (error) => pageErrors.push(error.message));
         page.on("console", (m) => m.type() === "warning" && warnungen.push(m.text()));
         await page.goto(dancer.url);
@@ -193,7 +193,7 @@ describe("the 3D figures", () => {
         await setting("companion", "zora");
         // The page's clock runs with real time until the blend, then only as the case steps it: the frames
         // between the pictures cover the same stretch of the figure's time on any machine.
-        const kontext = await browser.newContext({ viewport: { width: 940, height: 1000 } });
+        const kontext = await browser.newContext({ viewport: { width: 940, height: 1000 }, locale: "de-DE" });
         await kontext.clock.install();
         const p = await kontext.newPage();
         try {

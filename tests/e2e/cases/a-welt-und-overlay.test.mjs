@@ -33,7 +33,7 @@ describe("the overlay window", () => {
 
     before(async () => {
         browser = await launchChromium();
-        const kontext = await browser.newContext({ viewport: { width: 940, height: 1000 } });
+        const kontext = await browser.newContext({ viewport: { width: 940, height: 1000 }, locale: "de-DE" });
         await kontext.clock.install();
         page = await kontext.newPage();
         page.on("pageerror", (error) => pageErrors.push(error.message));

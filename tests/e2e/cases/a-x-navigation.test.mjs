@@ -61,7 +61,7 @@ describe("the navigation", () => {
 
     before(async () => {
         browser = await launchChromium();
-        page = await browser.newPage({ viewport: { width: 940, height: 1000 }, reducedMotion: "reduce" });
+        page = await browser.newPage({ viewport: { width: 940, height: 1000 }, reducedMotion: "reduce", locale: "de-DE" });
         page.on("pageerror", (error) => pageErrors.push(error.message));
         page.on("console", (m) => m.type() === "error" && console.error(`page: ${m.text()}`));
         await page.goto(dancer.url);

@@ -59,7 +59,9 @@ describe("the chat's context inputs and the selection card", () => {
         // A screen of noise: its PNG is large enough to count as a real picture.
         await testAction("screen", { width: 320, height: 200, rgb: randomBytes(320 * 200 * 3).toString("base64") });
         browser = await launchChromium();
-        page = await browser.newPage({ viewport: { width: 1200, height: 900 } });
+        // A German system: the page's first start stores the system's language, which may land after the
+        // case's own language row.
+        page = await browser.newPage({ viewport: { width: 1200, height: 900 }, locale: "de-DE" });
         page.on("pageerror", (error) => pageErrors.push(error.message));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);

@@ -120,7 +120,7 @@ describe("Ziru's search in the overlay and the chat's memory", () => {
     before(async () => {
         ollama = await startFakeOllama({ models: ["llama3.1:8b"] });
         browser = await launchChromium();
-        page = await browser.newPage({ viewport: { width: 1100, height: 900 }, reducedMotion: "reduce" });
+        page = await browser.newPage({ viewport: { width: 1100, height: 900 }, reducedMotion: "reduce", locale: "de-DE" });
         page.on("pageerror", (error) => pageErrors.push(error.message));
         page.on("console", (m) => m.type() === "error" && console.error(`page: ${m.text()}`));
         await page.goto(dancer.url);

@@ -81,7 +81,7 @@ describe("web search", () => {
         ollama = await startFakeOllama({ models: ["llama3.1:8b"] });
         searx = await startFakeSearxng();
         browser = await launchChromium();
-        page = await browser.newPage({ viewport: { width: 1200, height: 900 }, reducedMotion: "reduce" });
+        page = await browser.newPage({ viewport: { width: 1200, height: 900 }, reducedMotion: "reduce", locale: "de-DE" });
         page.on("pageerror", (error) => pageErrors.push(error.message));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
