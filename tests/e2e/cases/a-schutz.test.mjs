@@ -6,6 +6,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium, invokeIn, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const HOME =
@@ -27,6 +28,7 @@ describe("the user's structure", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
+        await ersterStartBereit(page);
         await erststartErledigt(setting);
         await setting("language", "de");
         // Nothing answers here: the model is unreachable.

@@ -7,6 +7,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium, invokeIn, settingIn } from "../browser.mjs";
 import { ANTWORT, startFakeOllama, TEIL } from "../fake_ollama.mjs";
 import { erststartErledigt } from "../erststart.mjs";
+import { ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const NO_BRAIN = "Ich erreiche mein Gehirn gerade nicht. Läuft Ollama? Starte es und versuch es nochmal.";
@@ -46,6 +47,7 @@ describe("the first chat", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
+        await ersterStartBereit(page);
         await erststartErledigt(setting);
         await setting("language", "de");
         await setting("ollama_url", ollama.url);

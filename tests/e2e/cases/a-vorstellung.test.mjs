@@ -7,7 +7,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium, invokeIn, settingIn } from "../browser.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { warteBis } from "../rig.mjs";
+import { warteBis, ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -72,6 +72,7 @@ describe("the figure on the overlay", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
+        await ersterStartBereit(page);
         await erststartErledigt(setting);
         await setting("language", "de");
         await setting("ollama_url", ollama.url);

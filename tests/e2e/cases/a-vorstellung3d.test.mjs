@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium, invokeIn, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { warteBis } from "../rig.mjs";
+import { warteBis, ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const NAMEN = { lehrling: "Ruzevozodezira", zora: "Zora", omni: "Ziru" };
@@ -138,6 +138,7 @@ describe("the 3D figures", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
+        await ersterStartBereit(page);
         await erststartErledigt(setting);
         await setting("language", "de");
     });

@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { stehtStill, testAction, warteBis } from "../rig.mjs";
+import { stehtStill, testAction, warteBis, ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const AREAS = [
@@ -68,6 +68,7 @@ describe("the navigation", () => {
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await settingIn(page, db, "language", "de");
+        await ersterStartBereit(page);
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
         await settingIn(page, db, "letzter_pfad", "[]");
         for (const [id, parent, label, position] of AREAS) {

@@ -11,7 +11,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { ANTWORT, startFakeOllama } from "../fake_ollama.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { testAction, warteBis } from "../rig.mjs";
+import { testAction, warteBis, ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out, data } = hostPages();
 
@@ -66,6 +66,7 @@ describe("the chat's context inputs and the selection card", () => {
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
+        await ersterStartBereit(page);
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
         await settingIn(page, db, "language", "de");
         await settingIn(page, db, "ollama_url", ollama.url);

@@ -9,7 +9,7 @@ import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { seitenModule } from "../seitenCode.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { warteBis } from "../rig.mjs";
+import { warteBis, ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const HINTERGRUND =
@@ -127,6 +127,7 @@ describe("Ziru's search in the overlay and the chat's memory", () => {
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         vorherModell = (await call("sql_select", { db, query: "SELECT value FROM app_settings WHERE key = 'chat_model'", values: [] }))[0]?.value ?? null;
+        await ersterStartBereit(page);
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
         await settingIn(page, db, "language", "de");
         await settingIn(page, db, "ollama_url", ollama.url);

@@ -9,6 +9,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { ANTWORT, startFakeOllama } from "../fake_ollama.mjs";
+import { ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -87,6 +88,7 @@ describe("web search", () => {
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         vorherModell = await setting("chat_model");
+        await ersterStartBereit(page);
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
         await settingIn(page, db, "language", "de");
         await settingIn(page, db, "ollama_url", ollama.url);

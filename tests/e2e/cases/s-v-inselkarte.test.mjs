@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { bilder } from "../rig.mjs";
+import { bilder, ersterStartBereit } from "../rig.mjs";
 import { inselAnklicken, inselPunkt, karteInRuhe, teamEinladungSpaeter } from "../inselkarte.mjs";
 
 const { dancer, out } = hostPages();
@@ -141,6 +141,7 @@ describe("the 3D island map", () => {
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await settingIn(page, db, "language", "de");
+        await ersterStartBereit(page);
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
         for (const [id, label, position] of [
             [ALPHA, "Karteninsel Alpha", 900],

@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { bilder } from "../rig.mjs";
+import { bilder, ersterStartBereit } from "../rig.mjs";
 import { inselAnklicken, karteInRuhe, teamEinladungSpaeter } from "../inselkarte.mjs";
 
 const { dancer, out } = hostPages();
@@ -67,6 +67,7 @@ describe("the island map's screen", () => {
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await settingIn(page, db, "language", "de");
+        await ersterStartBereit(page);
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
         await sql("INSERT INTO conversations (id, title) VALUES ($1, 'Garten')", [GESPRAECH]);
         await sql("INSERT INTO messages (id, conversation_id, role, content) VALUES ('e2e-ks-m1', $1, 'assistant', 'Hier wächst der Garten.')", [GESPRAECH]);

@@ -15,7 +15,7 @@ import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { inselPunkt, karteInRuhe } from "../inselkarte.mjs";
-import { bilder, tasteAufUhr } from "../rig.mjs";
+import { bilder, tasteAufUhr, ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const ALPHA = "e2e-tm-alpha";
@@ -88,6 +88,7 @@ describe("team play on the island map", () => {
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await settingIn(page, db, "language", "de");
+        await ersterStartBereit(page);
         await erststartErledigt((key, value) => settingIn(page, db, key, value));
         await settingIn(page, db, "ollama_url", ollama.url);
         for (const [id, label, position] of [

@@ -14,7 +14,7 @@ import { after, before, describe, it } from "node:test";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { bilder, tasteAufUhr, testAction } from "../rig.mjs";
+import { bilder, tasteAufUhr, testAction, ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const TRAILER = join(dirname(fileURLToPath(import.meta.url)), "../../../web/generated-medien/assets/video/ruzevozodezira-intro.mp4");
@@ -185,6 +185,7 @@ describe("the folder islands", () => {
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         db = await call("sql_laden", { db: await call("profil_db_url") });
         await setting("language", "de");
+        await ersterStartBereit(page);
         await erststartErledigt(setting);
         await setting("ollama_url", ollama.url);
         await page.evaluate(([k]) => {
