@@ -39,15 +39,17 @@ const names = readdirSync(join(here, "cases"))
     .sort();
 if (names.length === 0) stop(`no case matches E2E_CASES=${process.env.E2E_CASES}`);
 
-// The last run's times, kept beside the logs, start the longest cases first so the run ends sooner; without
-// them (a fresh build folder) the cases start in name order.
+// The last run's times start the longest cases first, so the run ends sooner: those kept beside the logs, or
+// in a fresh build folder the times checked in beside this file (a case missing there starts last).
 const zeitenDatei = join(out, "zeiten.json");
-let zeiten = {};
-try {
-    zeiten = JSON.parse(readFileSync(zeitenDatei, "utf8"));
-} catch {
-    // No times yet.
-}
+const zeitenLesen = (datei) => {
+    try {
+        return JSON.parse(readFileSync(datei, "utf8"));
+    } catch {
+        return null;
+    }
+};
+const zeiten = zeitenLesen(zeitenDatei) ?? zeitenLesen(join(here, "zeiten.json")) ?? {};
 if (process.env.E2E_ORDER === "reverse") names.reverse();
 else names.sort((a, b) => (zeiten[b] ?? 0) - (zeiten[a] ?? 0));
 
