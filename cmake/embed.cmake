@@ -5,7 +5,8 @@
 #       NAME <identifier>        the table's function name; also names the generated files and symbols
 #       NAMESPACE <namespace>    C++ namespace of the table, e.g. quonda_ai_lib::schema
 #       BASE_DIR <folder>        a file's name in the table is its path relative to this folder
-#       FILES <file>...)
+#       FILES <file>...
+#       [NAMES <name>...])       the files' names in the table instead, one for each of FILES
 #
 # The generated header "embedded/<identifier>.hpp" (on the target's include path) declares
 #
@@ -21,12 +22,19 @@ include_guard(GLOBAL)
 enable_language(ASM)
 
 function(quonda_embed target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME;NAMESPACE;BASE_DIR" "FILES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME;NAMESPACE;BASE_DIR" "FILES;NAMES")
     if(NOT arg_NAME MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
         message(FATAL_ERROR "quonda_embed: NAME must be a C identifier, not '${arg_NAME}'")
     endif()
-    if(NOT arg_NAMESPACE OR NOT arg_BASE_DIR)
-        message(FATAL_ERROR "quonda_embed: NAMESPACE and BASE_DIR are required")
+    if(NOT arg_NAMESPACE OR (NOT arg_BASE_DIR AND NOT DEFINED arg_NAMES))
+        message(FATAL_ERROR "quonda_embed: NAMESPACE and BASE_DIR (or NAMES) are required")
+    endif()
+    if(DEFINED arg_NAMES)
+        list(LENGTH arg_FILES file_count)
+        list(LENGTH arg_NAMES name_count)
+        if(NOT file_count EQUAL name_count)
+            message(FATAL_ERROR "quonda_embed: ${name_count} NAMES for ${file_count} FILES")
+        endif()
     endif()
 
     set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/embedded")
@@ -38,7 +46,11 @@ function(quonda_embed target)
     set(index 0)
     foreach(file IN LISTS arg_FILES)
         get_filename_component(absolute "${file}" ABSOLUTE)
-        file(RELATIVE_PATH name "${arg_BASE_DIR}" "${absolute}")
+        if(DEFINED arg_NAMES)
+            list(GET arg_NAMES ${index} name)
+        else()
+            file(RELATIVE_PATH name "${arg_BASE_DIR}" "${absolute}")
+        endif()
         if(absolute MATCHES "[\"\\\\\n]" OR name MATCHES "[\"\\\\\n]" OR name MATCHES "^\\.\\.")
             message(FATAL_ERROR "quonda_embed: cannot embed '${absolute}' as '${name}'")
         endif()

@@ -12,6 +12,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <sys/socket.h>
@@ -33,6 +34,9 @@ struct StudioLauf::Zustand {
     std::mutex mutex;
     bool abgebrochen = false;
     int socket = -1;
+
+    // Set once the task has let go of its socket, after its last event.
+    std::atomic<bool> beendet = false;
 
     void aktiv(Clock::time_point jetzt)
     {
@@ -278,6 +282,7 @@ StudioLauf StudioLauf::starten(App& app, std::string const& basis, std::string c
     std::string url = ersetzen(basis, "http://", "ws://") + "/ws?clientId=" + client_id;
     app.runtime().spawn([&app, zustand, prompt_id, url = std::move(url)] {
         Beobachtung(app, zustand, prompt_id).laufen(url);
+        zustand->beendet = true;
     });
     return StudioLauf(std::move(zustand));
 }
@@ -286,6 +291,11 @@ std::chrono::steady_clock::duration StudioLauf::still_seit() const
 {
     std::lock_guard lock(zustand_->aktivitaet_mutex);
     return Clock::now() - zustand_->letzte_aktivitaet;
+}
+
+bool StudioLauf::beendet() const
+{
+    return zustand_->beendet;
 }
 
 void StudioLauf::abbrechen()

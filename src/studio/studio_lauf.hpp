@@ -54,6 +54,9 @@ public:
     // The time since the job last showed activity.
     std::chrono::steady_clock::duration still_seit() const;
 
+    // Whether the watcher has ended, in any of the ways below: it sends nothing more.
+    bool beendet() const;
+
     // Ends the watcher: no event is sent once this returns. Dropping the handle alone leaves it running.
     void abbrechen();
 

@@ -17,7 +17,12 @@ protected:
     std::vector<std::string> requests_after_unload(FakeHttpServer::Handler handler)
     {
         FakeHttpServer server(std::move(handler));
-        einstellen([&](OllamaEinstellungen& e) { e.port = server.port(); });
+        // NB: the time limit ends the requests that are never answered, and every answered one must come in
+        // well within it: on a busy machine a loopback answer has taken over 300 ms.
+        einstellen([&](OllamaEinstellungen& e) {
+            e.port = server.port();
+            e.entladen_zeit = 1s;
+        });
         ollama_entladen();
         std::vector<std::string> seen;
         for (auto const& request : server.requests()) {

@@ -4,6 +4,7 @@
 
 #include "core/child_process.hpp"
 #include "core/json.hpp"
+#include "support/tests_dir.hpp"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -21,7 +22,7 @@ namespace quonda_ai_lib::testing {
 
 inline std::filesystem::path fakes_dir()
 {
-    return std::filesystem::path(QUONDA_TESTS_DIR) / "fakes";
+    return tests_dir() / "fakes";
 }
 
 // The Python that runs the fakes, as an absolute path (a link to it works as an environment's "python").

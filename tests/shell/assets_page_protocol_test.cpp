@@ -1,4 +1,5 @@
-// The page protocol's fallbacks and the MIME rules, on a small table of the test's own and on the real one.
+// The page protocol's fallbacks and the MIME rules, on a small table of the test's own (the real table's pages:
+// tests/asset_table/).
 #include "shell/assets/asset_table.hpp"
 #include "shell/assets/mime.hpp"
 #include "shell/assets/page_protocol.hpp"
@@ -79,20 +80,6 @@ TEST(PageProtocol, FailsOnlyWhenEvenTheMainPageIsMissing)
 {
     auto const empty = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
     EXPECT_FALSE(resolve_page("/index.html", empty).has_value());
-}
-
-TEST(PageProtocol, ServesTheEmbeddedPages)
-{
-    auto const root = resolve_page("/");
-    ASSERT_TRUE(root.has_value());
-    EXPECT_EQ(root->bytes, get("/index.html"));
-    EXPECT_EQ(root->mime, "text/html");
-    EXPECT_NE(root->bytes.find("<title>Quonda.ai</title>"), std::string::npos);
-
-    auto const mini = resolve_page("/mini");
-    ASSERT_TRUE(mini.has_value());
-    EXPECT_EQ(mini->bytes, get("/mini.html"));
-    EXPECT_EQ(mini->mime, "text/html");
 }
 
 TEST(Mime, SignatureFirstThenExtension)

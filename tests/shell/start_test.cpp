@@ -1,9 +1,6 @@
-// Start-up's pieces that need no display: the generated context on its own thread, and the exit hook that
-// stops the Studio backend's child.
-#include "shell/assets/asset_table.hpp"
+// Start-up's exit hook, which stops the Studio backend's child (the pieces that read the asset table:
+// tests/asset_table/).
 #include "shell/start/beenden.hpp"
-#include "shell/start/konfiguration.hpp"
-#include "shell/start/kontext.hpp"
 #include "studio/studio_proc.hpp"
 #include "support/test_app.hpp"
 
@@ -20,16 +17,6 @@ namespace {
 bool lebt(pid_t pid)
 {
     return ::kill(pid, 0) == 0 || errno != ESRCH;
-}
-
-TEST(Start, ContextIsBuiltOnAThreadOfItsOwn)
-{
-    auto kontext = start::kontext_auf_eigenem_thread();
-    ASSERT_TRUE(kontext) << kontext.error().text;
-    EXPECT_EQ(kontext->assets, assets::asset_keys().size());
-    EXPECT_EQ(kontext->berechtigungen.size(), acl::entries().size());
-    EXPECT_EQ(kontext->konfiguration.dancer.label, "dancer");
-    EXPECT_EQ(kontext->konfiguration.dancer.url, "index.html");
 }
 
 TEST(Start, ExitKillsTheStudioChildWhateverStateItIsIn)
@@ -70,24 +57,6 @@ TEST(Start, ExitWithoutStudioStateDoesNothing)
     TestApp test(std::vector<Command> {});
     start::beim_beenden(test.app());
     EXPECT_EQ(test.app().state().try_get<StudioProc>(), nullptr);
-}
-
-} // namespace
-} // namespace quonda_ai_lib::testing
-
-namespace quonda_ai_lib::testing {
-namespace {
-
-TEST(Start, WindowIconIsTheDrawnOneFromTheAssetTable)
-{
-    auto const bytes = assets::get("/assets/brand/fenster-32.rgba");
-    ASSERT_TRUE(bytes.has_value()) << "the figures are drawn before the web build";
-    auto const& symbol = start::fenstersymbol();
-    ASSERT_EQ(bytes->size(), symbol.size());
-    EXPECT_EQ(0, std::memcmp(bytes->data(), symbol.data(), symbol.size()));
-    // A round badge: transparent corners, an opaque middle.
-    EXPECT_EQ(symbol[3], 0);
-    EXPECT_EQ(symbol[(16 * 32 + 16) * 4 + 3], 255);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ fs::path const debian_python = "/usr/bin/python3";
 
 fs::path stub_dir()
 {
-    return fs::path(QUONDA_TESTS_DIR) / "studio" / "onnxruntime_stub";
+    return testing::tests_dir() / "studio" / "onnxruntime_stub";
 }
 
 // The fake tools and the stub read their behaviour from the environment they inherit.

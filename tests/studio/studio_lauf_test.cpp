@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <thread>
+
 namespace quonda_ai_lib::studio {
 namespace {
 
@@ -16,12 +20,6 @@ std::string lauf_text(ordered_json const& e)
 {
     return e["stufe"].get<std::string>() + " " + std::to_string(e["schritt"].get<std::uint64_t>()) + "/"
         + std::to_string(e["von"].get<std::uint64_t>()) + (e["fertig"].get<bool>() ? " fertig" : "");
-}
-
-bool beendet(TestApp& test, std::string const& job)
-{
-    auto const alle = laeufe(test, job);
-    return !alle.empty() && alle.back()["fertig"].get<bool>();
 }
 
 class StudioLaufTest : public ::testing::Test {
@@ -40,6 +38,9 @@ protected:
 
 TEST_F(StudioLaufTest, AScriptedJobYieldsItsStagesProgressAndRatesAndNothingElse)
 {
+    // NB: the second progress goes out only when the test says so, at least 0.1 s after the first arrived: a
+    // pause on the backend's side alone would shrink on a busy machine when the first arrives late.
+    auto const weiter = test->home() / "weiter";
     starten(R"({"ws_clients": {"quonda-7": [
         {"type": "execution_start", "data": {"prompt_id": "p1", "timestamp": 1}},
         {"type": "executing", "data": {"node": "12", "display_node": "12", "prompt_id": "p1"}},
@@ -51,7 +52,7 @@ TEST_F(StudioLaufTest, AScriptedJobYieldsItsStagesProgressAndRatesAndNothingElse
         {"type": 7, "data": {"node": null}},
         {"type": "executing", "data": {"node": "7", "prompt_id": "p1"}},
         {"type": "progress", "data": {"value": 1, "max": 3, "prompt_id": "p1", "node": "7"}},
-        {"_wait": 0.1},
+        {"_until": ")" + weiter.string() + R"("},
         {"type": "progress", "data": {"value": 3, "max": 3, "prompt_id": "p1", "node": "7"}},
         {"type": "progress", "data": {"value": 1, "max": 3, "prompt_id": "p1", "node": "7"}},
         {"type": "progress", "data": {"value": "x", "max": -3, "prompt_id": "p1"}},
@@ -60,8 +61,10 @@ TEST_F(StudioLaufTest, AScriptedJobYieldsItsStagesProgressAndRatesAndNothingElse
         {"type": "executing", "data": {"node": "8", "prompt_id": "p1"}}
     ]}})");
     auto lauf = StudioLauf::starten(test->app(), backend->basis(), "quonda-7", "p1");
-    ASSERT_TRUE(warte_bis([&] { return beendet(*test, "p1"); }));
+    ASSERT_TRUE(warte_bis([&] { return laeufe(*test, "p1").size() == 4; }));
     std::this_thread::sleep_for(100ms);
+    std::ofstream { weiter };
+    ASSERT_TRUE(warte_bis([&] { return lauf.beendet(); }));
 
     auto const alle = laeufe(*test, "p1");
     std::vector<std::string> texte;
@@ -75,7 +78,7 @@ TEST_F(StudioLaufTest, AScriptedJobYieldsItsStagesProgressAndRatesAndNothingElse
         R"({"prompt_id":"p1","stufe":"Warten auf das Studio","schritt":0,"von":0,"sek_pro_schritt":0.0,"fertig":false})");
     EXPECT_EQ(alle[3]["sek_pro_schritt"], 0.0); // the first progress has no rate yet
     double const rate = alle[4]["sek_pro_schritt"].get<double>();
-    EXPECT_GE(rate, 0.04); // 0.1 s over two steps
+    EXPECT_GE(rate, 0.05); // at least 0.1 s over two steps
     EXPECT_LT(rate, 1.0);
     for (std::size_t i = 5; i < alle.size(); ++i)
         EXPECT_EQ(alle[i]["sek_pro_schritt"].get<double>(), rate) << i; // a lower step keeps the rate
@@ -112,14 +115,23 @@ TEST_F(StudioLaufTest, AListenerThatNeverAnswersEndsTheWatcherWithoutEvents)
 
 TEST_F(StudioLaufTest, ProgressAndNamedNodesAreActivity)
 {
+    auto const weiter = test->home() / "weiter";
     starten(R"({"ws_clients": {"quonda-2": [
-        {"_wait": 0.3},
+        {"_until": ")" + weiter.string() + R"("},
         {"type": "progress", "data": {"value": 1, "max": 3, "prompt_id": "p2"}},
         {"_hold": true}
     ]}})");
     auto lauf = StudioLauf::starten(test->app(), backend->basis(), "quonda-2", "p2");
+    ASSERT_TRUE(warte_bis([&] { return laeufe(*test, "p2").size() == 1; }));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_GE(lauf.still_seit(), 300ms); // the greeting and the first event are no activity
+
+    // The progress goes out only after this moment, so the activity it makes lies after it too.
+    auto const freigegeben = std::chrono::steady_clock::now();
+    std::ofstream { weiter };
     ASSERT_TRUE(warte_bis([&] { return laeufe(*test, "p2").size() == 2; }));
-    EXPECT_LT(lauf.still_seit(), 250ms);
+    auto const still = lauf.still_seit();
+    EXPECT_LE(still, std::chrono::steady_clock::now() - freigegeben);
     lauf.abbrechen();
 }
 
@@ -150,8 +162,8 @@ TEST_F(StudioLaufTest, EachEndingOfAJobIsReportedOnce)
     std::vector<StudioLauf> laeufer;
     for (auto const& c : cases)
         laeufer.push_back(StudioLauf::starten(test->app(), backend->basis(), c.client, c.job));
-    ASSERT_TRUE(warte_bis([&] { return backend->anzahl("GET /ws?clientId=quonda-3") == 1; }));
-    std::this_thread::sleep_for(300ms);
+    // Every watcher ends by itself; once ended, none sends anything more.
+    ASSERT_TRUE(warte_bis([&] { return std::ranges::all_of(laeufer, &StudioLauf::beendet); }));
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> texte;

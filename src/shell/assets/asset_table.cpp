@@ -1,4 +1,4 @@
-// Lookup in the embedded asset table: one hash map from key to compressed bytes, built at first use.
+// Lookup in the embedded asset table: one hash map from key to stored bytes, built at first use.
 #include "asset_table.hpp"
 
 #include "embedded/dist_files.hpp"
@@ -10,9 +10,17 @@ namespace quonda_ai_lib::assets {
 
 namespace {
 
+// The suffix of a table name whose bytes are one Brotli stream of the file without it (cmake/dist.cmake).
+constexpr std::string_view brotli_suffix = ".br";
+
+struct Stored {
+    std::string_view bytes;
+    bool brotli = false;
+};
+
 struct Table {
     std::vector<std::string> keys;
-    std::unordered_map<std::string_view, std::string_view> values;
+    std::unordered_map<std::string_view, Stored> values;
 };
 
 Table const& table()
@@ -21,10 +29,14 @@ Table const& table()
         Table made;
         auto const files = dist_files();
         made.keys.reserve(files.size());
-        for (auto const& file : files)
-            made.keys.push_back("/" + std::string(file.name));
+        for (auto const& file : files) {
+            std::string_view name = file.name;
+            if (name.ends_with(brotli_suffix))
+                name.remove_suffix(brotli_suffix.size());
+            made.keys.push_back("/" + std::string(name));
+        }
         for (std::size_t i = 0; i < files.size(); ++i)
-            made.values.emplace(made.keys[i], files[i].bytes);
+            made.values.emplace(made.keys[i], Stored { files[i].bytes, files[i].name.ends_with(brotli_suffix) });
         return made;
     }();
     return built;
@@ -49,7 +61,9 @@ std::optional<std::string> get(std::string_view path)
     auto it = values.find(asset_key(path));
     if (it == values.end())
         return std::nullopt;
-    return brotli_decode(it->second);
+    if (it->second.brotli)
+        return brotli_decode(it->second.bytes);
+    return std::string(it->second.bytes);
 }
 
 std::vector<std::string_view> asset_keys()

@@ -9,8 +9,9 @@ It serves HTTP and a WebSocket ("/ws") on one port and follows a scenario given 
                                       "ws_clients": {client id: [messages for that client instead]}}
                           After the backend's own "status" greeting, each message goes out as a text frame,
                           except {"_binary": text} (a binary preview frame), {"_raw": text} (a text frame as it
-                          stands), {"_wait": seconds} (a pause) and {"_hold": true} (the socket stays open until
-                          the client leaves; the log then gets "CLOSE /ws?clientId=…").
+                          stands), {"_wait": seconds} (a pause), {"_until": path} (a pause until that file
+                          exists: the test says when) and {"_hold": true} (the socket stays open until the
+                          client leaves; the log then gets "CLOSE /ws?clientId=…").
   FAKE_COMFY_LOG          file that gets one line per request: "METHOD /path"
   FAKE_COMFY_PROMPTS      file that gets each accepted "/prompt" body as one JSON line
 A scripted "http" answer wins over everything below. Otherwise the job endpoints answer as the backend does:
@@ -184,6 +185,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 if "_wait" in message:
                     self.wfile.flush()
                     time.sleep(message["_wait"])
+                elif "_until" in message:
+                    self.wfile.flush()
+                    while not os.path.exists(message["_until"]):
+                        time.sleep(0.01)
                 elif "_binary" in message:
                     # A preview image: event type 1, format 2 (PNG), then the picture's bytes.
                     self.wfile.write(ws_frame(struct.pack(">II", 1, 2) + message["_binary"].encode("utf-8"), 0x2))

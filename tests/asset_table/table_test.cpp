@@ -1,7 +1,9 @@
-// The embedded asset table against the built web interface it was made from, its key rules, and Brotli.
-#include "scratch_files.hpp"
+// The embedded asset table against the built web interface it was made from: every file, how each kind is
+// stored, the key rules, and Brotli.
+#include "embedded/dist_files.hpp"
 #include "shell/assets/asset_table.hpp"
 #include "shell/assets/brotli.hpp"
+#include "shell/scratch_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,53 @@ TEST(AssetTable, EveryDistFileRoundTripsByteForByte)
     EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), on_disk);
     EXPECT_TRUE(on_disk.contains("/index.html"));
     EXPECT_TRUE(on_disk.contains("/mini.html"));
+}
+
+TEST(AssetTable, TextIsStoredCompressedAndMediaAsTheyAre)
+{
+    // Media are compressed by their own formats: Brotli would only cost time at each lookup.
+    struct Case {
+        char const* what;
+        char const* extension;
+        bool brotli;
+    };
+    Case const cases[] = {
+        { "pages", ".html", true },
+        { "scripts", ".js", true },
+        { "style sheets", ".css", true },
+        { "data", ".json", true },
+        { "vector pictures", ".svg", true },
+        { "drawn frames", ".webp", false },
+        { "pictures", ".png", false },
+        { "the poster", ".jpg", false },
+        { "3D models", ".glb", false },
+        { "films", ".mp4", false },
+        { "the song", ".m4a", false },
+    };
+    std::filesystem::path const dist = QUONDA_DIST_DIR;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t seen = 0;
+        for (auto const& file : assets::dist_files()) {
+            bool const brotli = file.name.ends_with(".br");
+            std::string_view name = file.name;
+            if (brotli)
+                name.remove_suffix(3);
+            if (!name.ends_with(c.extension))
+                continue;
+            ++seen;
+            SCOPED_TRACE(std::string(file.name));
+            EXPECT_EQ(brotli, c.brotli);
+            auto const original = file_text(dist / name);
+            ASSERT_TRUE(original.has_value());
+            if (brotli) {
+                EXPECT_EQ(assets::brotli_decode(file.bytes), original);
+            } else {
+                EXPECT_TRUE(file.bytes == *original) << "stored as it is";
+            }
+        }
+        EXPECT_GT(seen, 0u) << "the built interface has no such file";
+    }
 }
 
 TEST(AssetTable, HoldsNoDevelopmentPages)
