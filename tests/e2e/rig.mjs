@@ -254,3 +254,24 @@ export const bilder = (page, n = 8) =>
             }),
         n,
     );
+
+// --- A figure that the page moves by its transform, standing still ---------------------------------------
+
+/**
+ * Waits until the element of `selector` says it stands (`data-zustand` "steht") and its transform's
+ * translate has kept its place between two looks `alle` ms apart.
+ */
+export const figurInRuhe = (page, selector, { ms = 10_000, alle = 100 } = {}) =>
+    page.waitForFunction(
+        (auswahl) => {
+            const el = document.querySelector(auswahl);
+            const m = el?.dataset.zustand === "steht" ? /translate\(([-\d.]+)px, ([-\d.]+)px\)/.exec(el.style.transform) : null;
+            const jetzt = m ? { x: Number(m[1]), y: Number(m[2]) } : null;
+            const orte = (window.__e2eRuhe ??= {});
+            const vorher = orte[auswahl];
+            orte[auswahl] = jetzt;
+            return jetzt && vorher && Math.abs(jetzt.x - vorher.x) < 0.5 && Math.abs(jetzt.y - vorher.y) < 0.5;
+        },
+        selector,
+        { polling: alle, timeout: ms },
+    );

@@ -9,7 +9,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
-import { warteBis, ersterStartBereit } from "../rig.mjs";
+import { warteBis, ersterStartBereit, figurInRuhe } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -34,19 +34,7 @@ describe("the companion inside the main window", () => {
             return { x: Number(m[1]), y: Number(m[2]) };
         });
     /** The figure at rest by the pointer: standing, its foot point still between two looks 100 ms apart. */
-    const inRuhe = () =>
-        page.waitForFunction(
-            () => {
-                const el = document.querySelector(".welt-begleiter");
-                const m = el?.dataset.zustand === "steht" ? /translate\(([-\d.]+)px, ([-\d.]+)px\)/.exec(el.style.transform) : null;
-                const jetzt = m ? { x: Number(m[1]), y: Number(m[2]) } : null;
-                const vorher = window.__e2eRuhe;
-                window.__e2eRuhe = jetzt;
-                return jetzt && vorher && Math.abs(jetzt.x - vorher.x) < 0.5 && Math.abs(jetzt.y - vorher.y) < 0.5;
-            },
-            null,
-            { polling: 100, timeout: 10_000 },
-        );
+    const inRuhe = () => figurInRuhe(page, ".welt-begleiter", { ms: 10_000 });
     // The figure moves by the animation frames. Where its speed or timing matters, the case holds the page's
     // clock and runs one frame after each pointer step, so the pointer moves `schritt` px per frame however
     // fast the machine draws; between those parts the clock runs on as real time does.

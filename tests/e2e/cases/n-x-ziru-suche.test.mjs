@@ -6,7 +6,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { ersterStartBereit } from "../rig.mjs";
+import { ersterStartBereit, figurInRuhe } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -21,19 +21,7 @@ describe("Ziru's search in the board view", () => {
     const ziru = () => page.locator(".omni-figur");
     const artBis = (art, timeout = 5000) => page.waitForFunction((a) => document.querySelector(".omni-figur")?.dataset.art === a, art, { timeout });
     /** The traveller beside the companion, come to rest: standing, and still between two looks. */
-    const reisenderInRuhe = () =>
-        page.waitForFunction(
-            () => {
-                const el = document.querySelector(".omni-unterwegs");
-                const m = el?.dataset.zustand === "steht" ? /translate\(([-\d.]+)px, ([-\d.]+)px\)/.exec(el.style.transform) : null;
-                const jetzt = m ? { x: Number(m[1]), y: Number(m[2]) } : null;
-                const vorher = window.__e2eReisender;
-                window.__e2eReisender = jetzt;
-                return jetzt && vorher && Math.abs(jetzt.x - vorher.x) < 0.5 && Math.abs(jetzt.y - vorher.y) < 0.5;
-            },
-            null,
-            { polling: 100, timeout: 15_000 },
-        );
+    const reisenderInRuhe = () => figurInRuhe(page, ".omni-unterwegs", { ms: 15_000 });
     /** Once the sparks fly: their animations and rings `ms` or more along (or already done). */
     const funkenBei = (ms) =>
         page.waitForFunction(
