@@ -9,7 +9,7 @@ import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { seitenModule } from "../seitenCode.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { warteBis, ersterStartBereit } from "../rig.mjs";
+import { warteBis, ersterStartBereit, stehtStill } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const HINTERGRUND =
@@ -302,6 +302,8 @@ describe("Ziru's search in the overlay and the chat's memory", () => {
                 return null;
             });
         await page.waitForFunction(() => document.querySelector(".omni-figur")?.dataset.art === "steht");
+        // NB: Ziru may still be flying to its seat beside the figure; a point taken on the way misses it.
+        await stehtStill(page.locator(".omni-figur"), { bilder: 5 });
         const punkt = await aufZiru();
         assert.ok(punkt, "some of Ziru is clear to click");
         await page.mouse.click(punkt.x, punkt.y);
