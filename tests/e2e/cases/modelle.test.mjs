@@ -139,7 +139,8 @@ describe("the brain and the models", () => {
         const breiten = await page.evaluate(() => window.__balken);
         assert.ok(breiten.length >= 3, `the bar did not climb: ${breiten}`);
         assert.deepEqual([...breiten].sort((a, b) => a - b), breiten, "the bar went back");
-        assert.equal(await page.locator(".gehirn-zeilen").count(), 0);
+        // The status names the model a moment before the set-up's rows go.
+        await page.locator(".gehirn-zeilen").waitFor({ state: "detached", timeout: 10_000 });
         assert.deepEqual([await lesen("chat_model"), await lesen("gehirn_ziel")], [modell, ""]);
         assert.deepEqual(JSON.parse(await lesen("enabled_models")), [modell]);
     });

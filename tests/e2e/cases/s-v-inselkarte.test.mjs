@@ -27,6 +27,7 @@ describe("the 3D island map", () => {
     const lokal = (key) => page.evaluate((k) => localStorage.getItem(k), key);
     const warte = (ms) => new Promise((r) => setTimeout(r, ms));
 
+    // NB: a page busy drawing the map in software can take seconds to handle a click: the bounds are loose.
     async function bis(pruefung, ms = 6000, was = "condition") {
         const ende = Date.now() + ms;
         for (;;) {
@@ -284,7 +285,7 @@ describe("the 3D island map", () => {
         await alpha.getByText("Klick ein Objekt auf der Insel an, um es zu ändern.").waitFor();
         await alpha.locator('[data-art="haus"]').click();
         const zeilen = () => select("SELECT id, art, x, z, rot FROM island_objects WHERE node_id = $1", [ALPHA]);
-        const [neu] = await bis(async () => ((await zeilen()).length === 1 ? await zeilen() : null), 3000, "the new object stored");
+        const [neu] = await bis(async () => ((await zeilen()).length === 1 ? await zeilen() : null), 15_000, "the new object stored");
         assert.equal(neu.art, "haus");
         await alpha.getByRole("heading", { name: "🏠 Haus" }).waitFor();
         await ruhigesBild();
@@ -301,13 +302,13 @@ describe("the 3D island map", () => {
         await bis(async () => {
             const [o] = await zeilen();
             return o && (Math.abs(o.x - neu.x) > 0.05 || Math.abs(o.z - neu.z) > 0.05);
-        }, 3000, "the moved object saved");
+        }, 15_000, "the moved object saved");
         await alpha.getByRole("button", { name: "🗑 Entfernen" }).click();
-        await bis(async () => (await zeilen()).length === 0, 3000, "the object deleted");
+        await bis(async () => (await zeilen()).length === 0, 15_000, "the object deleted");
         await alpha.getByRole("button", { name: "↶ Rückgängig" }).click();
-        await bis(async () => (await zeilen()).length === 1, 3000, "the object back");
+        await bis(async () => (await zeilen()).length === 1, 15_000, "the object back");
         await alpha.getByRole("button", { name: "🗑 Entfernen" }).click();
-        await bis(async () => (await zeilen()).length === 0, 3000, "the object deleted again");
+        await bis(async () => (await zeilen()).length === 0, 15_000, "the object deleted again");
         await verlasse();
     });
 
@@ -334,7 +335,7 @@ describe("the 3D island map", () => {
 
     it("stores the axes and the height from the slider and rebuilds the map", async () => {
         await page.getByRole("button", { name: /^📐 Achsen: aus$/ }).click();
-        await bis(async () => (await lokal("quonda.karte.achsen")) === "1", 3000, "axes stored");
+        await bis(async () => (await lokal("quonda.karte.achsen")) === "1", 15_000, "axes stored");
         await bis(async () => (await zustand())?.achsen === true, 8000, "the rebuilt map with axes");
         await page.getByRole("button", { name: /^📐 Achsen: an$/ }).waitFor();
         await ueberblick();
@@ -349,11 +350,11 @@ describe("the 3D island map", () => {
         const wert = await bis(async () => {
             const v = await lokal("quonda.karte.steig");
             return v !== null && Number(v) > 1 ? v : null;
-        }, 3000, "height stored");
+        }, 15_000, "height stored");
         assert.ok(Number(wert) <= 2.6);
         await bis(async () => (await zustand())?.achsen === true, 8000, "rebuilt after the slider");
         await page.getByRole("button", { name: /^📐 Achsen: an$/ }).click();
-        await bis(async () => (await lokal("quonda.karte.achsen")) === "0", 3000, "axes off stored");
+        await bis(async () => (await lokal("quonda.karte.achsen")) === "0", 15_000, "axes off stored");
         await bis(async () => (await zustand())?.achsen === false, 8000, "rebuilt without axes");
     });
 
