@@ -312,7 +312,8 @@ describe("Ziru's search in the overlay and the chat's memory", () => {
         await page.waitForFunction(() => document.querySelector(".omni-figur")?.dataset.art === "schwebt");
         await page.screenshot({ path: join(out, "suche-ziru-offen.png") });
         await page.mouse.move(20, 20);
-        const oben = await aufZiru();
+        // NB: in flight Ziru may be where something covers it for a moment: the next look finds it clear.
+        const oben = await warteBis(aufZiru, "some of the flying Ziru clear to click", { ms: 10_000 });
         await page.mouse.click(oben.x, oben.y);
         await box().waitFor({ state: "detached" });
         await page.waitForFunction(() => document.querySelector(".omni-figur")?.dataset.art === "steht");
