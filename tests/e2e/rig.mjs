@@ -275,3 +275,16 @@ export const figurInRuhe = (page, selector, { ms = 10_000, alle = 100 } = {}) =>
         selector,
         { polling: alle, timeout: ms },
     );
+
+// --- A chat field's text sent as a person sends it --------------------------------------------------------
+
+/**
+ * Presses Enter in the chat field `feld` until its text has gone. The field takes Enter only while no answer
+ * is under way, and after a reload the greeting may still be coming in: a person presses again.
+ */
+export const absenden = (feld, was = "the question sent") =>
+    warteBis(async () => {
+        if ((await feld.inputValue()) === "") return true;
+        await feld.press("Enter");
+        return false;
+    }, was, { ms: 20_000, alle: 250 });

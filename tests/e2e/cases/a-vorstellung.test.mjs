@@ -7,7 +7,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, launchChromium, invokeIn, settingIn } from "../browser.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { warteBis, ersterStartBereit } from "../rig.mjs";
+import { warteBis, ersterStartBereit, absenden } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -203,13 +203,7 @@ describe("the figure on the overlay", () => {
             const feld = page.locator(".chat-blase textarea");
             await feld.click();
             await feld.fill(text);
-            // The field takes Enter only while no answer is under way (after a reload the greeting may still be
-            // coming in): pressed again, as a person does, until the question has gone.
-            await warteBis(async () => {
-                if ((await feld.inputValue()) === "") return true;
-                await feld.press("Enter");
-                return false;
-            }, `the question "${text}" sent`, { ms: 20_000, alle: 250 });
+            await absenden(feld, `the question "${text}" sent`);
         };
         // The fake's answer begins "Der Mond ist …"; the question names no symbol of its own, and asks for
         // patience: the fake holds the answer until the chat is put away, so the sphere shows the picture.

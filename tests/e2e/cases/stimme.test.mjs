@@ -12,7 +12,7 @@ import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { ANTWORT, startFakeOllama } from "../fake_ollama.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { ersterStartBereit } from "../rig.mjs";
+import { ersterStartBereit, absenden } from "../rig.mjs";
 
 const { dancer, out, data, piperWav } = hostPages();
 const fakePiper = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "fakes", "piper", "fake_piper.py");
@@ -116,7 +116,7 @@ describe("voice output", () => {
         await page.locator(".chat-blase textarea").click();
         const alt = await page.evaluate(() => [...document.querySelectorAll(".chat-nachricht.assistant")].map((e) => e.dataset.id));
         await page.locator(".chat-blase textarea").fill("Wie weit ist der Mond weg?");
-        await page.keyboard.press("Enter");
+        await absenden(page.locator(".chat-blase textarea"));
         const neu = await page.waitForFunction(
             ([alt, text]) => [...document.querySelectorAll(".chat-nachricht.assistant")].find((e) => !alt.includes(e.dataset.id) && e.querySelector(".chat-text")?.textContent.includes(text))?.dataset.id,
             [alt, ANTWORT.join("").trim()],
