@@ -14,9 +14,28 @@ export const chromiumFlags = [
     "--enable-unsafe-swiftshader",
 ];
 
+/** The page's own errors and warnings go to the case's log, which a failed case prints. */
+function konsoleMitschreiben(page) {
+    page.on("console", (m) => {
+        if (m.type() !== "error" && m.type() !== "warning") return;
+        if (m.text().includes("GL Driver Message")) return;
+        console.log(`page ${m.type()}: ${m.text()}`);
+    });
+    return page;
+}
+
 /** `extraFlags` adds switches for one case, such as "--autoplay-policy=no-user-gesture-required". */
-export function launchChromium(extraFlags = []) {
-    return chromium.launch({ executablePath: chromiumPath, headless: true, args: [...chromiumFlags, ...extraFlags] });
+export async function launchChromium(extraFlags = []) {
+    const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: [...chromiumFlags, ...extraFlags] });
+    const newPage = browser.newPage.bind(browser);
+    browser.newPage = async (options) => konsoleMitschreiben(await newPage(options));
+    const newContext = browser.newContext.bind(browser);
+    browser.newContext = async (options) => {
+        const context = await newContext(options);
+        context.on("page", konsoleMitschreiben);
+        return context;
+    };
+    return browser;
 }
 
 /** The page addresses quonda_host printed, with their origin and token. */

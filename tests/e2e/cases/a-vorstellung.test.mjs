@@ -145,7 +145,13 @@ describe("the figure on the overlay", () => {
             }, "the greeting sent", { ms: 20_000, alle: 250 });
             await page.locator('.figur[data-pose="winkt"] img[src$="/poses/quonda/winkt.png"]').waitFor();
             // The open chat lies over the figure's feet: its dot's colour is read from its style here.
-            assert.equal(await gesprochen(), "rgb(235, 0, 0)");
+            const farbe = await gesprochen().catch(async (error) => {
+                const punkt = await page.locator(".status-punkt").getAttribute("data-zustand");
+                const zuletzt = await page.locator(".chat-nachricht").last().innerText().catch(() => "(none)");
+                const anfragen = ollama.anfragen.slice(-6).map((a) => a.path);
+                throw new Error(`${error.message}; the dot shows ${punkt}, the last message: ${zuletzt}; the fake's last requests: ${anfragen}`);
+            });
+            assert.equal(farbe, "rgb(235, 0, 0)");
             await page.locator('.status-punkt[data-zustand="ready"]').waitFor({ timeout: 20_000 });
 
             await setting("ollama_url", "http://127.0.0.1:9");

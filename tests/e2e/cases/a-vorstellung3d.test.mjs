@@ -241,7 +241,15 @@ describe("the 3D figures", () => {
         try {
             await p.goto(dancer.url);
             await p.locator(".app .figur canvas.figur3d").waitFor({ timeout: 20_000 });
-            await p.waitForFunction(() => (document.querySelector(".app .figur canvas.figur3d")?.width ?? 0) > 0, null, { timeout: 20_000 });
+            // A fresh canvas is 300 × 150 until the stage sizes it; wait for the stage's first sizing.
+            await p.waitForFunction(
+                () => {
+                    const c = document.querySelector(".app .figur canvas.figur3d");
+                    return c !== null && c.clientWidth > 0 && c.width >= 2 * c.clientWidth - 1;
+                },
+                null,
+                { timeout: 20_000 },
+            );
             const g = await p.evaluate(() => {
                 const c = document.querySelector(".app .figur canvas.figur3d");
                 return { w: c.width, h: c.height, cw: c.clientWidth, ch: c.clientHeight, dpr: devicePixelRatio };

@@ -155,7 +155,8 @@ describe("the brain and the models", () => {
             .waitFor()
             .catch(async (error) => {
                 const zeigt = await liste.innerText().catch(() => "(no picker)");
-                throw new Error(`${error.message}\npicker: ${zeigt}; label: ${await page.locator("button.chat-status").innerText()}`);
+                const zuletzt = ollama.anfragen.slice(-6).map((a) => a.path);
+                throw new Error(`${error.message}\npicker: ${zeigt}; label: ${await page.locator("button.chat-status").innerText()}; the fake's last requests: ${zuletzt}`);
             });
         await page.screenshot({ path: join(out, "modell-wahl.png") });
         await liste.getByRole("option", { name: "qwen3:1.7b" }).click();
