@@ -59,7 +59,14 @@ describe("the figure on the overlay", () => {
             });
         });
         return () =>
-            page.evaluate(() => Promise.race([window.__e2eSprechen, new Promise((_, nein) => setTimeout(() => nein(new Error("the status dot never showed speaking")), 20_000))]));
+            page
+                .evaluate(() => Promise.race([window.__e2eSprechen, new Promise((_, nein) => setTimeout(() => nein(new Error("the status dot never showed speaking")), 20_000))]))
+                .catch(async (error) => {
+                    const punkt = await page.locator(".status-punkt").getAttribute("data-zustand");
+                    const zuletzt = await page.locator(".chat-nachricht").last().innerText().catch(() => "(none)");
+                    const anfragen = ollama.anfragen.slice(-6).map((a) => `${a.path} ${JSON.stringify(a.body?.messages?.at(-1)?.content ?? "")}`);
+                    throw new Error(`${error.message}; the dot shows ${punkt}; the last message: ${zuletzt}; the fake's last requests: ${anfragen.join(" | ")}`);
+                });
     };
     const nah = (ist, soll, was) =>
         assert.ok(ist.every((v, i) => Math.abs(v - soll[i]) <= 12), `${was}: ${ist} is not ${soll}`);
@@ -145,13 +152,7 @@ describe("the figure on the overlay", () => {
             }, "the greeting sent", { ms: 20_000, alle: 250 });
             await page.locator('.figur[data-pose="winkt"] img[src$="/poses/quonda/winkt.png"]').waitFor();
             // The open chat lies over the figure's feet: its dot's colour is read from its style here.
-            const farbe = await gesprochen().catch(async (error) => {
-                const punkt = await page.locator(".status-punkt").getAttribute("data-zustand");
-                const zuletzt = await page.locator(".chat-nachricht").last().innerText().catch(() => "(none)");
-                const anfragen = ollama.anfragen.slice(-6).map((a) => a.path);
-                throw new Error(`${error.message}; the dot shows ${punkt}, the last message: ${zuletzt}; the fake's last requests: ${anfragen}`);
-            });
-            assert.equal(farbe, "rgb(235, 0, 0)");
+            assert.equal(await gesprochen(), "rgb(235, 0, 0)");
             await page.locator('.status-punkt[data-zustand="ready"]').waitFor({ timeout: 20_000 });
 
             await setting("ollama_url", "http://127.0.0.1:9");
