@@ -54,7 +54,8 @@ export default defineConfig({
     // The figures drawn by tools/assets, copied into the build as they are.
     publicDir: "generated",
     esbuild: { jsx: "automatic" },
-    server: { port: 1420, strictPort: true },
+    // The tests build their database from the schema's migration scripts (src/features/daten/testDatenbank.ts).
+    server: { port: 1420, strictPort: true, fs: { allow: [".", "../src/shell/schema"] } },
     build: {
         outDir: "../dist",
         emptyOutDir: true,

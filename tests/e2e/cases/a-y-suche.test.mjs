@@ -1,13 +1,12 @@
-// The search over everything and the chat's memory of other areas: the data operations against the host's
-// real database, then Ziru's search field beside the figure in the overlay (Ctrl+K goes to it while Ziru is
-// there), the spotlight box while the full-size chat hides Ziru, and a question that asks back about a note on
-// another island, as a person uses them. The case seeds its own areas, messages and notes on a fresh host.
+// The search over everything and the chat's memory of other areas: Ziru's search field beside the figure in the
+// overlay (Ctrl+K goes to it while Ziru is there), the spotlight box while the full-size chat hides Ziru, and a
+// question that asks back about a note on another island, as a person uses them. The case seeds its own areas,
+// messages and notes on a fresh host. (The data functions behind them: web/src/features/daten/suche.daten.test.ts.)
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
-import { seitenModule } from "../seitenCode.mjs";
 import { erststartErledigt } from "../erststart.mjs";
 import { warteBis, ersterStartBereit, stehtStill } from "../rig.mjs";
 
@@ -19,91 +18,10 @@ async function aufraeumen(call, db) {
     const ex = (query) => call("sql_execute", { db, query, values: [] });
     await ex("DELETE FROM placements WHERE object_id LIKE 'e2e-su-%'");
     await ex("DELETE FROM objects WHERE id LIKE 'e2e-su-%'");
-    await ex("DELETE FROM area_images WHERE id LIKE 'e2e-su-%'");
     await ex("DELETE FROM messages WHERE conversation_id LIKE 'e2e-su-%'");
     await ex("DELETE FROM orbit_nodes WHERE id LIKE 'e2e-su-%'");
     await ex("DELETE FROM conversations WHERE id LIKE 'e2e-su-%'");
 }
-
-describe("search data", () => {
-    let browser;
-    let page;
-    let db;
-    const call = (cmd, args) => invokeIn(page, cmd, args);
-    const exec = (query, values = []) => call("sql_execute", { db, query, values });
-    const d = (fn, ...args) => page.evaluate(([f, a]) => window.QuondaSuche[f](...a), [fn, args]);
-    const eigene = (rows) => rows.filter((r) => r.id.startsWith("e2e-su-"));
-
-    before(async () => {
-        browser = await launchChromium();
-        page = await browser.newPage();
-        await page.goto(dancer.url);
-        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
-        db = await call("sql_laden", { db: await call("profil_db_url") });
-        await page.addScriptTag({ content: await seitenModule("QuondaSuche", ["features/daten/suche.ts"]) });
-        await aufraeumen(call, db);
-        for (const c of ["e2e-su-c1", "e2e-su-c2"]) await exec("INSERT INTO conversations (id, title) VALUES ($1, 'x')", [c]);
-        await exec("INSERT INTO orbit_nodes (id, parent_id, label, type, conversation_id) VALUES ('e2e-su-a', NULL, 'Novaprojekt', 'branch', 'e2e-su-c1')");
-        await exec("INSERT INTO orbit_nodes (id, parent_id, label, type) VALUES ('e2e-su-b', 'e2e-su-a', 'Skizzen', 'branch')");
-        const msg = (id, conv, role, content, at, speaker) =>
-            exec("INSERT INTO messages (id, conversation_id, role, content, created_at, speaker) VALUES ($1, $2, $3, $4, $5, $6)", [id, conv, role, content, at, speaker]);
-        await msg("e2e-su-m1", "e2e-su-c1", "user", "Was macht die Nova-Mission?", "2026-01-01T10:00:00.000Z", null);
-        await msg("e2e-su-m2", "e2e-su-c1", "assistant", "Alte Antwort", "2026-01-01T10:00:01.000Z", "nova");
-        await msg("e2e-su-m3", "e2e-su-c1", "assistant", "Neueste Antwort", "2026-01-01T10:00:05.000Z", "nova");
-        await msg("e2e-su-m4", "e2e-su-c1", "assistant", "Von Quonda", "2026-01-01T10:00:06.000Z", "quonda");
-        await msg("e2e-su-m5", "e2e-su-c2", "assistant", "Vude im zweiten Gespräch", "2026-01-02T09:00:00.000Z", "nova");
-        await msg("e2e-su-m6", "e2e-su-c2", "assistant", "Ohne Sprecher", "2026-01-02T09:00:01.000Z", null);
-        // One note on two boards, one unplaced, one drawing with the word (not a note).
-        await exec("INSERT INTO objects (id, kind, text) VALUES ('e2e-su-n1', 'note', 'Notiz zur Nova-Mission'), ('e2e-su-n2', 'note', 'nova lose'), ('e2e-su-z', 'drawing', 'nova')");
-        await exec("INSERT INTO placements (id, object_id, view_kind, view_id) VALUES ('e2e-su-p1', 'e2e-su-n1', 'board', 'e2e-su-b'), ('e2e-su-p2', 'e2e-su-n1', 'board', 'e2e-su-a')");
-        await exec(
-            "INSERT INTO area_images (id, node_id, path, prompt, description, created_at) VALUES " +
-                "('e2e-su-i1', 'e2e-su-a', '/x/1.png', 'Nova im Nebel', NULL, '2026-01-01 10:00:00'), " +
-                "('e2e-su-i2', 'e2e-su-b', '/x/2.png', NULL, 'Skizze der nova', '2026-01-01 11:00:00'), " +
-                "('e2e-su-i3', 'e2e-su-b', '/x/3.png', 'Sonne', 'ohne das Wort', '2026-01-01 12:00:00')",
-        );
-    });
-
-    after(async () => {
-        if (db) await aufraeumen(call, db).catch(() => {});
-        await browser?.close();
-    });
-
-    it("finds areas, messages, notes (once, smallest board), pictures and Vude's latest words per conversation", async () => {
-        const e = await d("searchEverything", " nova ");
-        assert.deepEqual(eigene(e.areas), [{ id: "e2e-su-a", label: "Novaprojekt" }]);
-        assert.deepEqual(eigene(e.messages).map((m) => m.id), ["e2e-su-m1"]);
-        assert.deepEqual(eigene(e.notes), [
-            { id: "e2e-su-n1", nodeId: "e2e-su-a", text: "Notiz zur Nova-Mission" },
-            { id: "e2e-su-n2", nodeId: "", text: "nova lose" },
-        ]);
-        assert.deepEqual(eigene(e.images).map((i) => [i.id, i.nodeId, i.prompt]), [
-            ["e2e-su-i2", "e2e-su-b", "Skizze der nova"],
-            ["e2e-su-i1", "e2e-su-a", "Nova im Nebel"],
-        ]);
-        assert.deepEqual(eigene(e.figurChats).map((m) => [m.id, m.conversationId]), [
-            ["e2e-su-m5", "e2e-su-c2"],
-            ["e2e-su-m3", "e2e-su-c1"],
-        ]);
-        assert.deepEqual(await d("searchEverything", "n"), { areas: [], messages: [], notes: [], images: [], figurChats: [] });
-    });
-
-    it("for the persona a message without speaker counts as its own", async () => {
-        const e = await d("searchEverything", "Quonda");
-        assert.deepEqual(eigene(e.figurChats).map((m) => m.id), ["e2e-su-m6", "e2e-su-m4"]);
-    });
-
-    it("the memory leaves out the current conversation", async () => {
-        const aus1 = await d("retrieveMemory", ["vude", "antwort"], "e2e-su-c1");
-        assert.deepEqual(eigene(aus1.messages).map((m) => m.id), ["e2e-su-m5"]);
-        const aus2 = await d("retrieveMemory", ["vude", "antwort"], "e2e-su-c2");
-        assert.deepEqual(eigene(aus2.messages).map((m) => m.id), ["e2e-su-m3", "e2e-su-m2"]);
-        const bilder = await d("retrieveMemory", ["nebel", "skizze"], "e2e-su-c1");
-        // Pictures are looked up by their prompt only.
-        assert.deepEqual(eigene(bilder.images).map((i) => i.id), ["e2e-su-i1"]);
-        assert.deepEqual(eigene(bilder.areas), [{ id: "e2e-su-b", label: "Skizzen" }]);
-    });
-});
 
 describe("Ziru's search in the overlay and the chat's memory", () => {
     let browser;
