@@ -87,7 +87,9 @@ export async function startFakeOllama({
         if (json.stream === false && Object.hasOwn(korrekturen, frage))
             return res.end(JSON.stringify({ model: json.model, message: { role: "assistant", content: korrekturen[frage] }, done: true }));
         // A question asking for patience is answered once the case says so, e.g. after putting the chat away.
-        if (frage.includes("Geduld")) await Promise.race([warten(), pause(30_000)]);
+        // NB: only the user's own words count, the first line: the chat may add what it remembers below them,
+        // and a later question must not be held because an earlier one that asked for patience is recalled.
+        if (frage.split("\n")[0].includes("Geduld")) await Promise.race([warten(), pause(30_000)]);
         res.writeHead(200, { "content-type": "application/x-ndjson" });
         const eigene = antwortFuer(frage);
         if (typeof eigene === "string") return res.end(zeile(eigene) + zeile("", true));
