@@ -140,6 +140,8 @@ describe("the figure on the overlay", () => {
             await page.locator('.status-punkt[data-zustand="ready"], .status-punkt[data-zustand="greeting"]').waitFor();
             nah(await punktFarbe(), [0, 116, 217], "ready");
             await page.locator(".app").hover();
+            // The chat has looked at the fake server (the dot shows the activity while that look is under way).
+            await page.locator(".chat-status.online").waitFor({ timeout: 15_000 });
             const feld = page.locator(".chat-blase textarea");
             await feld.click();
             await feld.fill("hallo Quonda");
