@@ -1,7 +1,9 @@
 // quonda_host: the application library served to a browser on 127.0.0.1, for the end-to-end tests and for
 // development. Prints one page address per window on stdout and runs until SIGINT or SIGTERM.
 //
-//   quonda_host [--port N] [--test-control]
+//   quonda_host [--port N] [--test-control] [--idle-limit-ms N]
+//
+// --idle-limit-ms: how long a connection may go without a piece read or written (60 s unless given).
 #include "command_table.hpp"
 #include "host/event_hub.hpp"
 #include "host/server.hpp"
@@ -16,6 +18,7 @@
 
 #include "core/numbers.hpp"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +34,7 @@ using namespace quonda_ai_lib;
 struct Options {
     std::uint16_t port = 0;
     bool test_control = false;
+    std::chrono::milliseconds idle_limit { std::chrono::seconds(60) };
 };
 
 std::optional<Options> parse_options(int argc, char** argv)
@@ -45,6 +49,11 @@ std::optional<Options> parse_options(int argc, char** argv)
             if (!port)
                 return std::nullopt;
             options.port = *port;
+        } else if (arg == "--idle-limit-ms" && i + 1 < argc) {
+            auto const limit = parse_unsigned<std::uint32_t>(argv[++i]);
+            if (!limit || *limit == 0)
+                return std::nullopt;
+            options.idle_limit = std::chrono::milliseconds(*limit);
         } else {
             return std::nullopt;
         }
@@ -58,7 +67,7 @@ int main(int argc, char** argv)
 {
     auto const options = parse_options(argc, argv);
     if (!options) {
-        std::fputs("usage: quonda_host [--port N] [--test-control]\n", stderr);
+        std::fputs("usage: quonda_host [--port N] [--test-control] [--idle-limit-ms N]\n", stderr);
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
@@ -100,6 +109,7 @@ int main(int argc, char** argv)
         .scope = app.managed<assets::AssetScope>(),
         .test_control = test_control ? &*test_control : nullptr,
         .origin = {},
+        .idle_limit = options->idle_limit,
     };
     auto server = host::Server::listen(io, context, options->port);
     if (!server) {

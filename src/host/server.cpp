@@ -32,7 +32,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::size_t body_limit = 64 * 1024 * 1024;
-constexpr auto request_time_limit = 60s;
 // A page that stops reading its event stream is let go rather than buffered without end.
 constexpr std::size_t stream_backlog_limit = 10000;
 
@@ -96,8 +95,15 @@ private:
     {
         parser_.emplace();
         parser_->body_limit(body_limit);
-        stream_.expires_after(request_time_limit);
-        http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::on_read, shared_from_this()));
+        read_some();
+    }
+
+    // NB: the limit is on the time between two pieces, not on the whole request: a large body on a slow link
+    // arrives as long as it keeps coming.
+    void read_some()
+    {
+        stream_.expires_after(host_.idle_limit);
+        http::async_read_some(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::on_read, shared_from_this()));
     }
 
     void on_read(beast::error_code error, std::size_t)
@@ -109,6 +115,8 @@ private:
         }
         if (error)
             return;
+        if (!parser_->is_done())
+            return read_some();
         handle(parser_->release());
     }
 
@@ -139,17 +147,29 @@ private:
     template<class Message>
     void write(std::shared_ptr<Message> owned)
     {
-        stream_.expires_after(request_time_limit);
-        http::async_write(stream_, *owned, [self = shared_from_this(), owned](beast::error_code error, std::size_t) {
-            if (error)
-                return;
-            if (owned->need_eof()) {
-                beast::error_code ignored;
-                self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-                return;
-            }
-            self->read();
-        });
+        using Serializer = http::serializer<false, typename Message::body_type, typename Message::fields_type>;
+        write_some(std::move(owned), std::make_shared<Serializer>(*owned));
+    }
+
+    // One piece at a time, the limit armed again before each: a slow reader of a large file (a video seeking
+    // over a slow link) gets the whole file as long as it keeps reading.
+    template<class Message, class Serializer>
+    void write_some(std::shared_ptr<Message> owned, std::shared_ptr<Serializer> serializer)
+    {
+        stream_.expires_after(host_.idle_limit);
+        http::async_write_some(stream_, *serializer,
+            [self = shared_from_this(), owned, serializer](beast::error_code error, std::size_t) {
+                if (error)
+                    return;
+                if (!serializer->is_done())
+                    return self->write_some(owned, serializer);
+                if (owned->need_eof()) {
+                    beast::error_code ignored;
+                    self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                    return;
+                }
+                self->read();
+            });
     }
 
     void handle(Request request)

@@ -20,6 +20,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,8 @@ struct HostContext {
     TestControl* test_control = nullptr;
     // "http://127.0.0.1:<port>", set once the port is bound.
     std::string origin;
+    // How long a connection may go without a piece read or written before it is closed.
+    std::chrono::milliseconds idle_limit { std::chrono::seconds(60) };
 };
 
 class Server {

@@ -4,13 +4,13 @@ import { createInterface } from "node:readline";
 
 /**
  * Starts `hostPath` with `--test-control` in `home` (XDG folders taken from it) and answers its two page
- * addresses (the main page and the mini page) with a stop function. `env` adds variables of the case's own;
- * the host's standard error goes to `stderr` (a stream, or "inherit").
+ * addresses (the main page and the mini page) with a stop function. `env` adds variables of the case's own,
+ * `args` switches of the host's own; the host's standard error goes to `stderr` (a stream, or "inherit").
  */
-export async function startHost(hostPath, home, { env = {}, stderr = "inherit" } = {}) {
+export async function startHost(hostPath, home, { env = {}, args = [], stderr = "inherit" } = {}) {
     const hostEnv = { ...process.env, ...env, HOME: home };
     for (const name of ["XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"]) delete hostEnv[name];
-    const host = spawn(hostPath, ["--test-control"], { env: hostEnv, stdio: ["ignore", "pipe", stderr === "inherit" ? "inherit" : "pipe"] });
+    const host = spawn(hostPath, ["--test-control", ...args], { env: hostEnv, stdio: ["ignore", "pipe", stderr === "inherit" ? "inherit" : "pipe"] });
     if (stderr !== "inherit") host.stderr.pipe(stderr, { end: false });
     const beendet = new Promise((resolve) => host.once("exit", resolve));
     const urls = await new Promise((resolve, reject) => {
