@@ -1,0 +1,296 @@
+// The application's commands on a small file system that fills up while they write: each failed write
+// answers our full-disk text, acknowledged rows and old files stay whole, and a switch of encryption that
+// runs out of space leaves no copy of the data beside the database.
+#include "umschalten_bau.hpp"
+
+#include "core/speicher_voll.hpp"
+
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+using namespace quonda_ai_lib;
+using namespace quonda_ai_lib::testing;
+
+namespace {
+
+// A tmpfs of the test's own, mounted in a mount namespace of the test's own and made the temporary folder,
+// so that the home of a `TestApp` made afterwards, and the data folder in it, lies on it. The app's threads
+// start after the namespace is entered and share it. `fehler` says why it could not be made (not root, no
+// namespaces in a container).
+class KleinesDateisystem {
+public:
+    explicit KleinesDateisystem(std::uintmax_t groesse)
+    {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            fehler = std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
+            return;
+        }
+        // NB: without this the mount below would show up in the namespace the test was started from.
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            fehler = std::string("mount --make-rprivate /: ") + std::strerror(errno);
+            return;
+        }
+        std::string muster = (fs::temp_directory_path() / "quonda-voll-XXXXXX").string();
+        if (::mkdtemp(muster.data()) == nullptr) {
+            fehler = std::string("mkdtemp: ") + std::strerror(errno);
+            return;
+        }
+        ort = muster;
+        std::string const optionen = "size=" + std::to_string(groesse) + ",mode=0700";
+        if (::mount("tmpfs", ort.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, optionen.c_str()) != 0) {
+            fehler = std::string("mount -t tmpfs: ") + std::strerror(errno);
+            return;
+        }
+        eingehaengt = true;
+        if (char const* alt = std::getenv("TMPDIR"))
+            tmpdir = alt;
+        ::setenv("TMPDIR", ort.c_str(), 1);
+    }
+
+    ~KleinesDateisystem()
+    {
+        if (tmpdir)
+            ::setenv("TMPDIR", tmpdir->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        if (eingehaengt)
+            ::umount2(ort.c_str(), MNT_DETACH);
+        if (!ort.empty())
+            ::rmdir(ort.c_str());
+    }
+
+    std::uintmax_t frei() const
+    {
+        struct statvfs stand {};
+        EXPECT_EQ(::statvfs(ort.c_str(), &stand), 0) << std::strerror(errno);
+        return static_cast<std::uintmax_t>(stand.f_bavail) * stand.f_frsize;
+    }
+
+    // Fills the file system with a ballast file until at most `lassen` bytes are free; with 0, until not a
+    // single byte more fits.
+    void fuellen(std::uintmax_t lassen = 0)
+    {
+        int const fd = ::open((ort / "ballast").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        std::vector<char> const nullen(64 * 1024, '\0');
+        std::uintmax_t rest = frei() > lassen ? frei() - lassen : 0;
+        for (std::size_t stueck : { nullen.size(), std::size_t(4096), std::size_t(1) }) {
+            for (;;) {
+                std::size_t const laenge = lassen == 0 ? stueck : std::min<std::uintmax_t>(stueck, rest);
+                if (laenge == 0)
+                    break;
+                ssize_t const n = ::write(fd, nullen.data(), laenge);
+                if (n <= 0) {
+                    EXPECT_EQ(errno, ENOSPC) << std::strerror(errno);
+                    break;
+                }
+                rest -= std::min<std::uintmax_t>(rest, static_cast<std::uintmax_t>(n));
+            }
+        }
+        ::close(fd);
+    }
+
+    void leeren() { fs::remove(ort / "ballast"); }
+
+    std::string fehler;
+    fs::path ort;
+
+private:
+    bool eingehaengt = false;
+    std::optional<std::string> tmpdir;
+};
+
+constexpr std::uintmax_t groesse = 16 * 1024 * 1024;
+
+std::string voll(char const* vorgang)
+{
+    return "error: " + speicher_voll_text(vorgang);
+}
+
+// Every file below `ordner` whose bytes hold `text`.
+std::vector<std::string> dateien_mit(fs::path const& ordner, std::string_view text)
+{
+    std::vector<std::string> gefunden;
+    for (auto const& eintrag : fs::recursive_directory_iterator(ordner)) {
+        if (eintrag.is_regular_file() && lesen(eintrag.path()).find(text) != std::string::npos)
+            gefunden.push_back(eintrag.path().string());
+    }
+    return gefunden;
+}
+
+// The names beside the database that belong to a copy of a switch: ".db.klartext-neu", ".db.tresor-neu"
+// and their side files.
+std::vector<std::string> kopien(fs::path const& ordnerpfad)
+{
+    std::vector<std::string> namen;
+    for (auto const& name : ordner(ordnerpfad)) {
+        if (name.find("-neu") != std::string::npos || name.find("-mj") != std::string::npos)
+            namen.push_back(name);
+    }
+    return namen;
+}
+
+// Rows of about 2 KiB each, so the database grows by pages.
+Answer einfuegen(GeladeneDb& d, int nummer)
+{
+    return d.ausfuehren("INSERT INTO notiz (text) VALUES ($1 || printf('%.2000c', 'x'))",
+        json::array({ "Zeile " + std::to_string(nummer) + " " }));
+}
+
+std::string notiz_anzahl(GeladeneDb& d)
+{
+    return antwort(d.auswahl("SELECT count(*) AS n FROM notiz"));
+}
+
+#define KLEINES_DATEISYSTEM(name)                                                                 \
+    KleinesDateisystem name(groesse);                                                             \
+    if (!name.fehler.empty())                                                                     \
+    GTEST_SKIP() << "needs a tmpfs in a mount namespace of its own (root): " << name.fehler
+
+TEST(SpeicherVoll, InsertsAndASettingAnswerOurTextAndEveryAcknowledgedRowStays)
+{
+    KLEINES_DATEISYSTEM(platte);
+    GeladeneDb d;
+    platte.fuellen(48 * 1024);
+
+    // A writer inserts until the disk is full; every answer is an acknowledgement or our text.
+    int bestaetigt = 0;
+    std::string letzte;
+    for (int i = 0; i < 1000; ++i) {
+        auto a = einfuegen(d, i);
+        if (!a) {
+            letzte = antwort(a);
+            break;
+        }
+        ++bestaetigt;
+    }
+    ASSERT_EQ(letzte, voll(texte::speicher_voll::sql_aenderung)) << bestaetigt << " rows acknowledged";
+    EXPECT_GT(bestaetigt, 0);
+    platte.fuellen();
+
+    struct Case {
+        char const* what;
+        std::string sql;
+        json werte;
+    };
+    Case const cases[] = {
+        { "one more insert", "INSERT INTO notiz (text) VALUES (printf('%.2000c', 'y'))", json::array() },
+        { "a small update", "UPDATE notiz SET text = 'anders' WHERE id = 2", json::array() },
+        { "a setting as the interface writes it",
+            "INSERT INTO app_settings (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = $2",
+            json::array({ "language", "en" }) },
+    };
+    std::string const vorher = d.inhalt();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(antwort(d.ausfuehren(c.sql, c.werte)), voll(texte::speicher_voll::sql_aenderung));
+    }
+    EXPECT_EQ(d.inhalt(), vorher);
+    EXPECT_EQ(notiz_anzahl(d), "[{\"n\":" + std::to_string(3 + bestaetigt) + "}]");
+
+    // After a restart with room again, every acknowledged row is there.
+    platte.leeren();
+    d.neustart();
+    ASSERT_EQ(antwort(d.laden()), "\"sqlite:quonda.db\"");
+    EXPECT_EQ(d.inhalt(), vorher);
+    EXPECT_EQ(notiz_anzahl(d), "[{\"n\":" + std::to_string(3 + bestaetigt) + "}]");
+    EXPECT_EQ(antwort(d.auswahl("SELECT text FROM notiz WHERE id = 2")), R"([{"text":"zwei"}])");
+}
+
+TEST(SpeicherVoll, ASwitchWithoutRoomForItsCopyAnswersOurTextAndLeavesNoCopy)
+{
+    KLEINES_DATEISYSTEM(platte);
+    GeladeneDb d;
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(einfuegen(d, i)) << i;
+    std::string const wiederherstellung = d.vorbereiten();
+    fs::path const ordnerpfad = konfiguration(d.t);
+
+    // Switching on: the encrypted copy does not fit.
+    std::string const klar = d.inhalt();
+    platte.fuellen(64 * 1024);
+    EXPECT_EQ(antwort(d.einschalten(wiederherstellung)), voll(texte::speicher_voll::einschalten));
+    EXPECT_EQ(kopien(ordnerpfad), std::vector<std::string> {});
+    EXPECT_TRUE(klartext(d.pfad));
+    EXPECT_EQ(antwort(d.status()), R"({"verschluesselt":false,"schluessel_da":true})");
+    EXPECT_EQ(d.inhalt(), klar);
+
+    platte.leeren();
+    ASSERT_EQ(antwort(d.einschalten(wiederherstellung)), "null");
+    std::string const verschluesselt = d.inhalt();
+    ASSERT_EQ(verschluesselt, klar);
+
+    // Switching off: the plain copy does not fit, and not a byte of it stays on the disk.
+    platte.fuellen(64 * 1024);
+    EXPECT_EQ(antwort(d.ausschalten()), voll(texte::speicher_voll::ausschalten));
+    EXPECT_EQ(kopien(ordnerpfad), std::vector<std::string> {});
+    EXPECT_EQ(dateien_mit(platte.ort, geheim), std::vector<std::string> {});
+    EXPECT_FALSE(klartext(d.pfad));
+    EXPECT_EQ(antwort(d.status()), R"({"verschluesselt":true,"schluessel_da":true})");
+    EXPECT_EQ(d.inhalt(), verschluesselt);
+
+    // The database is registered again and writes where there is room.
+    platte.leeren();
+    EXPECT_TRUE(einfuegen(d, 1000));
+    ASSERT_EQ(antwort(d.ausschalten()), "null");
+    EXPECT_TRUE(klartext(d.pfad));
+    EXPECT_EQ(notiz_anzahl(d), "[{\"n\":154}]");
+}
+
+TEST(SpeicherVoll, FileAndProfileCommandsAnswerOurTextAndKeepTheOldFiles)
+{
+    KLEINES_DATEISYSTEM(platte);
+    TestApp t;
+    fs::path const ordnerpfad = konfiguration(t);
+    fs::create_directories(ordnerpfad);
+    fs::path const alt = ordnerpfad / "notiz.txt";
+    fs::path const quelle = ordnerpfad / "gross.bin";
+    fs::path const kopie = ordnerpfad / "kopie.bin";
+    schreiben(alt, "alter Inhalt");
+    schreiben(kopie, "alte Kopie");
+    schreiben(quelle, std::string(256 * 1024, 'q'));
+    ASSERT_TRUE(t.call("profil_neu", { { "name", "Garten" } }));
+    std::string const profile = antwort(t.call("profil_liste"));
+    std::string const profil_datei = lesen(ordnerpfad / "profile.json");
+    platte.fuellen();
+
+    struct Case {
+        char const* what;
+        std::string name;
+        json args;
+        char const* vorgang;
+    };
+    Case const cases[] = {
+        { "write_text_file over an old file", "write_text_file",
+            { { "path", alt.string() }, { "content", std::string(64 * 1024, 'n') } }, texte::speicher_voll::datei },
+        { "write_text_file to a new file", "write_text_file",
+            { { "path", (ordnerpfad / "neu.txt").string() }, { "content", "ein Satz" } }, texte::speicher_voll::datei },
+        { "copy_file over an old file", "copy_file", { { "src", quelle.string() }, { "dest", kopie.string() } },
+            texte::speicher_voll::kopie },
+        { "profil_neu", "profil_neu", { { "name", "Keller" } }, texte::speicher_voll::profile },
+        { "profil_umbenennen", "profil_umbenennen", { { "id", "haupt" }, { "name", "Haus" } },
+            texte::speicher_voll::profile },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(antwort(t.call(c.name, c.args)), voll(c.vorgang));
+    }
+
+    EXPECT_EQ(lesen(alt), "alter Inhalt");
+    EXPECT_EQ(lesen(kopie), "alte Kopie");
+    EXPECT_FALSE(fs::exists(ordnerpfad / "neu.txt"));
+    EXPECT_EQ(lesen(ordnerpfad / "profile.json"), profil_datei);
+    EXPECT_EQ(antwort(t.call("profil_liste")), profile);
+    // Nothing half-written stays beside them.
+    EXPECT_EQ(ordner(ordnerpfad), (std::set<std::string> { "gross.bin", "kopie.bin", "notiz.txt", "profile.json" }));
+}
+
+} // namespace
