@@ -4,19 +4,10 @@
 #include "umschalten_bau.hpp"
 
 #include "core/speicher_voll.hpp"
+#include "support/kleines_dateisystem.hpp"
 #include "vault/tresor/umschalten.hpp"
 
-#include <sys/mount.h>
-#include <sys/statvfs.h>
-
-#include <fcntl.h>
-#include <sched.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <condition_variable>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -24,95 +15,6 @@ using namespace quonda_ai_lib;
 using namespace quonda_ai_lib::testing;
 
 namespace {
-
-// A tmpfs of the test's own, mounted in a mount namespace of the test's own and made the temporary folder,
-// so that the home of a `TestApp` made afterwards, and the data folder in it, lies on it. The app's threads
-// start after the namespace is entered and share it. `fehler` says why it could not be made (not root, no
-// namespaces in a container).
-class KleinesDateisystem {
-public:
-    explicit KleinesDateisystem(std::uintmax_t groesse)
-    {
-        if (::unshare(CLONE_NEWNS) != 0) {
-            fehler = std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
-            return;
-        }
-        // NB: without this the mount below would show up in the namespace the test was started from.
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            fehler = std::string("mount --make-rprivate /: ") + std::strerror(errno);
-            return;
-        }
-        std::string muster = (fs::temp_directory_path() / "quonda-voll-XXXXXX").string();
-        if (::mkdtemp(muster.data()) == nullptr) {
-            fehler = std::string("mkdtemp: ") + std::strerror(errno);
-            return;
-        }
-        ort = muster;
-        std::string const optionen = "size=" + std::to_string(groesse) + ",mode=0700";
-        if (::mount("tmpfs", ort.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, optionen.c_str()) != 0) {
-            fehler = std::string("mount -t tmpfs: ") + std::strerror(errno);
-            return;
-        }
-        eingehaengt = true;
-        if (char const* alt = std::getenv("TMPDIR"))
-            tmpdir = alt;
-        ::setenv("TMPDIR", ort.c_str(), 1);
-    }
-
-    ~KleinesDateisystem()
-    {
-        if (tmpdir)
-            ::setenv("TMPDIR", tmpdir->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-        if (eingehaengt)
-            ::umount2(ort.c_str(), MNT_DETACH);
-        if (!ort.empty())
-            ::rmdir(ort.c_str());
-    }
-
-    std::uintmax_t frei() const
-    {
-        struct statvfs stand {};
-        EXPECT_EQ(::statvfs(ort.c_str(), &stand), 0) << std::strerror(errno);
-        return static_cast<std::uintmax_t>(stand.f_bavail) * stand.f_frsize;
-    }
-
-    // Fills the file system with a ballast file until at most `lassen` bytes are free; with 0, until not a
-    // single byte more fits.
-    void fuellen(std::uintmax_t lassen = 0)
-    {
-        int const fd = ::open((ort / "ballast").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0) << std::strerror(errno);
-        std::vector<char> const nullen(64 * 1024, '\0');
-        std::uintmax_t rest = frei() > lassen ? frei() - lassen : 0;
-        for (std::size_t stueck : { nullen.size(), std::size_t(4096), std::size_t(1) }) {
-            for (;;) {
-                std::size_t const laenge = lassen == 0 ? stueck : std::min<std::uintmax_t>(stueck, rest);
-                if (laenge == 0)
-                    break;
-                ssize_t const n = ::write(fd, nullen.data(), laenge);
-                if (n <= 0) {
-                    EXPECT_EQ(errno, ENOSPC) << std::strerror(errno);
-                    break;
-                }
-                rest -= std::min<std::uintmax_t>(rest, static_cast<std::uintmax_t>(n));
-            }
-        }
-        ::close(fd);
-    }
-
-    void leeren() { fs::remove(ort / "ballast"); }
-
-    std::string fehler;
-    fs::path ort;
-
-private:
-    bool eingehaengt = false;
-    std::optional<std::string> tmpdir;
-};
-
-constexpr std::uintmax_t groesse = 16 * 1024 * 1024;
 
 std::string voll(char const* vorgang)
 {
@@ -153,11 +55,6 @@ std::string notiz_anzahl(GeladeneDb& d)
 {
     return antwort(d.auswahl("SELECT count(*) AS n FROM notiz"));
 }
-
-#define KLEINES_DATEISYSTEM(name)                                                                 \
-    KleinesDateisystem name(groesse);                                                             \
-    if (!name.fehler.empty())                                                                     \
-    GTEST_SKIP() << "needs a tmpfs in a mount namespace of its own (root): " << name.fehler
 
 TEST(SpeicherVoll, InsertsAndASettingAnswerOurTextAndEveryAcknowledgedRowStays)
 {
