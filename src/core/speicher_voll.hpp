@@ -21,6 +21,7 @@ inline constexpr char const* sql_aenderung = "die Änderung wurde nicht gespeich
 inline constexpr char const* sql_abfrage = "die Abfrage wurde nicht ausgeführt";
 inline constexpr char const* datei = "die Datei wurde nicht gespeichert";
 inline constexpr char const* kopie = "die Kopie wurde nicht gespeichert";
+inline constexpr char const* protokoll = "die Protokollzeile wurde nicht gespeichert";
 inline constexpr char const* profile = "die Änderung an den Profilen wurde nicht gespeichert";
 inline constexpr char const* einschalten = "die Verschlüsselung wurde nicht eingeschaltet";
 inline constexpr char const* ausschalten = "die Verschlüsselung wurde nicht ausgeschaltet";

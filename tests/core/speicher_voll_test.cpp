@@ -9,7 +9,7 @@
 namespace quonda_ai_lib {
 namespace {
 
-TEST(SpeicherVoll, AFullDiskIsKnownByItsErrorNumberOrByTheTextItEndsIn)
+TEST(SpeicherVollErkennung, AFullDiskIsKnownByItsErrorNumberOrByTheTextItEndsIn)
 {
     struct Case {
         char const* what;
