@@ -119,9 +119,9 @@ Result<void> umschreiben_und_tauschen(Tresor& tresor, std::string const& db, fs:
     // failed on its own has put the old file back, or left it under the rollback name for the next load.
     bool geschnitten = false;
     auto getauscht = tauschen(pfad, neu, [&](Tauschschritt schritt) {
-        auto weiter_ok = weiter(naht, schritt == Tauschschritt::beiseite ? Schritt::beiseite : Schritt::eingesetzt);
-        geschnitten = !weiter_ok;
-        return weiter_ok;
+        auto fortgesetzt = weiter(naht, schritt == Tauschschritt::beiseite ? Schritt::beiseite : Schritt::eingesetzt);
+        geschnitten = !fortgesetzt;
+        return fortgesetzt;
     });
     if (!getauscht && !geschnitten)
         return ohne_kopie(neu, getauscht.error(), vorgang);
