@@ -26,6 +26,7 @@ inline constexpr char const* profile = "die Änderung an den Profilen wurde nich
 inline constexpr char const* einschalten = "die Verschlüsselung wurde nicht eingeschaltet";
 inline constexpr char const* ausschalten = "die Verschlüsselung wurde nicht ausgeschaltet";
 inline constexpr char const* download = "der Download wurde nicht gespeichert";
+inline constexpr char const* ergebnis = "das Ergebnis wurde nicht gespeichert";
 
 } // namespace texte::speicher_voll
 
