@@ -84,7 +84,8 @@ void KleinesDateisystem::fuellen(std::uintmax_t lassen)
     // NB: a full tmpfs takes no byte more once its last page is used; the smaller pieces fill that page.
     for (std::size_t stueck : { nullen.size(), std::size_t(4096), std::size_t(1) }) {
         for (;;) {
-            std::size_t const laenge = lassen == 0 ? stueck : static_cast<std::size_t>(std::min<std::uintmax_t>(stueck, rest));
+            std::size_t const laenge
+                = lassen == 0 ? stueck : static_cast<std::size_t>(std::min<std::uintmax_t>(stueck, rest));
             if (laenge == 0)
                 break;
             ssize_t const n = ::write(fd, nullen.data(), laenge);

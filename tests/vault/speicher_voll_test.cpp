@@ -254,7 +254,8 @@ TEST(SpeicherVoll, FileAndProfileCommandsAnswerOurTextAndKeepTheOldFiles)
             texte::speicher_voll::kopie },
         { "profil_neu", "profil_neu", { { "name", "Keller" } }, texte::speicher_voll::profile },
         // NB: longer than a page, so it needs a new one whatever the log file holds already.
-        { "a log line", "protokoll_schreiben", { { "zeile", std::string(8192, 'l') } }, texte::speicher_voll::protokoll },
+        { "a log line", "protokoll_schreiben", { { "zeile", std::string(8192, 'l') } },
+            texte::speicher_voll::protokoll },
         { "profil_umbenennen", "profil_umbenennen", { { "id", "haupt" }, { "name", "Haus" } },
             texte::speicher_voll::profile },
     };
