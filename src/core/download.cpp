@@ -7,6 +7,7 @@
 #include "error_text.hpp"
 #include "http_client.hpp"
 #include "numbers.hpp"
+#include "speicher_voll.hpp"
 #include "unique_fd.hpp"
 
 #include <curl/curl.h>
@@ -312,6 +313,8 @@ std::optional<Fehlschlag> datei_laden(std::string const& url, fs::path const& zi
     auto aufgeben = [&](Fehlschlag::Art art, std::string text) {
         std::error_code egal;
         fs::remove(teil, egal);
+        if (art == Fehlschlag::Art::Datei && meldet_speicher_voll(text))
+            text = speicher_voll_text(quonda_ai_lib::texte::speicher_voll::download);
         return Fehlschlag { art, std::move(text) };
     };
     if (ende.fehler)

@@ -75,7 +75,8 @@ struct Ende {
 Ende holen(Anfrage const& anfrage, Handler const& handler);
 
 // Why a whole-file download failed; `text` is the client's message, the status ("404 Not Found") or the
-// input/output error's text.
+// input/output error's text, which for a full disk is "Der Speicherplatz ist voll: der Download wurde nicht
+// gespeichert."
 struct Fehlschlag {
     enum class Art { Transfer, Status, Pruefsumme, Datei };
     Art art;

@@ -9,6 +9,7 @@
 #include "core/atomic_write.hpp"
 #include "core/einstellung.hpp"
 #include "core/error_text.hpp"
+#include "core/speicher_voll.hpp"
 #include "core/text_format.hpp"
 #include "core/unique_fd.hpp"
 #include "core/unix_time.hpp"
@@ -211,7 +212,7 @@ Result<std::string> ergebnis_speichern(App& app, fs::path const& ordner, std::st
     if (fehler)
         return fail(io_fehler_text(fehler));
     auto const datei = ziel / name;
-    TRY(datei_ersetzen(datei, bytes));
+    TRY(bei_vollem_speicher(datei_ersetzen(datei, bytes), quonda_ai_lib::texte::speicher_voll::ergebnis));
     return path_text_lossy(datei);
 }
 

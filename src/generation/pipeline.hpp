@@ -134,7 +134,8 @@ private:
 Result<void> datei_ersetzen(std::filesystem::path const& datei, std::string_view bytes);
 
 // Stores `bytes` as `name` in `ordner` (relative to the profile's data folder, created with its parents) and
-// answers the file's path as text.
+// answers the file's path as text. A full disk answers "Der Speicherplatz ist voll: das Ergebnis wurde nicht
+// gespeichert.", and a file of that name stays as it was.
 Result<std::string> ergebnis_speichern(
     App& app, std::filesystem::path const& ordner, std::string const& name, std::string_view bytes);
 

@@ -5,6 +5,7 @@
 #include "core/atomic_write.hpp"
 #include "core/error_text.hpp"
 #include "core/regular_file.hpp"
+#include "core/speicher_voll.hpp"
 #include "core/unique_fd.hpp"
 
 #include <cerrno>
@@ -75,7 +76,7 @@ Result<void> write_text_file(std::string path, std::string content)
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         mode = existing.st_mode & 07777;
-    return write_file_atomically(path, content, { .mode = mode });
+    return bei_vollem_speicher(write_file_atomically(path, content, { .mode = mode }), texte::speicher_voll::datei);
 }
 
 Result<void> copy_file(std::string src, std::string dest)
@@ -83,8 +84,9 @@ Result<void> copy_file(std::string src, std::string dest)
     auto in = TRY(open_regular_file(src));
     if (!path_text_whole(dest))
         return fail(nul_im_pfad_text());
-    return write_file_atomically(dest, [&](int fd) { return copy_contents(in.fd.get(), fd); },
-        { .mode = in.status.st_mode & 07777 });
+    return bei_vollem_speicher(write_file_atomically(dest, [&](int fd) { return copy_contents(in.fd.get(), fd); },
+                                   { .mode = in.status.st_mode & 07777 }),
+        texte::speicher_voll::kopie);
 }
 
 Result<void> discard_file(std::string path, App& app)

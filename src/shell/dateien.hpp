@@ -8,10 +8,12 @@
 
 namespace quonda_ai_lib {
 
-// Writes `content` as the whole file at `path`; the folder must exist.
+// Writes `content` as the whole file at `path`; the folder must exist. A full disk answers
+// "Der Speicherplatz ist voll: die Datei wurde nicht gespeichert.", and the old file stays as it was.
 Result<void> write_text_file(std::string path, std::string content);
 
-// Copies the regular file `src` (a link to one is followed) to `dest` with its permission bits.
+// Copies the regular file `src` (a link to one is followed) to `dest` with its permission bits. A full disk
+// answers "Der Speicherplatz ist voll: die Kopie wurde nicht gespeichert."
 Result<void> copy_file(std::string src, std::string dest);
 
 // Deletes a file inside the scratch folder of screen captures ("tmp_captures" in the data folder) and leaves

@@ -3,6 +3,7 @@
 #include "protokoll.hpp"
 
 #include "core/error_text.hpp"
+#include "core/speicher_voll.hpp"
 #include "core/utf8.hpp"
 
 #include <cerrno>
@@ -33,7 +34,7 @@ std::string als_eine_zeile(std::string_view zeile)
 
 Result<std::string> protokoll_schreiben(std::string zeile, App& app)
 {
-    return protokoll_anhaengen(app.paths(), zeile);
+    return bei_vollem_speicher(protokoll_anhaengen(app.paths(), zeile), texte::speicher_voll::protokoll);
 }
 
 Result<std::string> protokoll_anhaengen(Paths const& paths, std::string_view zeile)

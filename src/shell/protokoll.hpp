@@ -13,7 +13,8 @@ namespace quonda_ai_lib {
 
 inline constexpr std::uintmax_t protokoll_grenze = 4194304;
 
-// Appends `zeile` (line feeds shown as " ⏎ ") and one line feed; answers the file's path.
+// Appends `zeile` (line feeds shown as " ⏎ ") and one line feed; answers the file's path. A full disk answers
+// "Der Speicherplatz ist voll: die Protokollzeile wurde nicht gespeichert."
 Result<std::string> protokoll_schreiben(std::string zeile, App& app);
 
 // The same for native modules that hold only the application's paths.

@@ -12,6 +12,7 @@
 #include "core/error_text.hpp"
 #include "core/http_client.hpp"
 #include "core/progress.hpp"
+#include "core/speicher_voll.hpp"
 #include "core/text_format.hpp"
 
 #include <cstdint>
@@ -92,12 +93,13 @@ Result<void> studio_download_model(App& app, CallingWindow)
                 }
                 return {};
             } });
+    auto const voll = quonda_ai_lib::texte::speicher_voll::download;
     if (ende.fehler)
-        return fail(std::move(*ende.fehler));
+        return bei_vollem_speicher(Result<void>(fail(std::move(*ende.fehler))), voll);
     if (ende.kopf.status < 200 || ende.kopf.status > 299 || !datei)
         return fail(format_text(texte::modell_download_fehlgeschlagen, { http::status_text(ende.kopf.status) }));
 
-    TRY(datei->abschliessen(DateiSchreiber::Flush::Ja));
+    TRY(bei_vollem_speicher(datei->abschliessen(DateiSchreiber::Flush::Ja), voll));
     if (einstellungen.sdxl_turbo_sha256 && TRY(download::datei_sha256(teil)) != *einstellungen.sdxl_turbo_sha256) {
         fs::remove(teil, fehler);
         return fail(format_text(texte::download_falsche_pruefsumme, { "SDXL-Turbo" }));

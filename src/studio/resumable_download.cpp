@@ -9,6 +9,7 @@
 #include "core/error_text.hpp"
 #include "core/http_client.hpp"
 #include "core/progress.hpp"
+#include "core/speicher_voll.hpp"
 #include "core/text_format.hpp"
 
 #include <cstdint>
@@ -106,10 +107,8 @@ Result<void> pruefen(fs::path const& teil, std::optional<std::string> const& sha
     return fail(format_text(texte::download_falsche_pruefsumme, { label }));
 }
 
-} // namespace
-
-Result<void> resumable_download_on(App& app, std::string_view event, std::string const& url,
-    fs::path const& ordner, std::string const& datei, std::string const& label, std::optional<std::string> const& sha256)
+Result<void> laden(App& app, std::string_view event, std::string const& url, fs::path const& ordner,
+    std::string const& datei, std::string const& label, std::optional<std::string> const& sha256)
 {
     if (!schlichter_dateiname(datei))
         return fail(texte::ungueltige_modelldatei);
@@ -182,6 +181,15 @@ Result<void> resumable_download_on(App& app, std::string_view event, std::string
         bereit();
         return {};
     }
+}
+
+} // namespace
+
+Result<void> resumable_download_on(App& app, std::string_view event, std::string const& url,
+    fs::path const& ordner, std::string const& datei, std::string const& label, std::optional<std::string> const& sha256)
+{
+    return bei_vollem_speicher(laden(app, event, url, ordner, datei, label, sha256),
+        quonda_ai_lib::texte::speicher_voll::download);
 }
 
 Result<void> resumable_download(App& app, std::string const& url, fs::path const& ordner, std::string const& datei,

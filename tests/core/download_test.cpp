@@ -6,6 +6,7 @@
 
 #include "fakes/fakes.hpp"
 #include "support/fake_http_server.hpp"
+#include "support/kleines_dateisystem.hpp"
 #include "support/test_app.hpp"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,24 @@ TEST_F(DownloadTest, AFileAppearsOnlyWithTheExpectedDigest)
         EXPECT_FALSE(fs::exists(ziel.string() + ".part"));
     }
     EXPECT_EQ(datei_laden(server.url("/fehlt"), ziel)->text, "404 Not Found");
+}
+
+TEST_F(DownloadTest, AFullDiskReadsAsOurTextAndLeavesTheOldFile)
+{
+    KLEINES_DATEISYSTEM(platte);
+    FakeHttpServer server([](FakeRequest const&, FakeResponse& response) {
+        response.send(200, "OK", std::string(512 * 1024, 'd'));
+    });
+    fs::path const voll = platte.ort / "modell.bin";
+    std::ofstream(voll) << "alt";
+    platte.fuellen(64 * 1024);
+
+    auto const fehlschlag = datei_laden(server.url("/modell"), voll);
+    ASSERT_TRUE(fehlschlag);
+    EXPECT_EQ(fehlschlag->art, Fehlschlag::Art::Datei);
+    EXPECT_EQ(fehlschlag->text, "Der Speicherplatz ist voll: der Download wurde nicht gespeichert.");
+    EXPECT_EQ(testing::datei_inhalt(voll), "alt");
+    EXPECT_FALSE(fs::exists(voll.string() + ".part"));
 }
 
 // An https server of tests/fakes with a certificate made for 127.0.0.1, trusted through the settings.

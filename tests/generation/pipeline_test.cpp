@@ -2,6 +2,9 @@
 // file, and the stored file.
 #include "studio_fixture.hpp"
 
+#include "core/speicher_voll.hpp"
+#include "support/kleines_dateisystem.hpp"
+
 namespace quonda_ai_lib::generation {
 namespace {
 
@@ -71,6 +74,22 @@ TEST_F(Pipeline, AStoredFileReplacesOneOfTheSameName)
     ASSERT_TRUE(pfad);
     EXPECT_EQ(testing::datei_inhalt(*pfad), "neu");
     EXPECT_EQ(std::distance(fs::directory_iterator(daten() / "covers"), fs::directory_iterator()), 1);
+}
+
+TEST(PipelineSpeicher, AResultOnAFullDiskAnswersOurTextAndKeepsTheOldFile)
+{
+    KLEINES_DATEISYSTEM(platte);
+    testing::TestApp t;
+    fs::path const covers = *profil::datenordner(t.app()) / "covers";
+    fs::create_directories(covers);
+    std::ofstream(covers / "a.png") << "alt";
+    platte.fuellen();
+
+    auto const pfad = ergebnis_speichern(t.app(), "covers", "a.png", std::string(8192, 'n'));
+    ASSERT_FALSE(pfad);
+    EXPECT_EQ(pfad.error(), "Der Speicherplatz ist voll: das Ergebnis wurde nicht gespeichert.");
+    EXPECT_EQ(testing::datei_inhalt(covers / "a.png"), "alt");
+    EXPECT_EQ(std::distance(fs::directory_iterator(covers), fs::directory_iterator()), 1);
 }
 
 } // namespace

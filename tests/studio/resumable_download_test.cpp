@@ -4,6 +4,7 @@
 
 #include "fake_modell_hub.hpp"
 #include "fakes/fakes.hpp"
+#include "support/kleines_dateisystem.hpp"
 #include "support/test_app.hpp"
 
 #include <gtest/gtest.h>
@@ -379,6 +380,30 @@ TEST_F(ResumableDownloadTest, AFileNameThatIsNotPlainIsRefusedBeforeAnyRequest)
     EXPECT_EQ(mit_nul.error(), "Ungültige Modelldatei");
     EXPECT_TRUE(hub.anfragen().empty());
     EXPECT_TRUE(meldungen().empty());
+}
+
+TEST(ResumableDownloadVoll, AFullDiskAnswersOurTextAndTheNextCallContinuesWithRoomAgain)
+{
+    KLEINES_DATEISYSTEM(platte);
+    TestApp test;
+    FakeModellHub hub;
+    auto const inhalt = testing::muster(512 * 1024);
+    hub.datei("/m", { .inhalt = inhalt });
+    fs::path const ordner = test.home() / "modelle";
+    auto const laden = [&] {
+        return resumable_download_on(test.app(), "listen-progress", hub.url("/m"), ordner, "m.safetensors", "Modell X");
+    };
+    platte.fuellen(128 * 1024);
+
+    auto const voll = laden();
+    ASSERT_FALSE(voll);
+    EXPECT_EQ(voll.error(), "Der Speicherplatz ist voll: der Download wurde nicht gespeichert.");
+    EXPECT_FALSE(fs::exists(ordner / "m.safetensors"));
+
+    platte.leeren();
+    ASSERT_TRUE(laden());
+    EXPECT_EQ(testing::datei_inhalt(ordner / "m.safetensors"), inhalt);
+    EXPECT_FALSE(fs::exists(ordner / "m.safetensors.part"));
 }
 
 } // namespace

@@ -123,12 +123,12 @@ TEST(UmschaltenFehler, AFailedRewriteLeavesTheDatabaseAsItWasOpenAndRegistered)
     EXPECT_EQ(d.inhalt(), verschluesselt);
 }
 
-TEST(UmschaltenFehler, AFailedSwapLeavesTheOldFileForTheNextLoad)
+TEST(UmschaltenFehler, AFailedSwapLeavesTheOldFileForTheNextLoadAndDeletesTheCopy)
 {
     struct Case {
         char const* what;
         bool ausschalten;
-        char const* neu; // the copy the swap leaves
+        char const* neu; // the copy the failed swap deletes
         bool verschluesselt; // the file that stays
     };
     Case const cases[] = {
@@ -149,7 +149,8 @@ TEST(UmschaltenFehler, AFailedSwapLeavesTheOldFileForTheNextLoad)
         EXPECT_EQ(antwort(a), "error: Is a directory (os error 21)");
 
         EXPECT_EQ(klartext(d.pfad), !c.verschluesselt);
-        EXPECT_TRUE(fs::exists(d.neben(c.neu)));
+        for (char const* anhang : { "", "-journal", "-wal", "-shm" })
+            EXPECT_FALSE(fs::exists(d.neben(std::string(c.neu) + anhang))) << anhang;
         EXPECT_EQ(antwort(d.status()),
             c.verschluesselt ? R"({"verschluesselt":true,"schluessel_da":true})" : R"({"verschluesselt":false,"schluessel_da":true})");
         EXPECT_EQ(antwort(d.auswahl("SELECT 1 AS x")), "error: Datenbank nicht geöffnet: sqlite:quonda.db");
@@ -157,7 +158,7 @@ TEST(UmschaltenFehler, AFailedSwapLeavesTheOldFileForTheNextLoad)
         fs::remove_all(d.neben("db.alt"));
         ASSERT_EQ(antwort(d.laden()), "\"sqlite:quonda.db\"");
         EXPECT_EQ(d.inhalt(), vorher);
-        // The copy left behind does not hinder the next attempt.
+        // The next attempt succeeds.
         EXPECT_EQ(antwort(c.ausschalten ? d.ausschalten() : d.einschalten(wiederherstellung)), "null");
         EXPECT_EQ(klartext(d.pfad), c.verschluesselt);
         EXPECT_EQ(d.inhalt(), vorher);

@@ -3,6 +3,7 @@
 
 #include "core/atomic_write.hpp"
 #include "core/error_text.hpp"
+#include "core/speicher_voll.hpp"
 #include "core/text_format.hpp"
 #include "core/utf8.hpp"
 #include "shell/protokoll.hpp"
@@ -267,7 +268,7 @@ Result<void> speichern(App const& app, Verzeichnis const& verzeichnis)
     fs::create_directories(pfad->parent_path(), fehler);
     if (fehler)
         return fail(io_fehler_text(fehler));
-    return ersetzen(*pfad, als_text(verzeichnis));
+    return bei_vollem_speicher(ersetzen(*pfad, als_text(verzeichnis)), quonda_ai_lib::texte::speicher_voll::profile);
 }
 
 } // namespace quonda_ai_lib::profil

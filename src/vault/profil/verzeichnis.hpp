@@ -53,7 +53,8 @@ std::optional<std::filesystem::path> verzeichnis_datei(App const& app);
 // Reads the registry; whatever goes wrong yields the default registry. Never writes.
 Verzeichnis laden(App const& app);
 
-// Replaces "profile.json" whole with the registry; on failure the previous file stays as it was.
+// Replaces "profile.json" whole with the registry; on failure the previous file stays as it was. A full disk
+// answers "Der Speicherplatz ist voll: die Änderung an den Profilen wurde nicht gespeichert."
 Result<void> speichern(App const& app, Verzeichnis const& verzeichnis);
 
 } // namespace quonda_ai_lib::profil

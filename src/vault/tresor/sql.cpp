@@ -1,6 +1,7 @@
 // The SQL commands: binding JSON values, running the statements of a text, rows to JSON.
 #include "sql.hpp"
 
+#include "core/speicher_voll.hpp"
 #include "core/text_format.hpp"
 #include "core/utf8.hpp"
 #include "vault/tresor/laden_texte.hpp"
@@ -15,6 +16,8 @@
 #include <limits>
 
 namespace quonda_ai_lib::tresor {
+
+namespace voll = quonda_ai_lib::texte::speicher_voll;
 
 namespace {
 
@@ -246,12 +249,23 @@ struct Zeilenform {
     }
 };
 
+// SQLite's message for a statement that failed, or ours naming `vorgang` when the disk is full: SQLITE_FULL,
+// or an input/output error whose system error is ENOSPC or EDQUOT (SQLite reports a full quota that way).
+std::string schrittfehler(sqlite3* roh, std::string_view vorgang)
+{
+    int const code = sqlite3_extended_errcode(roh) & 0xff;
+    std::error_code const system(sqlite3_system_errno(roh), std::system_category());
+    if (code == SQLITE_FULL || (code == SQLITE_IOERR && ist_speicher_voll(system)))
+        return speicher_voll_text(vorgang);
+    return sqlite3_errmsg(roh);
+}
+
 // Runs the statements of `query` one after another on one connection of the pool of `db`, each prepared
 // only after the ones before it ran (a text may create a table and then use it). `je_zeile(anweisung,
 // erste)` sees every row; `erste` is true for the first row of each statement.
 template<class JeZeile>
 Result<SqlErgebnis> durchlaufen(Tresor const& tresor, std::string const& db, std::string const& query,
-    std::span<json const> werte, JeZeile&& je_zeile)
+    std::span<json const> werte, std::string_view vorgang, JeZeile&& je_zeile)
 {
     Pool const pool = TRY(pool_von(tresor, db));
     auto geholt = pool.holen();
@@ -283,7 +297,7 @@ Result<SqlErgebnis> durchlaufen(Tresor const& tresor, std::string const& db, std
             erste = false;
         }
         if (schritt != SQLITE_DONE)
-            return fail(sqlite3_errmsg(roh));
+            return fail(schrittfehler(roh, vorgang));
         // NB: SQLite repeats the count of the last INSERT, UPDATE or DELETE after any other statement (a
         // SELECT, a COMMIT); only a statement that changed rows itself adds its count.
         if (sqlite3_total_changes64(roh) != vorher)
@@ -376,7 +390,7 @@ ordered_json als_json(sqlite3_stmt* zeile, int spalte)
 Result<SqlErgebnis> sql_execute(std::string const& db, std::string const& query, std::vector<json> const& values,
     Tresor& tresor)
 {
-    return durchlaufen(tresor, db, query, values, [](sqlite3_stmt*, bool) { });
+    return durchlaufen(tresor, db, query, values, voll::sql_aenderung, [](sqlite3_stmt*, bool) { });
 }
 
 Result<ordered_json> sql_select(std::string const& db, std::string const& query, std::vector<json> const& values,
@@ -385,7 +399,7 @@ Result<ordered_json> sql_select(std::string const& db, std::string const& query,
     ordered_json::array_t zeilen;
     std::optional<Zeilenform> form;
     std::vector<ordered_json> puffer;
-    TRY(durchlaufen(tresor, db, query, values, [&](sqlite3_stmt* anweisung, bool erste) {
+    TRY(durchlaufen(tresor, db, query, values, voll::sql_abfrage, [&](sqlite3_stmt* anweisung, bool erste) {
         if (erste)
             form.emplace(anweisung);
         zeilen.push_back(form->zeile(anweisung, puffer));

@@ -51,7 +51,8 @@ Result<void> binden(sqlite3_stmt* anweisung, std::span<json const> werte, std::s
 ordered_json als_json(sqlite3_stmt* zeile, int spalte);
 
 // Runs the statements of `query` in order, discarding rows. Errors are SQLite's texts; the statements before
-// a failing one have run.
+// a failing one have run. A full disk (SQLITE_FULL, or ENOSPC or EDQUOT beneath an input/output error) answers
+// "Der Speicherplatz ist voll: die Änderung wurde nicht gespeichert."; `sql_select` names "die Abfrage".
 Result<SqlErgebnis> sql_execute(std::string const& db, std::string const& query, std::vector<json> const& values,
     Tresor& tresor);
 

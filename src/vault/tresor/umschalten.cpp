@@ -2,6 +2,7 @@
 #include "umschalten.hpp"
 
 #include "core/error_text.hpp"
+#include "core/speicher_voll.hpp"
 #include "core/text_format.hpp"
 #include "core/utf8.hpp"
 #include "vault/tresor/adresse.hpp"
@@ -23,6 +24,7 @@
 namespace quonda_ai_lib::tresor {
 
 namespace fs = std::filesystem;
+namespace voll = quonda_ai_lib::texte::speicher_voll;
 
 namespace {
 
@@ -66,10 +68,26 @@ Result<void> journal_aufloesen(Pool const& quelle, fs::path const& pfad)
     return beendet;
 }
 
+// Deletes the copy that a failed switch wrote, with its side files, so that no second copy of the data, in
+// the clear after a failed switch-off, stays beside the database; `fehler` is the failure. A full disk reads
+// as our text naming `vorgang`, and a file of the copy that could not be deleted is named in the answer.
+std::unexpected<std::string> ohne_kopie(fs::path const& neu, std::string const& fehler, std::string_view vorgang)
+{
+    datei_mit_nebendateien_entfernen(neu);
+    std::string antwort = meldet_speicher_voll(fehler) ? speicher_voll_text(vorgang) : fehler;
+    for (char const* anhang : { "", "-journal", "-wal", "-shm" }) {
+        fs::path const rest = neu.string() + anhang;
+        std::error_code ignoriert;
+        if (fs::is_regular_file(fs::symlink_status(rest, ignoriert)))
+            return fail(format_text(texte::kopie_geblieben, { antwort, path_text_lossy(rest.filename()) }));
+    }
+    return fail(std::move(antwort));
+}
+
 // The steps both switches share: the old file read through a pool of its own, the registered pool withdrawn
 // and closed, its journal settled, the copy written and verified, and swapped into place.
 Result<void> umschreiben_und_tauschen(Tresor& tresor, std::string const& db, fs::path const& pfad,
-    std::optional<Schluessel> const& schluessel, std::string_view endung, Naht const& naht)
+    std::optional<Schluessel> const& schluessel, std::string_view endung, std::string_view vorgang, Naht const& naht)
 {
     fs::path const neu = mit_endung(pfad, endung);
     Pool const registriert = TRY(pool_von(tresor, db));
@@ -87,19 +105,27 @@ Result<void> umschreiben_und_tauschen(Tresor& tresor, std::string const& db, fs:
     // read it.
     if (auto aufgeloest = journal_aufloesen(quelle, pfad); !aufgeloest) {
         tresor.registrieren(db, quelle);
-        return aufgeloest;
+        return bei_vollem_speicher(std::move(aufgeloest), vorgang);
     }
     TRY(weiter(naht, Schritt::zurueckgerollt));
     if (auto kopie = umschreiben(quelle, neu, schluessel); !kopie) {
         tresor.registrieren(db, quelle);
-        return kopie;
+        return ohne_kopie(neu, kopie.error(), vorgang);
     }
     quelle.schliessen();
     TRY(weiter(naht, Schritt::umgeschrieben));
 
-    TRY(tauschen(pfad, neu, [&](Tauschschritt schritt) {
-        return weiter(naht, schritt == Tauschschritt::beiseite ? Schritt::beiseite : Schritt::eingesetzt);
-    }));
+    // NB: a cut inside the swap stops it as a crash would and leaves the copy for the next load; a swap that
+    // failed on its own has put the old file back, or left it under the rollback name for the next load.
+    bool geschnitten = false;
+    auto getauscht = tauschen(pfad, neu, [&](Tauschschritt schritt) {
+        auto fortgesetzt = weiter(naht, schritt == Tauschschritt::beiseite ? Schritt::beiseite : Schritt::eingesetzt);
+        geschnitten = !fortgesetzt;
+        return fortgesetzt;
+    });
+    if (!getauscht && !geschnitten)
+        return ohne_kopie(neu, getauscht.error(), vorgang);
+    TRY(std::move(getauscht));
     return weiter(naht, Schritt::getauscht);
 }
 
@@ -132,7 +158,7 @@ Result<void> einschalten(std::string const& db, std::string const& bestaetigung,
         return fail(texte::bestaetigung_stimmt_nicht);
     Rohschluessel const schluessel(gespeichert->bytes());
 
-    TRY(umschreiben_und_tauschen(tresor, db, pfad, schluessel.wert, "db.tresor-neu", naht));
+    TRY(umschreiben_und_tauschen(tresor, db, pfad, schluessel.wert, "db.tresor-neu", voll::einschalten, naht));
     TRY(zustand_setzen(pfad, true));
     TRY(weiter(naht, Schritt::markiert));
     TRY(neu_registrieren(tresor, db, pfad, schluessel.wert, naht));
@@ -154,7 +180,7 @@ Result<void> ausschalten(std::string const& db, App& app, Tresor& tresor, Naht c
     if (!ist_verschluesselt(pfad))
         return {};
 
-    TRY(umschreiben_und_tauschen(tresor, db, pfad, std::nullopt, "db.klartext-neu", naht));
+    TRY(umschreiben_und_tauschen(tresor, db, pfad, std::nullopt, "db.klartext-neu", voll::ausschalten, naht));
     (void)zustand_setzen(pfad, false);
     TRY(weiter(naht, Schritt::entmarkiert));
     schluessel_loeschen(app.platform().keychain(), db);

@@ -17,6 +17,10 @@
 //   6. The key is stored before the encrypted file takes the database's place, and deleted only after the
 //      plain file has. The marker follows the file; one that a cut left wrong is put right by the next load.
 //   7. A failed rewrite changes nothing: the old file goes back into the map through the pool that read it.
+//   8. A switch that fails on its own, in the rewrite or the swap, deletes its copy with the copy's "-journal",
+//      "-wal" and "-shm" before it answers: no copy in the clear stays beside an encrypted database while the
+//      application runs (the next load's clean-up of invariant 5 only backs this up). A full disk answers
+//      "Der Speicherplatz ist voll: die Verschlüsselung wurde nicht …". Only a cut leaves the copy.
 //
 // Steps of `einschalten`, what a cut after each leaves (`Schritt` names the step just done), and what the next
 // load makes of it:

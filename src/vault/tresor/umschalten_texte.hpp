@@ -26,4 +26,9 @@ inline constexpr char const* sicherung_unverschluesselt
 inline constexpr char const* zurueckholen_fehlgeschlagen
     = "Die Datenbank liegt nach einem abgebrochenen Umschreiben noch unter {} und ließ sich nicht zurückholen: {}";
 
+// A switch failed and a file of the copy it wrote could not be deleted; filled with the failure's text and the
+// file's name.
+inline constexpr char const* kopie_geblieben
+    = "{} — die angefangene Kopie {} ließ sich nicht löschen und liegt noch neben der Datenbank.";
+
 } // namespace quonda_ai_lib::tresor::texte

@@ -80,32 +80,39 @@ Result<void> umschreiben(Pool const& quelle, fs::path const& ziel, std::optional
 Result<void> umschreiben(Pool const& quelle, fs::path const& ziel, std::optional<Schluessel> const& schluessel,
     std::function<void()> const& nach_export)
 {
-    entfernen(ziel);
-    {
-        PoolVerbindung verbindung = TRY(quelle.holen());
-        // NB: the vault's own ATTACH … KEY and export, which the connection refuses to the page's SQL.
-        auto const frei = verbindung->zugriff().freigeben();
-        // NB: an empty key makes the attached file plain.
-        GeheimerText const schluessel_literal(schluessel ? pragma_wert(*schluessel) : "''");
-        GeheimerText const anhaengen(format_text("ATTACH DATABASE '{}' AS ziel KEY {}",
-            { verdoppelt(path_text_lossy(ziel), '\''), schluessel_literal.text }));
-        TRY(verbindung->skript(anhaengen.text));
-        auto exportiert = verbindung->skript("SELECT sqlcipher_export('ziel')");
-        (void)verbindung->skript("DETACH DATABASE ziel");
-        if (!exportiert)
-            return fail(format_text(texte::umschreiben_fehlgeschlagen, { exportiert.error() }));
-    }
-    if (nach_export)
-        nach_export();
+    // NB: a journal left beside an earlier copy would be rolled into the new one when it is opened.
+    datei_mit_nebendateien_entfernen(ziel);
+    auto geschrieben = [&]() -> Result<void> {
+        {
+            PoolVerbindung verbindung = TRY(quelle.holen());
+            // NB: the vault's own ATTACH … KEY and export, which the connection refuses to the page's SQL.
+            auto const frei = verbindung->zugriff().freigeben();
+            // NB: an empty key makes the attached file plain.
+            GeheimerText const schluessel_literal(schluessel ? pragma_wert(*schluessel) : "''");
+            GeheimerText const anhaengen(format_text("ATTACH DATABASE '{}' AS ziel KEY {}",
+                { verdoppelt(path_text_lossy(ziel), '\''), schluessel_literal.text }));
+            TRY(verbindung->skript(anhaengen.text));
+            auto exportiert = verbindung->skript("SELECT sqlcipher_export('ziel')");
+            (void)verbindung->skript("DETACH DATABASE ziel");
+            if (!exportiert)
+                return fail(format_text(texte::umschreiben_fehlgeschlagen, { exportiert.error() }));
+        }
+        if (nach_export)
+            nach_export();
 
-    Pool kopie = TRY(oeffnen(ziel, schluessel, 1, quelle.zeiten()));
-    Bestand const vorher = TRY(bestand(quelle));
-    Bestand const nachher = TRY(bestand(kopie));
-    kopie.schliessen();
-    if (vorher == nachher)
+        Pool kopie = TRY(oeffnen(ziel, schluessel, 1, quelle.zeiten()));
+        Bestand const vorher = TRY(bestand(quelle));
+        Bestand const nachher = TRY(bestand(kopie));
+        kopie.schliessen();
+        if (vorher != nachher)
+            return fail(texte::kopie_weicht_ab);
         return {};
-    entfernen(ziel);
-    return fail(texte::kopie_weicht_ab);
+    }();
+    // A copy that failed is deleted with its journal: half of a plain copy is still the user's data in the
+    // clear, and on a full disk it holds the space the database needs.
+    if (!geschrieben)
+        datei_mit_nebendateien_entfernen(ziel);
+    return geschrieben;
 }
 
 Result<Bestand> bestand(Pool const& pool)

@@ -39,7 +39,8 @@ using Bestand = std::vector<Bestandseintrag>;
 
 // Writes the database of `quelle` into a new file at `ziel` (encrypted under `schluessel`, plain without),
 // then opens the copy and compares every table's row count with the source's. A file left at `ziel` is
-// deleted first; a copy that does not match is deleted again. The source is never changed.
+// deleted first, and a copy that fails at any step (the export, its opening, the count, a mismatch) is
+// deleted again before the answer, each with its "-journal", "-wal" and "-shm". The source is never changed.
 Result<void> umschreiben(Pool const& quelle, std::filesystem::path const& ziel,
     std::optional<Schluessel> const& schluessel);
 
