@@ -1,5 +1,6 @@
 // The page side of the bridge on one transport: numbered calls, the page's event listeners and its open
 // channels. The rest of the bridge and every feature reach it through `currentBridge()`.
+import { nativerText } from "../shared/texte/sprachen";
 import { errorText, type Incoming, type Transport } from "./protocol";
 import { detectTransport } from "./transport";
 
@@ -43,7 +44,9 @@ export class Bridge {
         } catch (error) {
             throw errorText(error);
         }
-        if ("err" in reply) throw errorText(reply.err);
+        // NB: the native side answers its errors in German; the few it shares with the interface's tables are
+        // shown in the page's language, which the page keeps on its document.
+        if ("err" in reply) throw nativerText(errorText(reply.err), globalThis.document?.documentElement.lang ?? "");
         return reply.ok as T;
     }
 

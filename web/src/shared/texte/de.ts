@@ -5,6 +5,7 @@ import { einrichtungDe } from "./einrichtung";
 import { figurenDe } from "./figuren";
 import { inhalteDe } from "./inhalte";
 import { whiteboardDe } from "./whiteboard";
+import { nativDe } from "./nativeTexte";
 import { uiDe } from "./ui";
 import { strahlDe } from "./strahl";
 import { dashboardDe } from "./dashboard";
@@ -140,6 +141,7 @@ export const de: Record<string, string> = {
 
 
     ...uiDe,
+    ...nativDe,
     ...chatDe,
     ...aktualisierungDe,
     ...einrichtungDe,

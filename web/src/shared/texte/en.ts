@@ -5,6 +5,7 @@ import { einrichtungEn } from "./einrichtung";
 import { figurenEn } from "./figuren";
 import { inhalteEn } from "./inhalte";
 import { whiteboardEn } from "./whiteboard";
+import { nativEn } from "./nativeTexte";
 import { uiEn } from "./ui";
 import { strahlEn } from "./strahl";
 import { dashboardEn } from "./dashboard";
@@ -140,6 +141,7 @@ export const en: Record<string, string> = {
 
 
     ...uiEn,
+    ...nativEn,
     ...chatEn,
     ...aktualisierungEn,
     ...einrichtungEn,

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { de } from "./de";
 import { en } from "./en";
-import { browserSprache, dokumentSprache, promptName, slug, TABELLEN, translate, translateListItem } from "./sprachen";
+import { browserSprache, dokumentSprache, nativerText, promptName, slug, TABELLEN, translate, translateListItem } from "./sprachen";
 
 describe("translate", () => {
     it.each([
@@ -96,4 +96,28 @@ it("every literal t(…) key of the sources is in both German and English", () =
         }
     }
     expect(fehlend).toEqual([]);
+});
+
+// The native side's phrases for a full disk, read from its source so that a new one cannot go untranslated.
+const SPEICHER_VOLL = import.meta.glob<string>("../../../../src/core/speicher_voll.hpp", { query: "?raw", import: "default", eager: true });
+
+describe("native texts in the interface's language", () => {
+    it.each([
+        ["en", "Der Speicherplatz ist voll: die Änderung wurde nicht gespeichert.", "The disk is full: the change was not saved."],
+        ["fr", "Der Speicherplatz ist voll: die Verschlüsselung wurde nicht ausgeschaltet.", "The disk is full: encryption was not switched off."],
+        ["de", "Der Speicherplatz ist voll: die Datei wurde nicht gespeichert.", "Der Speicherplatz ist voll: die Datei wurde nicht gespeichert."],
+        ["", "Der Speicherplatz ist voll: die Datei wurde nicht gespeichert.", "Der Speicherplatz ist voll: die Datei wurde nicht gespeichert."],
+        ["en", "Der Speicherplatz ist voll: etwas Unbekanntes.", "Der Speicherplatz ist voll: etwas Unbekanntes."],
+        ["en", "Datei nicht gefunden", "Datei nicht gefunden"],
+    ])("in %j, %j reads %j", (language, nativ, erwartet) => {
+        expect(nativerText(nativ, language)).toBe(erwartet);
+    });
+
+    it("knows every phrase the native side names", () => {
+        const quelle = Object.values(SPEICHER_VOLL)[0] ?? "";
+        const phrasen = [...quelle.matchAll(/inline constexpr char const\* (\w+) = "([^"]+)";/g)].filter((m) => m[1] !== "vorlage").map((m) => m[2]);
+        expect(phrasen.length).toBeGreaterThan(5);
+        for (const p of phrasen) expect(nativerText(`Der Speicherplatz ist voll: ${p}.`, "en")).toMatch(/^The disk is full: /);
+        expect(quelle).toContain('vorlage = "Der Speicherplatz ist voll: {}."');
+    });
 });

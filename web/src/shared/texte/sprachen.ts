@@ -1,6 +1,7 @@
 // The ten interface languages, their tables and the text lookup.
 import { de } from "./de";
 import { en } from "./en";
+import { VOLL, VORGAENGE } from "./nativeTexte";
 import { ar, es, fr, it, nl, pt, ru, zh } from "./weitere";
 
 export interface Sprache {
@@ -88,4 +89,12 @@ export function dokumentSprache(language: string, doc: { documentElement: { lang
     if (!doc) return;
     doc.documentElement.lang = language;
     doc.documentElement.dir = language === "ar" ? "rtl" : "ltr";
+}
+
+/** A native error text in `language`: a full disk in that language's words; any other text as it is. */
+export function nativerText(text: string, language: string, tabellen: Tabellen = TABELLEN): string {
+    if (language === "de" || !istSprache(language) || !text.startsWith(VOLL) || !text.endsWith(".")) return text;
+    const zeile = VORGAENGE.find((z) => z[1] === text.slice(VOLL.length, -1));
+    if (!zeile) return text;
+    return translate(language, "voll.vorlage", { was: translate(language, `voll.${zeile[0]}`, undefined, tabellen) }, tabellen);
 }
