@@ -40,8 +40,7 @@ std::string umgebung(char const* name, char const* sonst)
 // The row of the matrix this run is: window manager and renderer.
 std::string zeile()
 {
-    return umgebung("QUONDA_WM", "fluxbox") + "-"
-        + (std::getenv("WEBKIT_DISABLE_DMABUF_RENDERER") != nullptr ? "ohne-dmabuf" : "default");
+    return umgebung("QUONDA_WM", "fluxbox") + "-" + umgebung("QUONDA_WEBKIT_RENDERER", "ohne-dmabuf");
 }
 
 // An X client of the test's own, on a connection of its own: a window in one solid colour that notes where
