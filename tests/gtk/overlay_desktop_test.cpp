@@ -15,10 +15,16 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 namespace quonda_ai_lib::testing {
 namespace {
@@ -256,8 +262,8 @@ void maus(int x, int y)
     werkzeug({ "xdotool", "mousemove", std::to_string(x), std::to_string(y) });
 }
 
-// The desktop in its colour and the application's real page in "dancer" with the first start done, parked as
-// the page parks it (the page runs its click-through itself).
+// The desktop in its colour and the application's real page in "dancer" with the first start done, where the
+// page puts it (the page runs its click-through itself).
 class OverlayDesktop : public ::testing::Test {
 protected:
     void SetUp() override
@@ -422,8 +428,7 @@ TEST_F(OverlayDesktop, AroundTheFigureTheDesktopShowsThroughAfterTheInterfaceClo
     bild_behalten(bild, "danach");
     EXPECT_TRUE(sauber) << "around the figure " << danach.text() << " (the figure stands within " << figur_jetzt[0]
                         << ", " << figur_jetzt[1] << " " << figur_jetzt[2] << " x " << figur_jetzt[3]
-                        << "; compositor: " << (abfrage_.komponiert() ? "yes" : "no") << ")"
-;
+                        << "; compositor: " << (abfrage_.komponiert() ? "yes" : "no") << ")";
 }
 
 TEST_F(OverlayDesktop, APressBesideTheFigureReachesTheWindowBelow)
