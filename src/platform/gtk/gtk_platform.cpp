@@ -58,6 +58,7 @@ GtkPlatform::~GtkPlatform() = default;
 Result<void> GtkPlatform::init()
 {
     x11_backend::erzwingen();
+    dmabuf_aus::ueber_shared_memory();
     namen_setzen();
     // NB: before any other Xlib call: the cursor opens connections of its own on other threads.
     XInitThreads();

@@ -4,6 +4,7 @@
 #include "platform/gtk/compat.hpp"
 
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 namespace quonda_ai_lib::platform::gtk {
@@ -19,6 +20,25 @@ inline void erzwingen()
 }
 
 } // namespace x11_backend
+
+// Trigger: with WEBKIT_DISABLE_DMABUF_RENDERER set (users set it to get round some graphics drivers) WebKitGTK
+// 2.50 has no way left to hand frames over from the web process and draws without accelerated compositing. In
+// that mode the transparent parts of a page keep what was drawn there before, and the overlay shows closed
+// panels, trails of the walking figure and a glow that builds up into a disc on a composited desktop. The
+// same renderer with its frames handed over in shared memory (no DMA-BUF buffers) clears every frame, so the
+// wish is kept that way. Remove when WebKit's drawing without compositing clears what it draws again.
+namespace dmabuf_aus {
+
+inline void ueber_shared_memory()
+{
+    char const* aus = std::getenv("WEBKIT_DISABLE_DMABUF_RENDERER");
+    if (aus == nullptr || std::string_view(aus) == "0")
+        return;
+    ::unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
+    ::setenv("WEBKIT_DMABUF_RENDERER_FORCE_SHM", "1", 1);
+}
+
+} // namespace dmabuf_aus
 
 // Trigger: GTK 3's `gtk_check_menu_item_set_active` activates the item, so a mark set by the program
 // reaches the "activate" handler as if the user had clicked. The handler is blocked while the program sets

@@ -1,0 +1,499 @@
+// The overlay with the real page on a window manager's desktop (run-on-xvfb's QUONDA_WM picks which one): the
+// desktop behind shows through around the figure after the interface opened and closed and the figure walked,
+// a press beside the figure reaches the window below, and the overlay stays above a raised window. The
+// matrix of window managers and renderers is in tests/CMakeLists.txt; a picture of the screen per row lands in
+// QUONDA_GTK_BILDER.
+#include "desktop.hpp"
+
+#include "content/blick/bild.hpp"
+#include "platform/gtk/x11_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+namespace quonda_ai_lib::testing {
+namespace {
+
+using platform::ScreenImage;
+
+// The desktop's colour, one no part of the interface uses.
+constexpr unsigned long hintergrund_farbe = 0x2e8b57;
+constexpr std::array<int, 3> hintergrund_rgb { 0x2e, 0x8b, 0x57 };
+// A raised window's colour.
+constexpr unsigned long vordergrund_farbe = 0xc04000;
+
+std::string umgebung(char const* name, char const* sonst)
+{
+    char const* wert = std::getenv(name);
+    return wert != nullptr && *wert != '\0' ? wert : sonst;
+}
+
+// The row of the matrix this run is: window manager and renderer.
+std::string zeile()
+{
+    return umgebung("QUONDA_WM", "fluxbox") + "-" + umgebung("QUONDA_WEBKIT_RENDERER", "ohne-dmabuf");
+}
+
+// An X client of the test's own, on a connection of its own: a window in one solid colour that notes where
+// it was pressed. As `Art::Desktop` it is the desktop itself (at the bottom, undecorated, the whole screen).
+class XFenster {
+public:
+    enum class Art { Desktop, Normal };
+
+    XFenster(Art art, int x, int y, unsigned breite, unsigned hoehe, unsigned long farbe)
+        : display_(XOpenDisplay(nullptr))
+    {
+        if (display_ == nullptr) {
+            ADD_FAILURE() << "no X display";
+            return;
+        }
+        XSetWindowAttributes attribute {};
+        attribute.background_pixel = farbe;
+        attribute.event_mask = ButtonPressMask | StructureNotifyMask;
+        fenster_ = XCreateWindow(display_, DefaultRootWindow(display_), x, y, breite, hoehe, 0, CopyFromParent,
+            InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attribute);
+        XSizeHints lage {};
+        lage.flags = USPosition | PPosition | USSize;
+        lage.x = x;
+        lage.y = y;
+        lage.width = static_cast<int>(breite);
+        lage.height = static_cast<int>(hoehe);
+        XSetWMNormalHints(display_, fenster_, &lage);
+        XStoreName(display_, fenster_, art == Art::Desktop ? "Hintergrund" : "Vordergrund");
+        Atom const typ = XInternAtom(display_, art == Art::Desktop ? "_NET_WM_WINDOW_TYPE_DESKTOP"
+                                                                   : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+        XChangeProperty(display_, fenster_, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+            PropModeReplace, reinterpret_cast<unsigned char const*>(&typ), 1);
+        XMapWindow(display_, fenster_);
+        XFlush(display_);
+    }
+    ~XFenster()
+    {
+        if (display_ == nullptr)
+            return;
+        XDestroyWindow(display_, fenster_);
+        XCloseDisplay(display_);
+    }
+    XFenster(XFenster const&) = delete;
+    XFenster& operator=(XFenster const&) = delete;
+
+    unsigned long id() const { return fenster_; }
+
+    bool sichtbar()
+    {
+        XWindowAttributes a {};
+        return XGetWindowAttributes(display_, fenster_, &a) != 0 && a.map_state == IsViewable;
+    }
+
+    // The presses that came since the last call, as root coordinates.
+    std::vector<std::array<int, 2>> druecke()
+    {
+        std::vector<std::array<int, 2>> gefunden;
+        while (XPending(display_) > 0) {
+            XEvent e;
+            XNextEvent(display_, &e);
+            if (e.type == ButtonPress)
+                gefunden.push_back({ e.xbutton.x_root, e.xbutton.y_root });
+        }
+        return gefunden;
+    }
+
+private:
+    Display* display_ = nullptr;
+    Window fenster_ = 0;
+};
+
+// One-off questions to the X server on a connection of their own.
+struct XAbfrage {
+    Display* display = XOpenDisplay(nullptr);
+    ~XAbfrage()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+
+    // Whether a compositing manager owns the screen.
+    bool komponiert() const
+    {
+        return XGetSelectionOwner(display, XInternAtom(display, "_NET_WM_CM_S0", False)) != None;
+    }
+
+    // The window's place on the screen and its size.
+    std::array<int, 4> lage(unsigned long xid) const
+    {
+        XWindowAttributes a {};
+        if (XGetWindowAttributes(display, xid, &a) == 0)
+            return {};
+        int x = 0;
+        int y = 0;
+        Window kind = 0;
+        XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y, &kind);
+        return { x, y, a.width, a.height };
+    }
+
+    bool hat_umrissform(unsigned long xid) const
+    {
+        int umriss = 0;
+        int x = 0;
+        int y = 0;
+        unsigned w = 0;
+        unsigned h = 0;
+        int schnitt = 0;
+        int sx = 0;
+        int sy = 0;
+        unsigned sw = 0;
+        unsigned sh = 0;
+        XShapeQueryExtents(display, xid, &umriss, &x, &y, &w, &h, &schnitt, &sx, &sy, &sw, &sh);
+        return umriss != 0;
+    }
+
+    // How many rectangles the window's input shape has (none: clicks pass through).
+    int eingabeform(unsigned long xid) const
+    {
+        int anzahl = 0;
+        int ordnung = 0;
+        XRectangle* rechtecke = XShapeGetRectangles(display, xid, ShapeInput, &anzahl, &ordnung);
+        if (rechtecke != nullptr)
+            XFree(rechtecke);
+        return anzahl;
+    }
+
+    // The top-level windows (a managed window's frame) from the bottom to the top, as the X server stacks
+    // them, and the one among them that holds `xid`.
+    std::vector<unsigned long> stapel() const
+    {
+        Window wurzel = 0;
+        Window eltern = 0;
+        Window* kinder = nullptr;
+        unsigned anzahl = 0;
+        std::vector<unsigned long> liste;
+        if (XQueryTree(display, DefaultRootWindow(display), &wurzel, &eltern, &kinder, &anzahl) != 0)
+            liste.assign(kinder, kinder + anzahl);
+        if (kinder != nullptr)
+            XFree(kinder);
+        return liste;
+    }
+    unsigned long oberstes(unsigned long xid) const
+    {
+        Window const wurzel_fenster = DefaultRootWindow(display);
+        Window jetzt = xid;
+        while (true) {
+            Window wurzel = 0;
+            Window eltern = 0;
+            Window* kinder = nullptr;
+            unsigned anzahl = 0;
+            if (XQueryTree(display, jetzt, &wurzel, &eltern, &kinder, &anzahl) == 0)
+                return 0;
+            if (kinder != nullptr)
+                XFree(kinder);
+            if (eltern == wurzel_fenster || eltern == 0)
+                return jetzt;
+            jetzt = eltern;
+        }
+    }
+};
+
+// What of a rectangle of the screen differs from the desktop's colour: how many pixels and their bounding box.
+struct Abweichung {
+    int pixel = 0;
+    int x1 = 1 << 20, y1 = 1 << 20, x2 = -1, y2 = -1;
+    std::string text() const
+    {
+        std::ostringstream s;
+        s << pixel << " pixels differ from the desktop's colour";
+        if (pixel > 0)
+            s << ", within (" << x1 << ", " << y1 << ") .. (" << x2 << ", " << y2 << ")";
+        return s.str();
+    }
+};
+
+// The pixels of `bereich` (x, y, width, height) outside `aussen_vor` that differ from the desktop's colour.
+Abweichung abweichung(ScreenImage const& bild, std::array<int, 4> bereich, std::array<int, 4> aussen_vor)
+{
+    Abweichung a;
+    for (int y = std::max(bereich[1], 0); y < std::min(bereich[1] + bereich[3], int(bild.height)); ++y) {
+        for (int x = std::max(bereich[0], 0); x < std::min(bereich[0] + bereich[2], int(bild.width)); ++x) {
+            if (x >= aussen_vor[0] && x < aussen_vor[0] + aussen_vor[2] && y >= aussen_vor[1]
+                && y < aussen_vor[1] + aussen_vor[3])
+                continue;
+            auto const* p = &bild.rgb[(std::size_t(y) * bild.width + std::size_t(x)) * 3];
+            bool gleich = true;
+            for (int k = 0; k < 3; ++k)
+                gleich = gleich && std::abs(int(p[k]) - hintergrund_rgb[k]) <= 2;
+            if (gleich)
+                continue;
+            ++a.pixel;
+            a.x1 = std::min(a.x1, x);
+            a.y1 = std::min(a.y1, y);
+            a.x2 = std::max(a.x2, x);
+            a.y2 = std::max(a.y2, y);
+        }
+    }
+    return a;
+}
+
+ScreenImage bildschirm()
+{
+    auto aufnahme = platform::gtk::X11Screen().capture();
+    if (!aufnahme) {
+        ADD_FAILURE() << aufnahme.error().message;
+        return {};
+    }
+    return std::move(*aufnahme);
+}
+
+void maus(int x, int y)
+{
+    werkzeug({ "xdotool", "mousemove", std::to_string(x), std::to_string(y) });
+}
+
+// The desktop in its colour and the application's real page in "dancer" with the first start done, where the
+// page puts it (the page runs its click-through itself).
+class OverlayDesktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Away from where the figure will stand: a cursor over it opens the interface.
+        maus(20, 20);
+        ASSERT_TRUE(desktop_.pumpen_bis([&] { return hintergrund_.sichtbar(); }, 10s)) << "the desktop window";
+        auto& dancer = desktop_.dancer();
+        ASSERT_TRUE(desktop_.geladen(dancer, "quonda://localhost/index.html"));
+        // The page sets its database up at its start; the first start is then marked done, and the page
+        // starts again in the main view.
+        ASSERT_TRUE(desktop_.pumpen_bis([&] { return seite_hat(".onboarding, .app"); }, 30s)) << "the page's start";
+        auto url = desktop_.call("profil_db_url");
+        ASSERT_TRUE(url) << url.error();
+        auto db = desktop_.call("sql_laden", { { "db", *url } });
+        ASSERT_TRUE(db) << db.error();
+        for (auto const& [key, value] : {
+                 std::pair<std::string, std::string> { "nutzung_zustimmung", zustimmung() },
+                 { "onboarding_done", "1" },
+                 { "language", "de" },
+                 { "immer_vorne", "1" },
+             }) {
+            auto gesetzt = desktop_.call("sql_execute",
+                { { "db", *db },
+                    { "query",
+                        "INSERT INTO app_settings (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = $2" },
+                    { "values", json::array({ key, value }) } });
+            ASSERT_TRUE(gesetzt) << key << ": " << gesetzt.error();
+        }
+        ASSERT_TRUE(desktop_.js(dancer, "location.reload(); return null;"));
+        ASSERT_TRUE(desktop_.pumpen_bis([&] { return seite_hat(".app.idle"); }, 30s)) << "the main view";
+        xid_ = desktop_.xid(dancer);
+        std::array<int, 4> l {};
+        ASSERT_TRUE(desktop_.pumpen_bis([&] {
+            l = abfrage_.lage(xid_);
+            return l[2] == 940 && l[3] == 1000 && figur().has_value();
+        }, 20s)) << "the overlay did not take its size, or shows no figure: " << l[0] << ", " << l[1] << " " << l[2]
+                 << " x " << l[3];
+    }
+
+    static std::string zustimmung()
+    {
+        std::ifstream quelle(QUONDA_QUELLEN "/web/src/features/rechtliches/nutzungsbedingungen.ts");
+        std::string const text((std::istreambuf_iterator<char>(quelle)), std::istreambuf_iterator<char>());
+        auto const stelle = text.find("Stand ");
+        std::string stand;
+        for (auto i = stelle + 6; stelle != std::string::npos && i < text.size()
+             && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.');
+             ++i)
+            stand += text[i];
+        if (!stand.empty() && stand.back() == '.')
+            stand.pop_back();
+        return json { { "stand", stand }, { "antwort", "ja" }, { "am", "2026-01-01T00:00:00.000Z" } }.dump();
+    }
+
+    bool seite_hat(std::string const& auswahl)
+    {
+        auto da = desktop_.js(desktop_.dancer(), "return document.querySelector(" + json(auswahl).dump() + ") !== null;");
+        return da && *da == json(true);
+    }
+
+    // The figure's box on the screen (x, y, width, height): all its elements, its aura and its companion
+    // included, as the page lays them out.
+    std::optional<std::array<int, 4>> figur()
+    {
+        auto const rechteck = desktop_.js(desktop_.dancer(), R"(
+            const box = [Infinity, Infinity, -Infinity, -Infinity];
+            for (const e of document.querySelectorAll('.figur, .figur *')) {
+                const r = e.getBoundingClientRect();
+                if (r.width === 0 || r.height === 0) continue;
+                box[0] = Math.min(box[0], r.left); box[1] = Math.min(box[1], r.top);
+                box[2] = Math.max(box[2], r.right); box[3] = Math.max(box[3], r.bottom);
+            }
+            // Within the window: an element may reach far beyond it.
+            const [x1, y1] = [Math.max(box[0], 0), Math.max(box[1], 0)];
+            const [x2, y2] = [Math.min(box[2], innerWidth), Math.min(box[3], innerHeight)];
+            return x1 < x2 && y1 < y2 ? [x1, y1, x2 - x1, y2 - y1] : null;)");
+        if (!rechteck || !rechteck->is_array() || rechteck->size() != 4)
+            return std::nullopt;
+        auto const lage = abfrage_.lage(xid_);
+        std::array<int, 4> box {};
+        for (std::size_t i = 0; i < 4; ++i)
+            box[i] = static_cast<int>(std::lround((*rechteck)[i].get<double>()));
+        box[0] += lage[0];
+        box[1] += lage[1];
+        return box;
+    }
+
+    // A picture of the whole screen, kept as "overlay-<window manager>-<renderer>-<name>.png".
+    void bild_behalten(ScreenImage const& bild, std::string const& name)
+    {
+        std::filesystem::path const ordner = QUONDA_GTK_BILDER;
+        std::filesystem::create_directories(ordner);
+        auto png = blick::als_png(bild);
+        ASSERT_TRUE(png) << png.error();
+        std::ofstream(ordner / ("overlay-" + zeile() + "-" + name + ".png"), std::ios::binary)
+            .write(reinterpret_cast<char const*>(png->data()), static_cast<std::streamsize>(png->size()));
+    }
+
+    XFenster hintergrund_ { XFenster::Art::Desktop, 0, 0, 1920, 1080, hintergrund_farbe };
+    XAbfrage abfrage_;
+    Desktop desktop_;
+    unsigned long xid_ = 0;
+};
+
+TEST_F(OverlayDesktop, AroundTheFigureTheDesktopShowsThroughAfterTheInterfaceClosedAndTheFigureWalked)
+{
+    if (!abfrage_.komponiert() && !abfrage_.hat_umrissform(xid_)) {
+        bild_behalten(bildschirm(), "ohne-compositor");
+        GTEST_SKIP() << "no compositor on this screen and no bounding shape on the overlay: the transparent part "
+                        "shows black until the overlay cuts its window to what it draws";
+    }
+    auto const fenster = abfrage_.lage(xid_);
+    ASSERT_TRUE(desktop_.pumpen_bis([&] { return abweichung(bildschirm(), fenster, {}).pixel > 5000; }, 15s))
+        << "the figure was not drawn";
+    bild_behalten(bildschirm(), "vorher");
+    std::optional<std::array<int, 4>> gefunden;
+    ASSERT_TRUE(desktop_.pumpen_bis([&] { return (gefunden = figur()).has_value(); }, 10s)) << "no figure";
+    auto const box = *gefunden;
+    // The interface opens over the figure and closes when the cursor leaves it.
+    maus(box[0] + box[2] / 2, box[1] + box[3] / 2);
+    ASSERT_TRUE(desktop_.pumpen_bis([&] { return seite_hat(".app.hover"); }, 15s)) << "the interface did not open";
+    // The open interface (its panels and its tinted background cover much of the window) is on the screen
+    // before it closes.
+    Abweichung offen;
+    EXPECT_TRUE(desktop_.pumpen_bis([&] {
+        offen = abweichung(bildschirm(), fenster, {});
+        return offen.pixel > 250000;
+    }, 15s)) << "the open interface was not drawn: " << offen.text();
+    bild_behalten(bildschirm(), "offen");
+    // The cursor leaves; Escape closes what the leave left open (the navigation levels one by one).
+    maus(20, 20);
+    bool zu = desktop_.pumpen_bis([&] { return seite_hat(".app.idle"); }, 3s);
+    for (int i = 0; i < 6 && !zu; ++i) {
+        ASSERT_TRUE(desktop_.js(desktop_.dancer(),
+            "window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', code: 'Escape'})); return null;"));
+        zu = desktop_.pumpen_bis([&] { return seite_hat(".app.idle"); }, 2s);
+    }
+    ASSERT_TRUE(zu) << "the interface did not close";
+
+    // Two steps to the left with the keyboard.
+    for (int schritt = 1; schritt <= 2; ++schritt) {
+        ASSERT_TRUE(desktop_.js(desktop_.dancer(),
+            "window.dispatchEvent(new KeyboardEvent('keydown', {key: 'a', code: 'KeyA'})); return null;"));
+        ASSERT_TRUE(desktop_.pumpen_bis([&] { return abfrage_.lage(xid_)[0] == fenster[0] - 40 * schritt; }, 10s))
+            << "step " << schritt;
+    }
+
+    // Around the figure, within the whole overlay window and its old place, only the desktop is seen once the
+    // page has drawn its last frame.
+    auto const lage = abfrage_.lage(xid_);
+    std::array<int, 4> const bereich { lage[0], lage[1], fenster[0] + fenster[2] - lage[0], lage[3] };
+    std::array<int, 4> figur_jetzt {};
+    Abweichung danach;
+    ScreenImage bild;
+    bool const sauber = desktop_.pumpen_bis([&] {
+        figur_jetzt = figur().value_or(figur_jetzt);
+        bild = bildschirm();
+        danach = abweichung(bild, bereich, figur_jetzt);
+        return danach.pixel == 0;
+    }, 10s);
+    bild_behalten(bild, "danach");
+    EXPECT_TRUE(sauber) << "around the figure " << danach.text() << " (the figure stands within " << figur_jetzt[0]
+                        << ", " << figur_jetzt[1] << " " << figur_jetzt[2] << " x " << figur_jetzt[3]
+                        << "; compositor: " << (abfrage_.komponiert() ? "yes" : "no") << ")";
+}
+
+TEST_F(OverlayDesktop, APressBesideTheFigureReachesTheWindowBelow)
+{
+    // A small window under the transparent top left of the overlay, away from the figure.
+    auto const lage = abfrage_.lage(xid_);
+    XFenster unten(XFenster::Art::Normal, lage[0] + 40, lage[1] + 60, 200, 150, vordergrund_farbe);
+    ASSERT_TRUE(desktop_.pumpen_bis([&] { return unten.sichtbar(); }, 10s));
+    auto const wo = abfrage_.lage(unten.id());
+    int const x = wo[0] + wo[2] / 2;
+    int const y = wo[1] + wo[3] / 2;
+    auto const box = figur().value_or(std::array<int, 4> {});
+    ASSERT_TRUE(x >= lage[0] && x < lage[0] + lage[2] && y >= lage[1] && y < lage[1] + lage[3])
+        << "the window below is not under the overlay: " << x << ", " << y;
+    ASSERT_FALSE(box[0] <= x && x <= box[0] + box[2] && box[1] <= y && y <= box[1] + box[3])
+        << "the window below is under the figure";
+    (void)unten.druecke();
+    maus(x, y);
+    // The page has seen the cursor beside the figure once its window takes no clicks.
+    EXPECT_TRUE(desktop_.pumpen_bis([&] { return abfrage_.eingabeform(xid_) == 0; }, 5s))
+        << "the overlay still takes clicks beside the figure";
+    werkzeug({ "xdotool", "click", "1" });
+    std::vector<std::array<int, 2>> druecke;
+    bool const angekommen = desktop_.pumpen_bis([&] {
+        auto neu = unten.druecke();
+        druecke.insert(druecke.end(), neu.begin(), neu.end());
+        return !druecke.empty();
+    }, 5s);
+    bild_behalten(bildschirm(), "klick");
+    if (!angekommen) {
+        // NB: a window manager that puts the overlay into a frame of its own and does not give the frame the
+        // overlay's input shape (fluxbox) takes the press on the frame; the bounding shape that follows the
+        // figure cuts the frame too.
+        auto const rahmen = abfrage_.oberstes(xid_);
+        if (rahmen != xid_ && abfrage_.eingabeform(rahmen) > 0 && !abfrage_.hat_umrissform(xid_))
+            GTEST_SKIP() << "the window manager's frame around the overlay takes the press (it does not carry the "
+                            "overlay's input shape), and the overlay has no bounding shape yet to cut it";
+    }
+    ASSERT_TRUE(angekommen) << "the press did not reach the window below the overlay";
+    EXPECT_EQ(druecke.front(), (std::array { x, y }));
+}
+
+TEST_F(OverlayDesktop, StaysAboveARaisedWindow)
+{
+    auto const lage = abfrage_.lage(xid_);
+    XFenster vorne(XFenster::Art::Normal, lage[0] - 100, lage[1] + 100, 600, 500, vordergrund_farbe);
+    ASSERT_TRUE(desktop_.pumpen_bis([&] { return vorne.sichtbar(); }, 10s));
+    auto const id = std::to_string(vorne.id());
+    werkzeug({ "xdotool", "windowactivate", id });
+    werkzeug({ "xdotool", "windowraise", id });
+    // Whether the frame of `a` stands above the frame of `b` on the X server.
+    auto oben = [&](unsigned long a, unsigned long b) {
+        auto const stapel = abfrage_.stapel();
+        auto const ia = std::find(stapel.begin(), stapel.end(), abfrage_.oberstes(a));
+        auto const ib = std::find(stapel.begin(), stapel.end(), abfrage_.oberstes(b));
+        return ia != stapel.end() && ib != stapel.end() && ia > ib;
+    };
+    // The window manager has taken in the raise once the raised window stands above the desktop.
+    ASSERT_TRUE(desktop_.pumpen_bis([&] { return oben(vorne.id(), hintergrund_.id()); }, 5s))
+        << "the raised window did not come up";
+    // NB: fluxbox lists its clients in _NET_CLIENT_LIST_STACKING without their layers; the X server's order is
+    // what the screen shows.
+    EXPECT_TRUE(oben(xid_, vorne.id())) << "the raised window stands above the overlay";
+    bild_behalten(bildschirm(), "vorne");
+}
+
+} // namespace
+} // namespace quonda_ai_lib::testing
