@@ -152,7 +152,16 @@ export function echteSeite(dok: Document = document): KlickSeite {
             };
             groessen.observe(dok.documentElement);
             markierteBeobachten();
-            const baum = new MutationObserver(() => {
+            // Only changes that touch a marked element or one that holds some: the figure's frames change the
+            // page many times a second and concern no region.
+            const betrifft = (n: Node) => n instanceof Element && (n.matches(FANGEN) || n.querySelector(FANGEN) !== null);
+            const baum = new MutationObserver((aenderungen) => {
+                const zaehlt = aenderungen.some((a) =>
+                    a.type === "attributes"
+                        ? a.attributeName === "data-fangen" || betrifft(a.target)
+                        : [...a.addedNodes, ...a.removedNodes].some(betrifft),
+                );
+                if (!zaehlt) return;
                 markierteBeobachten();
                 neu();
             });
@@ -176,15 +185,27 @@ export function echteSeite(dok: Document = document): KlickSeite {
 /** Native events after which the native side has made the whole window take clicks by itself. */
 const SELBST_GESETZT = ["quonda-center", "quonda-welt", "quonda-gross", "strahl-text", "strahl-fehler"];
 
-/** The window's click regions and hovering on the real window and page; returns the stop. */
-export function klickDurchStarten(store: Store = useAppStore, dok: Document = document): () => void {
-    const seite = echteSeite(dok);
+/**
+ * The window's click regions from `seite`, sent through the bridge; sent again after the native side set
+ * the window's clicks itself. Returns the stop, which makes the window take all clicks.
+ */
+export function klickFlaechenStarten(store: Store, seite: KlickSeite, planen?: (fn: () => void) => void): () => void {
     const senden = async (flaechen: Flaeche[] | null) => {
         await invoke("fenster_klickflaechen", { flaechen });
     };
-    const steuerung = starteKlickFlaechen(store, { senden }, seite);
+    const steuerung = starteKlickFlaechen(store, { senden }, seite, planen);
     // The native side's own "take all clicks" replaces the regions: they are sent again after it.
     const weg = SELBST_GESETZT.map((name) => listenScoped(name, () => steuerung.erneuern()));
+    return () => {
+        for (const w of weg) w();
+        steuerung.stopp();
+    };
+}
+
+/** The window's click regions and hovering on the real window and page; returns the stop. */
+export function klickDurchStarten(store: Store = useAppStore, dok: Document = document): () => void {
+    const seite = echteSeite(dok);
+    const stopp = klickFlaechenStarten(store, seite);
     // NB: moves only, not "pointerover": that comes too when the page changes under a resting pointer, and the
     // interface put away with the pointer on the figure would open again at once.
     const bewegt = (e: PointerEvent) => zeigerBewegt(store, seite.groesse(), { x: e.clientX, y: e.clientY });
@@ -194,9 +215,8 @@ export function klickDurchStarten(store: Store = useAppStore, dok: Document = do
     dok.addEventListener("pointermove", bewegt, true);
     dok.addEventListener("mouseout", raus, true);
     return () => {
-        for (const w of weg) w();
         dok.removeEventListener("pointermove", bewegt, true);
         dok.removeEventListener("mouseout", raus, true);
-        steuerung.stopp();
+        stopp();
     };
 }
