@@ -75,6 +75,16 @@ describe("the overlay's click regions", () => {
         await page.reload();
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         await page.locator(".app.idle .figur").waitFor();
+        // The pointer comes into the page once, as into the real window over the figure: that opens the
+        // interface, which Escape puts away again; from then on the pointer moves inside the page. (In the real
+        // window the pointer arrives only over the regions; in Chromium it may be anywhere.)
+        await page.mouse.move(100, 100);
+        await page.locator(".app.hover").waitFor();
+        for (let i = 0; i < 6 && (await page.locator(".app.idle").count()) === 0; i++) {
+            await page.keyboard.press("Escape");
+            await page.locator(".app.idle").waitFor({ timeout: 250 }).catch(() => {});
+        }
+        await page.locator(".app.idle").waitFor();
         // The start's one update check (8 s after the start) is over before anything is counted.
         await warteBis(() => anfragen.some((a) => a.cmd === "plugin:updater|check"), "the start's update check", { ms: 20_000 });
     });
@@ -105,7 +115,8 @@ describe("the overlay's click regions", () => {
             d.setAttribute("data-fangen", "");
             d.id = "e2e-dialog";
             d.style.cssText = "position:fixed;left:20px;top:20px;width:200px;height:120px";
-            document.body.append(d);
+            // Inside the overlay, as the interface's own dialogs are.
+            document.querySelector(".app").append(d);
         });
         const dialog = (f) => f.some((r) => r.x === 20 && r.y === 20 && r.w === 200 && r.h === 120);
         await flaechenBis((f) => Array.isArray(f) && istBox(f[0]) && dialog(f), "the dialog as a region");

@@ -8,6 +8,7 @@ import {
     klickFlaechen,
     starteKlickFlaechen,
     zeigerBewegt,
+    zeigerKommt,
     zeigerWeg,
     type Flaeche,
     type KlickSeite,
@@ -273,6 +274,20 @@ describe("hovering by the pointer", () => {
         expect(store.getState().mode).toBe("idle");
         zeigerBewegt(store, { breite: 470, hoehe: 500 }, { x: 370, y: 300 });
         expect(store.getState().mode).toBe("hover");
+    });
+
+    it.each([
+        { what: "idle: hover", bleibt: "hover" },
+        { what: "just dropped: still idle", gesperrt: true, bleibt: "idle" },
+        { what: "asleep: still idle", pose: "schlafen", bleibt: "idle" },
+        { what: "while dragged: nothing", ziehen: true, bleibt: "idle" },
+        { what: "open: stays open", mode: "open" as Mode, bleibt: "open" },
+    ])("the pointer entering the window, $what", ({ gesperrt, pose, ziehen, mode, bleibt }) => {
+        figurZustand.hoverGesperrt = gesperrt ?? false;
+        figurZustand.ziehen = ziehen ?? false;
+        const { store } = aufbau({ pose, mode });
+        zeigerKommt(store);
+        expect(store.getState().mode).toBe(bleibt);
     });
 
     it("ends the drop's wait when the pointer leaves the window, but not during a drag", () => {

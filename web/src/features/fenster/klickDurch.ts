@@ -4,8 +4,9 @@
 // are sent when they change, never on a timer; every other state (hover, the open interface, a drag, other
 // views, any failure) makes the whole window take clicks.
 //
-// Hovering follows the pointer events the figure's box now receives: entering it in the idle overlay opens
-// the interface, unless hovering waits after a drag that ended at an edge, or the figure sleeps.
+// Hovering follows the pointer events the window now receives over its regions: entering the window or
+// moving into the figure's box in the idle overlay opens the interface, unless hovering waits after a drag
+// that ended at an edge, or the figure sleeps.
 import type { AppState } from "../../store/appStore";
 import { enthaelt, fangRechteck, hitBox, type Punkt, type Rechteck } from "./geometrie";
 
@@ -199,6 +200,17 @@ export function zeigerBewegt(store: HoverStore, groesse: SeitenGroesse, punkt: P
         figurZustand.hoverGesperrt = false;
         return;
     }
+    if (!figurZustand.hoverGesperrt && s.actionPose !== "schlafen") s.setMode("hover");
+}
+
+/**
+ * The pointer entered the window. The idle overlay's window takes the pointer only over its regions (the
+ * figure's box and the marked dialogs), so entering it opens the interface as before, unless hovering waits
+ * after a drag or the figure sleeps.
+ */
+export function zeigerKommt(store: HoverStore): void {
+    const s = store.getState();
+    if (!brauchtFlaechen(s, figurZustand.ziehen)) return;
     if (!figurZustand.hoverGesperrt && s.actionPose !== "schlafen") s.setMode("hover");
 }
 

@@ -20,6 +20,7 @@ import { abschliessen } from "../einfuehrung/abschluss";
 import { Einfuehrung } from "../einfuehrung/Einfuehrung";
 import { Zustimmung } from "../rechtliches/Zustimmung";
 import { moveWindowStep } from "../fenster/fenster";
+import { zeigerKommt } from "../fenster/klickDurch";
 import { klickDurchStarten, overlayEreignisse } from "../fenster/steuerung";
 import "../fenster/overlay.css";
 import { fensterEreignisse, knotenAktionen, navigateTo } from "../orbit/navigation";
@@ -248,6 +249,7 @@ function Taenzer() {
                         "--nav-dicke": `${rahmen.dicke}px`,
                     } as CSSProperties
                 }
+                onPointerEnter={() => zeigerKommt(useAppStore)}
                 onPointerLeave={() => s.mode === "hover" && s.setMode("idle")}
             >
                 {s.mode !== "idle" && <PlasmaHintergrund />}
