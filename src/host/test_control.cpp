@@ -43,6 +43,19 @@ OllamaEinstellungen abgeschottet()
     return e;
 }
 
+// The page's click regions: "unset" before the first call, null for the whole window, else [{x, y, w, h}].
+json klick_flaechen_json(platform::headless::HeadlessWindow const& window)
+{
+    if (!window.klick_flaechen)
+        return "unset";
+    if (!*window.klick_flaechen)
+        return nullptr;
+    json liste = json::array();
+    for (auto const& f : **window.klick_flaechen)
+        liste.push_back({ { "x", f.x }, { "y", f.y }, { "w", f.w }, { "h", f.h } });
+    return liste;
+}
+
 } // namespace
 
 TestControl::TestControl(App& app, platform::headless::HeadlessPlatform& platform)
@@ -116,6 +129,7 @@ TestAnswer TestControl::run(std::string_view action, std::string_view body)
                 { "alwaysOnTop", window->always_on_top },
                 { "allWorkspaces", window->on_all_workspaces },
                 { "ignoreCursor", window->ignore_cursor_events ? json(*window->ignore_cursor_events) : json(nullptr) },
+                { "klickFlaechen", klick_flaechen_json(*window) },
                 { "fullscreen", window->fullscreen },
                 { "minimized", window->minimized },
                 { "resizable", window->resizable },

@@ -54,6 +54,15 @@ struct Monitor {
     bool operator==(Monitor const&) const = default;
 };
 
+// A rectangle of a window in logical pixels, from the window's top left corner.
+struct Flaeche {
+    double x = 0;
+    double y = 0;
+    double w = 0;
+    double h = 0;
+    bool operator==(Flaeche const&) const = default;
+};
+
 // A window that shows a page from outside the application (the Studio backend's own page): it gets no
 // bridge and no events, and its navigation stays on the page's origin.
 struct ExternalWindow {
@@ -73,6 +82,11 @@ public:
     virtual Result<void> hide(std::string_view label) = 0;
     // On lets clicks pass through the window to whatever lies below it.
     virtual Result<void> set_ignore_cursor_events(std::string_view label, bool ignore) = 0;
+    // The parts of the window that take clicks: the union of `flaechen` (clicks elsewhere pass through to
+    // whatever lies below), or with none the whole window. This and `set_ignore_cursor_events` replace each
+    // other: the last call decides.
+    virtual Result<void> set_klick_flaechen(std::string_view label, std::optional<std::vector<Flaeche>> const& flaechen)
+        = 0;
 
     // Whether the window is shown at this moment; fails when the desktop cannot tell.
     virtual Result<bool> is_visible(std::string_view label) = 0;

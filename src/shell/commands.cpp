@@ -5,6 +5,7 @@
 #include "shell/datenorte.hpp"
 #include "shell/oeffnen.hpp"
 #include "shell/overlay/hit_box.hpp"
+#include "shell/overlay/klick_flaechen.hpp"
 #include "shell/protokoll.hpp"
 #include "shell/system_info.hpp"
 #include "shell/tray/vordergrund.hpp"
@@ -21,6 +22,8 @@ std::vector<Command> shell_commands()
         command("copy_file", Mode::Sync, copy_file, json_arg<S>("src"), json_arg<S>("dest")),
         command("cursor_pos", Mode::Sync, cursor_pos, app()),
         command("discard_file", Mode::Sync, discard_file, json_arg<S>("path"), app()),
+        command("fenster_klickflaechen", Mode::Sync, fenster_klickflaechen,
+            json_arg<std::optional<std::vector<platform::Flaeche>>>("flaechen"), window(), app()),
         command("open_app_folder", Mode::Sync, open_app_folder, app()),
         command("open_url", Mode::Sync, open_url, json_arg<S>("url"), app()),
         command("protokoll_schreiben", Mode::Sync, protokoll_schreiben, json_arg<S>("zeile"), app()),

@@ -64,6 +64,8 @@ TEST(Acl, EachWindowMayCallWhatItsPermissionSetGrants)
         { "dancer reads a secret", "geheimnis_lesen", "dancer", true },
         { "mini may not read a secret", "geheimnis_lesen", "mini", false },
         { "mini may not write a secret", "geheimnis_setzen", "mini", false },
+        { "dancer sets its click regions", "fenster_klickflaechen", "dancer", true },
+        { "mini may not set click regions", "fenster_klickflaechen", "mini", false },
         { "studio may not call an application command", "tresor_status", "studio", false },
         { "labels are compared exactly", "tresor_status", "Dancer", false },
         { "an empty label may call nothing", "system_info", "", false },

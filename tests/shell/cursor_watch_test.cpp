@@ -169,6 +169,36 @@ TEST(CursorWatch, TheThreadWaitsForDancerThenFollowsTheCursorUntilStopped)
     app.runtime().shutdown();
 }
 
+TEST(CursorWatch, WithoutABoxTheThreadWaitsForOneAndStopsWhileWaiting)
+{
+    platform::headless::HeadlessPlatform platform;
+    App app(Paths::from_environment([](char const*) { return std::optional<std::string> {}; }), platform);
+    app.state().manage<HitBox>();
+    platform.windows().create("dancer");
+    platform.cursor().move_to(150, 150);
+    {
+        auto watcher = spawn_cursor_watch(app, { .takt = 2ms, .fenster_suchen = 2ms });
+        warten_bis([&] { return platform.windows().operations().size() == 1; });
+        std::this_thread::sleep_for(30ms);
+        EXPECT_EQ(platform.events().sent("quonda-cursor").size(), 0u);
+        ASSERT_TRUE(set_hit_box(app.managed<HitBox>(), 100, 100, 200, 200));
+        warten_bis([&] { return platform.events().sent("quonda-cursor").size() == 1; });
+        platform.cursor().move_to(250, 150);
+        warten_bis([&] { return platform.windows().operations().size() == 2; });
+        ASSERT_TRUE(clear_hit_box(app.managed<HitBox>()));
+        warten_bis([&] { return platform.windows().operations().size() == 3; });
+        // The stop reaches the watcher while it waits for a box: the join below returns.
+        auto const anfang = std::chrono::steady_clock::now();
+        watcher.request_stop();
+        watcher.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - anfang, 1s);
+    }
+    EXPECT_EQ(platform.windows().operations(),
+        (std::vector<std::string> {
+            "ignore_cursor_events dancer false", "ignore_cursor_events dancer true", "ignore_cursor_events dancer false" }));
+    app.runtime().shutdown();
+}
+
 TEST(HitBox, CursorPosAnswersThePositionOrTheDesktopsText)
 {
     TestApp t;

@@ -21,7 +21,7 @@ std::string rejection(Answer const& answer)
 
 } // namespace
 
-TEST(Dispatcher, TableHasTheHundredAndTenCommandsWithTheirModes)
+TEST(Dispatcher, TableHasTheHundredAndElevenCommandsWithTheirModes)
 {
     // name and mode of every command, as the page and the owning modules expect them
     static constexpr char const* async_names[] = {
@@ -44,10 +44,10 @@ TEST(Dispatcher, TableHasTheHundredAndTenCommandsWithTheirModes)
         if (row.mode == Mode::Async)
             async_in_table.insert(row.name);
     }
-    EXPECT_EQ(table.size(), 110u);
+    EXPECT_EQ(table.size(), 111u);
     EXPECT_EQ(async_in_table, std::set<std::string_view>(std::begin(async_names), std::end(async_names)));
     EXPECT_EQ(async_in_table.size(), 29u);
-    EXPECT_EQ(table.size() - async_in_table.size(), 81u);
+    EXPECT_EQ(table.size() - async_in_table.size(), 82u);
 }
 
 TEST(Dispatcher, UnknownNamesAreAnsweredNotFound)

@@ -144,6 +144,15 @@ Result<void> GtkWindows::set_ignore_cursor_events(std::string_view label, bool i
     });
 }
 
+Result<void> GtkWindows::set_klick_flaechen(
+    std::string_view label, std::optional<std::vector<Flaeche>> const& flaechen)
+{
+    return am_fenster<void>(label, [flaechen](WebviewWindow& f) -> Result<void> {
+        f.klick_flaechen(flaechen);
+        return {};
+    });
+}
+
 Result<bool> GtkWindows::is_visible(std::string_view label)
 {
     return am_fenster<bool>(label, [](WebviewWindow& f) -> Result<bool> {

@@ -41,6 +41,8 @@ public:
     Result<void> show(std::string_view label) override;
     Result<void> hide(std::string_view label) override;
     Result<void> set_ignore_cursor_events(std::string_view label, bool ignore) override;
+    Result<void> set_klick_flaechen(std::string_view label, std::optional<std::vector<Flaeche>> const& flaechen)
+        override;
     Result<bool> is_visible(std::string_view label) override;
     Result<void> focus(std::string_view label) override;
     Result<void> set_always_on_top(std::string_view label, bool on) override;

@@ -4,6 +4,9 @@
 
 #include "platform/gtk/main_thread.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace quonda_ai_lib::platform::gtk {
 
 namespace {
@@ -167,6 +170,8 @@ Result<std::unique_ptr<WebviewWindow>> WebviewWindow::bauen(WebContext& context,
     g_signal_connect(window, "configure-event", G_CALLBACK(&WebviewWindow::on_configure), self.get());
     g_signal_connect(window, "window-state-event", G_CALLBACK(&WebviewWindow::on_state), self.get());
     g_signal_connect(window, "destroy", G_CALLBACK(&WebviewWindow::on_destroy), self.get());
+    self->screen_ = gtk_widget_get_screen(GTK_WIDGET(window));
+    g_signal_connect(self->screen_, "composited-changed", G_CALLBACK(&WebviewWindow::on_composited), self.get());
 
     std::string const seite = fremde_seite ? *fremde_seite : context.seite(config.url);
     webkit_web_view_load_uri(view, seite.c_str());
@@ -206,6 +211,8 @@ WebviewWindow::~WebviewWindow()
     if (window_ == nullptr)
         return;
     ablage_.reset();
+    if (screen_ != nullptr)
+        g_signal_handlers_disconnect_by_data(screen_, this);
     g_signal_handlers_disconnect_by_data(inhalte_.get(), this);
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(window_, this);
@@ -266,13 +273,53 @@ void WebviewWindow::deliver(std::string message)
 
 void WebviewWindow::klicks_durchlassen(bool an)
 {
-    if (an) {
-        cairo_region_t* leer = cairo_region_create();
-        gtk_widget_input_shape_combine_region(GTK_WIDGET(window_), leer);
-        cairo_region_destroy(leer);
-    } else {
-        gtk_widget_input_shape_combine_region(GTK_WIDGET(window_), nullptr);
+    eingabe_ = an ? Eingabe::Nichts : Eingabe::Ganz;
+    flaechen_.clear();
+    form_anwenden();
+}
+
+void WebviewWindow::klick_flaechen(std::optional<std::vector<Flaeche>> flaechen)
+{
+    eingabe_ = flaechen ? Eingabe::Flaechen : Eingabe::Ganz;
+    flaechen_ = flaechen ? std::move(*flaechen) : std::vector<Flaeche> {};
+    form_anwenden();
+}
+
+void WebviewWindow::form_anwenden()
+{
+    if (window_ == nullptr)
+        return;
+    auto* widget = GTK_WIDGET(window_);
+    cairo_region_t* region = nullptr;
+    if (eingabe_ != Eingabe::Ganz)
+        region = cairo_region_create();
+    if (eingabe_ == Eingabe::Flaechen) {
+        // Whole pixels that cover each rectangle, kept well inside int's range.
+        auto ganz = [](double wert) { return static_cast<int>(std::clamp(wert, -1e6, 1e6)); };
+        for (auto const& f : flaechen_) {
+            int const x1 = ganz(std::floor(f.x));
+            int const y1 = ganz(std::floor(f.y));
+            int const x2 = ganz(std::ceil(f.x + f.w));
+            int const y2 = ganz(std::ceil(f.y + f.h));
+            if (x2 <= x1 || y2 <= y1)
+                continue;
+            cairo_rectangle_int_t const r { x1, y1, x2 - x1, y2 - y1 };
+            cairo_region_union_rectangle(region, &r);
+        }
     }
+    gtk_widget_input_shape_combine_region(widget, region);
+    // NB: without a compositor the window's transparent pixels are drawn opaque; cut to the regions, the
+    // overlay shows only what takes clicks. Letting everything through keeps the window whole: the mini
+    // window uses that and must stay visible.
+    bool const umriss = eingabe_ == Eingabe::Flaechen && screen_ != nullptr && !gdk_screen_is_composited(screen_);
+    gtk_widget_shape_combine_region(widget, umriss ? region : nullptr);
+    if (region != nullptr)
+        cairo_region_destroy(region);
+}
+
+void WebviewWindow::on_composited(GdkScreen*, gpointer data)
+{
+    static_cast<WebviewWindow*>(data)->form_anwenden();
 }
 
 gboolean WebviewWindow::on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
@@ -437,6 +484,9 @@ void WebviewWindow::on_destroy(GtkWidget*, gpointer data)
 {
     auto* self = static_cast<WebviewWindow*>(data);
     self->ablage_.reset();
+    if (self->screen_ != nullptr)
+        g_signal_handlers_disconnect_by_data(self->screen_, self);
+    self->screen_ = nullptr;
     g_signal_handlers_disconnect_by_data(self->inhalte_.get(), self);
     g_signal_handlers_disconnect_by_data(self->view_, self);
     g_signal_handlers_disconnect_by_data(self->window_, self);

@@ -34,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quonda_ai_lib::platform::gtk {
 
@@ -95,8 +96,12 @@ public:
     bool resizable() const;
 
     // Lets clicks pass through the whole window (on), or makes all of it take clicks again (off), through
-    // the window's input shape.
+    // the window's input shape. Replaces the click regions.
     void klicks_durchlassen(bool an);
+    // The window takes clicks only inside the union of `flaechen` (logical pixels of the window), or
+    // everywhere with none; replaces `klicks_durchlassen`. While the screen has no compositor the regions are
+    // also the window's visible shape, so that its transparent parts are not an opaque block.
+    void klick_flaechen(std::optional<std::vector<Flaeche>> flaechen);
 
     // Keeps the window above others, and on every workspace. The wish is sent again once the window manager
     // has mapped the window: a change made while the window is on its way to the screen would be lost.
@@ -117,6 +122,7 @@ private:
     static gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
     static gboolean on_draw(GtkWidget*, cairo_t* cr, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
+    static void on_composited(GdkScreen*, gpointer self);
 
     bool erlaubt(std::string_view uri) const;
     void evaluate(std::string const& message);
@@ -142,6 +148,14 @@ private:
     bool fullscreen_ = false;
     bool oben_ = false;
     bool angeheftet_ = false;
+    // Which parts take clicks: all, none, or the page's regions; the last call of the two setters decides.
+    enum class Eingabe { Ganz, Nichts, Flaechen };
+    Eingabe eingabe_ = Eingabe::Ganz;
+    std::vector<Flaeche> flaechen_;
+    // The window's screen, followed for the compositor coming and going.
+    GdkScreen* screen_ = nullptr;
+    // Applies the input shape (and, without a compositor, the visible shape) of `eingabe_`.
+    void form_anwenden();
     std::optional<PhysicalPosition> position_;
     std::optional<PhysicalSize> groesse_;
 };

@@ -151,6 +151,20 @@ Result<void> HeadlessWindows::set_ignore_cursor_events(std::string_view label, b
     return change("ignore_cursor_events", label, flag(ignore), [&](HeadlessWindow& w) { w.ignore_cursor_events = ignore; });
 }
 
+Result<void> HeadlessWindows::set_klick_flaechen(
+    std::string_view label, std::optional<std::vector<Flaeche>> const& flaechen)
+{
+    std::string text = " none";
+    if (flaechen) {
+        text = " ";
+        for (std::size_t i = 0; i < flaechen->size(); ++i) {
+            auto const& f = (*flaechen)[i];
+            text += (i > 0 ? ";" : "") + number(f.x) + "," + number(f.y) + " " + number(f.w) + "x" + number(f.h);
+        }
+    }
+    return change("klick_flaechen", label, text, [&](HeadlessWindow& w) { w.klick_flaechen = flaechen; });
+}
+
 Result<bool> HeadlessWindows::is_visible(std::string_view label)
 {
     std::lock_guard lock(mutex_);

@@ -59,6 +59,8 @@ private:
 struct HeadlessWindow {
     bool visible = false;
     std::optional<bool> ignore_cursor_events;
+    // The page's click regions: none until set, and an empty optional inside for "the whole window".
+    std::optional<std::optional<std::vector<Flaeche>>> klick_flaechen;
     bool focused = false;
     bool always_on_top = false;
     bool focusable = true;
@@ -83,6 +85,9 @@ public:
     Result<void> show(std::string_view label) override;
     Result<void> hide(std::string_view label) override;
     Result<void> set_ignore_cursor_events(std::string_view label, bool ignore) override;
+    // Recorded as "klick_flaechen LABEL none" or "klick_flaechen LABEL x,y wxh;x,y wxh".
+    Result<void> set_klick_flaechen(std::string_view label, std::optional<std::vector<Flaeche>> const& flaechen)
+        override;
     Result<bool> is_visible(std::string_view label) override;
     Result<void> focus(std::string_view label) override;
     Result<void> set_always_on_top(std::string_view label, bool on) override;

@@ -52,9 +52,10 @@ constexpr Entry table[] = {
     { "plugin:http|fetch_read_body", dancer },
     { "plugin:http|fetch_cancel", dancer },
     { "plugin:http|fetch_cancel_body", dancer },
-    // application commands for the main window only: the page's secrets
+    // application commands for the main window only: the page's secrets, the overlay's click regions
     { "geheimnis_lesen", dancer },
     { "geheimnis_setzen", dancer },
+    { "fenster_klickflaechen", dancer },
 };
 
 unsigned window_bit(std::string_view label)

@@ -62,9 +62,16 @@ std::jthread spawn_cursor_watch(App& app, CursorWatchZeiten zeiten)
             if (!schlafen(stop, zeiten.fenster_suchen))
                 return;
         }
+        auto& box = app.managed<HitBox>();
         CursorWache wache;
-        while (schlafen(stop, zeiten.takt))
+        while (schlafen(stop, zeiten.takt)) {
             cursor_takt(app, wache);
+            // Without a box the window takes clicks and nothing is reported until the page sets one: the
+            // watcher waits for it instead of waking every cycle.
+            bool const ruhig = wache == CursorWache { .gesendet = false, .innen = std::nullopt };
+            if (ruhig && !box.warten(stop))
+                return;
+        }
     });
 }
 

@@ -59,7 +59,8 @@ struct CursorWatchZeiten {
 };
 
 // Starts the watcher on a thread of its own and returns at once. It waits for "dancer", then runs its cycles
-// until a stop is requested through the returned thread. The application detaches it: the watcher runs for
+// until a stop is requested through the returned thread. While no box is set (after the cycle that made the
+// window take clicks) it sleeps until one is set, instead of cycling. The application detaches it: the watcher runs for
 // the process's life. Throws `std::system_error` when no thread can be started (fatal at start-up).
 std::jthread spawn_cursor_watch(App& app, CursorWatchZeiten zeiten = {});
 

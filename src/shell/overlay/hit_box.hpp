@@ -5,8 +5,10 @@
 #include "core/result.hpp"
 
 #include <array>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 
 namespace quonda_ai_lib {
 
@@ -24,8 +26,18 @@ class HitBox {
 public:
     void setzen(std::optional<Rechteck> rechteck)
     {
-        std::lock_guard lock(mutex_);
-        rechteck_ = rechteck;
+        {
+            std::lock_guard lock(mutex_);
+            rechteck_ = rechteck;
+        }
+        gesetzt_.notify_all();
+    }
+
+    // Waits until a box is set (returns at once when one is) or a stop is requested; true when a box is set.
+    bool warten(std::stop_token const& stop) const
+    {
+        std::unique_lock lock(mutex_);
+        return gesetzt_.wait(lock, stop, [this] { return rechteck_.has_value(); });
     }
 
     std::optional<Rechteck> lesen() const
@@ -36,6 +48,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
+    mutable std::condition_variable_any gesetzt_;
     std::optional<Rechteck> rechteck_;
 };
 

@@ -1,7 +1,7 @@
 // The overlay window through quonda_host: the virtual window's geometry in each view, always on top, the
-// click-through decided from the virtual cursor, and keyboard steps across two monitors. The page runs on
-// Playwright's clock (with real time, until the case moves it on): the monitor list's one-second cache and the
-// click-through's rounds are stepped rather than slept through.
+// click regions the page sends for the idle overlay, and keyboard steps across two monitors. The page runs on
+// Playwright's clock (with real time, until the case moves it on): the monitor list's one-second cache is
+// stepped rather than slept through.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -79,28 +79,29 @@ describe("the overlay window", () => {
     });
 
     it("takes clicks over the figure and hovers; off it clicks fall through", async () => {
-        // Parked at (968, 68): the figure's box is x 1293 .. 1583, y 554 .. 934.
-        await testAction("cursor", { x: 200, y: 200 });
-        await fensterBis((f) => f.ignoreCursor === true, "clicks fall through off the figure");
+        // The idle overlay's window takes clicks only in its regions: the figure's box (x 325 .. 615 in the
+        // window, its bottom 134 px above the window's, raised by the navigation) and the marked dialogs.
+        await page.mouse.move(200, 200);
+        const box = (f) => Array.isArray(f) && f[0]?.x === 325 && f[0]?.w === 290 && f[0]?.h === 380;
+        await fensterBis((f) => box(f.klickFlaechen), "clicks fall through off the figure");
         await page.screenshot({ path: join(out, "overlay-idle.png") });
 
-        await testAction("cursor", { x: 1438, y: 700 });
+        const figur = await page.locator(".app .figur").boundingBox();
+        await page.mouse.move(figur.x + figur.width / 2, figur.y + figur.height / 2, { steps: 3 });
         await page.locator(".app.hover").waitFor();
-        await fensterBis((f) => f.ignoreCursor === false, "clicks taken over the figure");
+        await fensterBis((f) => f.klickFlaechen === null, "clicks taken over the figure");
         await page.screenshot({ path: join(out, "overlay-hover.png") });
 
-        // Off the figure, and beside the window: the open interface still takes clicks until it closes
-        // (Escape closes the open navigation levels one by one, then the interface).
-        await testAction("cursor", { x: 1700, y: 300 });
-        // Some rounds of the click-through on the page's clock.
-        await page.clock.runFor(400);
-        assert.equal((await fenster()).ignoreCursor, false);
+        // Off the figure: the open interface still takes all clicks until it closes (Escape closes the open
+        // navigation levels one by one, then the interface).
+        await page.mouse.move(900, 60);
+        assert.equal((await fenster()).klickFlaechen, null);
         for (let i = 0; i < 6 && (await page.locator(".app.idle").count()) === 0; i++) {
             await page.keyboard.press("Escape");
             await new Promise((r) => setTimeout(r, 200));
         }
         await page.locator(".app.idle").waitFor();
-        await fensterBis((f) => f.ignoreCursor === true, "clicks fall through again");
+        await fensterBis((f) => box(f.klickFlaechen), "clicks fall through again");
         assert.equal(await page.locator(".app.idle").count(), 1);
     });
 
@@ -113,12 +114,12 @@ describe("the overlay window", () => {
             d.style.cssText = "position:fixed;left:20px;top:20px;width:200px;height:120px";
             document.body.append(d);
         });
-        await testAction("cursor", { x: 968 + 220, y: 68 + 140 });
-        await fensterBis((f) => f.ignoreCursor === false, "the dialog's corner takes clicks");
+        const dialog = (f) => Array.isArray(f) && f.some((r) => r.x === 20 && r.y === 20 && r.w === 200 && r.h === 120);
+        await fensterBis((f) => dialog(f.klickFlaechen), "the dialog takes clicks");
+        await page.mouse.move(220, 140);
         assert.equal(await page.locator(".app.idle").count(), 1);
-        await testAction("cursor", { x: 968 + 230, y: 68 + 140 });
-        await fensterBis((f) => f.ignoreCursor === true, "beside the dialog clicks fall through");
         await page.evaluate(() => document.getElementById("e2e-dialog")?.remove());
+        await fensterBis((f) => Array.isArray(f.klickFlaechen) && !dialog(f.klickFlaechen), "beside the figure clicks fall through");
     });
 
     it("walks onto a second monitor with the keyboard", async () => {

@@ -158,17 +158,16 @@ describe("a new user's first hour", () => {
         await page.keyboard.press("Escape");
         await page.locator(".app.idle").waitFor();
         assert.equal(await page.evaluate(() => document.activeElement?.tagName), "BODY");
-        const geparkt = await fensterBis((f) => f.ignoreCursor !== null, "parked");
-        await testAction("cursor", { x: 100, y: 100 });
-        await fensterBis((f) => f.ignoreCursor === true, "clicks fall through beside the figure");
+        // The idle overlay takes clicks only in its regions: the figure's box first.
+        const box = (f) => Array.isArray(f) && f[0]?.x === 325 && f[0]?.w === 290 && f[0]?.h === 380;
+        await page.mouse.move(100, 100);
+        await fensterBis((f) => box(f.klickFlaechen), "clicks fall through beside the figure");
         await bild("figur-ruhe");
 
         // Over the figure's box (its centre 470 px right of the window's left edge, its feet 184 px above the bottom).
-        const fx = geparkt.x + 470;
-        const fy = geparkt.y + 1000 - 184 - 120;
-        await testAction("cursor", { x: fx, y: fy });
+        await page.mouse.move(470, 1000 - 184 - 120, { steps: 3 });
         await page.locator(".app.hover").waitFor();
-        await fensterBis((f) => f.ignoreCursor === false, "clicks taken over the figure");
+        await fensterBis((f) => f.klickFlaechen === null, "clicks taken over the figure");
         await bild("figur-hover");
 
         assert.deepEqual(pageErrors, []);

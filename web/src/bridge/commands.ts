@@ -110,6 +110,8 @@ export interface Commands {
     copy_file: Cmd<{ src: string; dest: string }, null>;
     cursor_pos: Cmd<NoArgs, [number, number]>;
     discard_file: Cmd<{ path: string }, null>;
+    /** The parts of the calling window that take clicks (logical pixels of the window); null: all of it. */
+    fenster_klickflaechen: Cmd<{ flaechen: { x: number; y: number; w: number; h: number }[] | null }, null>;
     geheimnis_lesen: Cmd<{ name: string }, string | null>;
     geheimnis_setzen: Cmd<{ name: string; wert: string | null }, null>;
     open_app_folder: Cmd<NoArgs, null>;

@@ -14,7 +14,7 @@ import {
     toOnboardingGeometry,
 } from "./fenster";
 import { figurZustand } from "./klickDurch";
-import { overlayEreignisse, padSchritt } from "./steuerung";
+import { klickFlaechenStarten, overlayEreignisse, padSchritt } from "./steuerung";
 import { monitor, TestDesktop } from "./testDesktop";
 import { applyAlwaysOnTop, setAlwaysOnTopSetting, vorneSchalten } from "./vordergrund";
 import { dragFigure } from "./ziehen";
@@ -300,6 +300,37 @@ describe("dragging the figure", () => {
         expect(desktop.aenderungen).toEqual([]);
         expect([figurZustand.ziehen, figurZustand.hoverGesperrt]).toEqual([false, false]);
         expect(klickKommtDurch(u.ziel)).toBe(true);
+    });
+});
+
+describe("the click regions through the bridge", () => {
+    const warten = () => new Promise((r) => setTimeout(r, 0));
+    const seite = {
+        groesse: () => ({ breite: 940, hoehe: 1000 }),
+        fangen: () => [],
+        beobachten: () => () => {},
+    };
+    const BOX = { x: 325, y: 486, w: 290, h: 380 };
+
+    it("reach the window, again after the native side's own 'take all clicks', and none once stopped", async () => {
+        const store = erzeugeAppStore();
+        store.getState().setView("dancer");
+        store.getState().setMode("idle");
+        const stopp = klickFlaechenStarten(store, seite);
+        await warten();
+        expect(desktop.fenster.klickFlaechen).toEqual([BOX]);
+        desktop.hub.emit("strahl-text", "markiert");
+        await warten();
+        expect(desktop.aenderungen).toEqual(["klickflaechen 1", "klickflaechen 1"]);
+        store.getState().setMode("hover");
+        await warten();
+        expect(desktop.fenster.klickFlaechen).toBeNull();
+        store.getState().setMode("idle");
+        await warten();
+        stopp();
+        await warten();
+        expect(desktop.aenderungen).toEqual(["klickflaechen 1", "klickflaechen 1", "klickflaechen null", "klickflaechen 1", "klickflaechen null"]);
+        expect(desktop.fenster.ignoreCursor).toBeNull();
     });
 });
 

@@ -14,9 +14,7 @@ import {
 import { useAppStore } from "../../store/appStore";
 import { vorneEinstellung } from "./vordergrund";
 import {
-    fangRechteck,
     fussHoehe,
-    hitBox,
     inGrenzen,
     cursorSkala,
     kopfHoehe,
@@ -28,7 +26,6 @@ import {
     type Figur,
     type MonitorGrenzen,
     type Punkt,
-    type Rechteck,
 } from "./geometrie";
 
 type Store = typeof useAppStore;
@@ -245,24 +242,6 @@ export async function cursorLogisch(): Promise<Punkt> {
     const [[x, y], liste] = await Promise.all([invoke("cursor_pos"), monitore()]);
     const s = cursorSkala(liste);
     return { x: x / s, y: y / s };
-}
-
-/** The figure's hit box now, or null when the window cannot be asked. */
-export async function aktuelleHitBox(store: Store = useAppStore): Promise<Rechteck | null> {
-    try {
-        const l = await lage();
-        return hitBox(l.position, l.groesse, l.skala, figurVon(store), store.getState().liftY);
-    } catch {
-        return null;
-    }
-}
-
-/** The screen rectangles of the page's elements marked `data-fangen`. */
-export async function fangRechtecke(elemente: ArrayLike<Element>, zoom: number): Promise<Rechteck[]> {
-    if (elemente.length === 0) return [];
-    const w = fenster();
-    const [innen, skala] = await Promise.all([w.innerPosition(), w.scaleFactor()]);
-    return Array.from(elemente, (el) => fangRechteck(innen, skala, el.getBoundingClientRect(), zoom));
 }
 
 export { alleGrenzen, lage };

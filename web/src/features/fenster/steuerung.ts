@@ -1,21 +1,12 @@
 // What moves the overlay window besides dragging: the direction pad's steps with the walking figure, the
-// check after the window moved, the native events that bring the figure back, and the click-through loop
-// with the page's own reads.
-import { getCurrentWindow, listen, type UnlistenFn } from "../../bridge";
+// check after the window moved, the native events that bring the figure back, and the window's click
+// regions with hovering on the real page.
+import { getCurrentWindow, invoke, listen, listenScoped, type UnlistenFn } from "../../bridge";
 import { useAppStore } from "../../store/appStore";
 import type { View } from "../../store/types";
 import { weltUmschalten } from "../rahmen/weltWechsel";
-import {
-    aktuelleHitBox,
-    centerWindow,
-    clampWindow,
-    cursorLogisch,
-    fangRechtecke,
-    moveWindowStep,
-    placeFigureAt,
-    toDancerGeometry,
-} from "./fenster";
-import { starteKlickDurch } from "./klickDurch";
+import { centerWindow, clampWindow, moveWindowStep, placeFigureAt, toDancerGeometry } from "./fenster";
+import { starteKlickFlaechen, zeigerBewegt, zeigerWeg, type Flaeche, type KlickSeite } from "./klickDurch";
 import { applyAlwaysOnTop, setAlwaysOnTopSetting } from "./vordergrund";
 
 type Store = typeof useAppStore;
@@ -140,17 +131,92 @@ export function overlayEreignisse(store: Store = useAppStore): () => void {
     };
 }
 
-/** The click-through loop on the real window and page; returns its stop. */
-export function klickDurchStarten(store: Store = useAppStore): () => void {
-    return starteKlickDurch(store, {
-        lesen: async () => {
-            const [cursor, box, fangen] = await Promise.all([
-                cursorLogisch(),
-                aktuelleHitBox(store),
-                fangRechtecke(document.querySelectorAll("[data-fangen]"), store.getState().zoom),
-            ]);
-            return { cursor, box, fangen };
+const FANGEN = "[data-fangen]";
+
+/**
+ * The real page as the click regions read it: the window's size, the marked elements, and what may change
+ * them (the window's or the page's size, marked elements appearing, going or changing size).
+ */
+export function echteSeite(dok: Document = document): KlickSeite {
+    const fenster = dok.defaultView ?? window;
+    return {
+        groesse: () => ({ breite: fenster.innerWidth, hoehe: fenster.innerHeight }),
+        fangen: () => Array.from(dok.querySelectorAll(FANGEN), (el) => el.getBoundingClientRect()),
+        beobachten: (neu) => {
+            const groessen = new ResizeObserver(() => neu());
+            let beobachtet: Element[] = [];
+            const markierteBeobachten = () => {
+                for (const el of beobachtet) groessen.unobserve(el);
+                beobachtet = Array.from(dok.querySelectorAll(FANGEN));
+                for (const el of beobachtet) groessen.observe(el);
+            };
+            groessen.observe(dok.documentElement);
+            markierteBeobachten();
+            // Only changes that touch a marked element or one that holds some: the figure's frames change the
+            // page many times a second and concern no region.
+            const betrifft = (n: Node) => n instanceof Element && (n.matches(FANGEN) || n.querySelector(FANGEN) !== null);
+            const baum = new MutationObserver((aenderungen) => {
+                const zaehlt = aenderungen.some((a) =>
+                    a.type === "attributes"
+                        ? a.attributeName === "data-fangen" || betrifft(a.target)
+                        : [...a.addedNodes, ...a.removedNodes].some(betrifft),
+                );
+                if (!zaehlt) return;
+                markierteBeobachten();
+                neu();
+            });
+            // NB: style and class changes move a marked element without changing its size.
+            baum.observe(dok.body ?? dok.documentElement, {
+                childList: true,
+                subtree: true,
+                attributes: true,
+                attributeFilter: ["data-fangen", "style", "class", "hidden"],
+            });
+            fenster.addEventListener("resize", neu);
+            return () => {
+                baum.disconnect();
+                groessen.disconnect();
+                fenster.removeEventListener("resize", neu);
+            };
         },
-        ignorieren: (an) => getCurrentWindow().setIgnoreCursorEvents(an),
-    });
+    };
+}
+
+/** Native events after which the native side has made the whole window take clicks by itself. */
+const SELBST_GESETZT = ["quonda-center", "quonda-welt", "quonda-gross", "strahl-text", "strahl-fehler"];
+
+/**
+ * The window's click regions from `seite`, sent through the bridge; sent again after the native side set
+ * the window's clicks itself. Returns the stop, which makes the window take all clicks.
+ */
+export function klickFlaechenStarten(store: Store, seite: KlickSeite, planen?: (fn: () => void) => void): () => void {
+    const senden = async (flaechen: Flaeche[] | null) => {
+        await invoke("fenster_klickflaechen", { flaechen });
+    };
+    const steuerung = starteKlickFlaechen(store, { senden }, seite, planen);
+    // The native side's own "take all clicks" replaces the regions: they are sent again after it.
+    const weg = SELBST_GESETZT.map((name) => listenScoped(name, () => steuerung.erneuern()));
+    return () => {
+        for (const w of weg) w();
+        steuerung.stopp();
+    };
+}
+
+/** The window's click regions and hovering on the real window and page; returns the stop. */
+export function klickDurchStarten(store: Store = useAppStore, dok: Document = document): () => void {
+    const seite = echteSeite(dok);
+    const stopp = klickFlaechenStarten(store, seite);
+    // NB: moves only, not "pointerover": that comes too when the page changes under a resting pointer, and the
+    // interface put away with the pointer on the figure would open again at once.
+    const bewegt = (e: PointerEvent) => zeigerBewegt(store, seite.groesse(), { x: e.clientX, y: e.clientY });
+    const raus = (e: MouseEvent) => {
+        if (e.relatedTarget === null) zeigerWeg();
+    };
+    dok.addEventListener("pointermove", bewegt, true);
+    dok.addEventListener("mouseout", raus, true);
+    return () => {
+        dok.removeEventListener("pointermove", bewegt, true);
+        dok.removeEventListener("mouseout", raus, true);
+        stopp();
+    };
 }

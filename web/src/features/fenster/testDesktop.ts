@@ -11,6 +11,8 @@ export interface Fenster {
     alwaysOnTop: boolean;
     allWorkspaces: boolean;
     ignoreCursor: boolean | null;
+    /** The page's click regions: undefined until sent, null for the whole window. */
+    klickFlaechen?: { x: number; y: number; w: number; h: number }[] | null;
     fullscreen: boolean;
     focused: boolean;
 }
@@ -91,6 +93,11 @@ export class TestDesktop {
         // The page may not show or unminimise its own window.
         for (const name of ["show", "unminimize"]) h(w(name), () => Promise.reject(`Command plugin:window|${name} not allowed by ACL`));
         h("cursor_pos", () => this.cursor);
+        h("fenster_klickflaechen", (a: { flaechen: Fenster["klickFlaechen"] }) => {
+            this.fenster.klickFlaechen = a.flaechen;
+            merke(`klickflaechen ${a.flaechen === null ? "null" : a.flaechen?.length}`);
+            return null;
+        });
         h("vordergrund_menue", (a: { an: boolean }) => (merke(`menue ${a.an}`), null));
         h("vordergrund_setzen", (a: { an: boolean }) => {
             this.fenster.alwaysOnTop = a.an;

@@ -20,7 +20,7 @@ import { abschliessen } from "../einfuehrung/abschluss";
 import { Einfuehrung } from "../einfuehrung/Einfuehrung";
 import { Zustimmung } from "../rechtliches/Zustimmung";
 import { moveWindowStep } from "../fenster/fenster";
-import { figurZustand } from "../fenster/klickDurch";
+import { zeigerKommt } from "../fenster/klickDurch";
 import { klickDurchStarten, overlayEreignisse } from "../fenster/steuerung";
 import "../fenster/overlay.css";
 import { fensterEreignisse, knotenAktionen, navigateTo } from "../orbit/navigation";
@@ -249,7 +249,7 @@ function Taenzer() {
                         "--nav-dicke": `${rahmen.dicke}px`,
                     } as CSSProperties
                 }
-                onPointerEnter={() => s.mode === "idle" && !figurZustand.hoverGesperrt && s.setMode("hover")}
+                onPointerEnter={() => zeigerKommt(useAppStore)}
                 onPointerLeave={() => s.mode === "hover" && s.setMode("idle")}
             >
                 {s.mode !== "idle" && <PlasmaHintergrund />}
