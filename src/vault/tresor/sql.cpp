@@ -274,6 +274,8 @@ Result<SqlErgebnis> durchlaufen(Tresor const& tresor, std::string const& db, std
         return fail(format_text(texte::nicht_geoeffnet, { db }));
     PoolVerbindung verbindung = TRY(std::move(geholt));
     sqlite3* const roh = verbindung->roh();
+    // NB: held to the page's rules also when SQLite prepares a statement again while it runs.
+    auto const seite = verbindung->zugriff().fuer_seite();
     // NB: declared after the connection: its statements go back to the connection's cache, reset and with
     // their bindings cleared, before the connection goes back to the pool.
     Anweisungen anweisungen = verbindung->vorbereiten(query);
@@ -283,7 +285,7 @@ Result<SqlErgebnis> durchlaufen(Tresor const& tresor, std::string const& db, std
     for (std::size_t i = 0;; ++i) {
         auto vorbereitet = anweisungen.anweisung(i);
         if (!vorbereitet)
-            return fail(verbindung->zugriff().fehler(roh, std::move(vorbereitet).error()));
+            return fail(std::move(vorbereitet).error());
         sqlite3_stmt* anweisung = *vorbereitet;
         if (anweisung == nullptr)
             break;
