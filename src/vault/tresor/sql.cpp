@@ -250,10 +250,14 @@ struct Zeilenform {
 };
 
 // SQLite's message for a statement that failed, or ours naming `vorgang` when the disk is full: SQLITE_FULL,
-// or an input/output error whose system error is ENOSPC or EDQUOT (SQLite reports a full quota that way).
-std::string schrittfehler(sqlite3* roh, std::string_view vorgang)
+// or an input/output error whose system error is ENOSPC or EDQUOT (SQLite reports a full quota that way). A
+// refusal of the connection's `zugriff` while the statement ran (a pragma read as a table is authorized only
+// then) is given in its words.
+std::string schrittfehler(sqlite3* roh, Seitenzugriff const& zugriff, std::string_view vorgang)
 {
     int const code = sqlite3_extended_errcode(roh) & 0xff;
+    if (code == SQLITE_AUTH)
+        return zugriff.fehler(sqlite3_errmsg(roh));
     std::error_code const system(sqlite3_system_errno(roh), std::system_category());
     if (code == SQLITE_FULL || (code == SQLITE_IOERR && ist_speicher_voll(system)))
         return speicher_voll_text(vorgang);
@@ -299,7 +303,7 @@ Result<SqlErgebnis> durchlaufen(Tresor const& tresor, std::string const& db, std
             erste = false;
         }
         if (schritt != SQLITE_DONE)
-            return fail(schrittfehler(roh, vorgang));
+            return fail(schrittfehler(roh, verbindung->zugriff(), vorgang));
         // NB: SQLite repeats the count of the last INSERT, UPDATE or DELETE after any other statement (a
         // SELECT, a COMMIT); only a statement that changed rows itself adds its count.
         if (sqlite3_total_changes64(roh) != vorher)
