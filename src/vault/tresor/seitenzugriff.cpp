@@ -236,8 +236,10 @@ void Seitenzugriff::beginnen()
 
 bool Seitenzugriff::zulassen(sqlite3* db, sqlite3_stmt* anweisung, std::string_view text)
 {
-    if (frei_ || verweigert_)
-        return !verweigert_;
+    if (frei_)
+        return true;
+    if (verweigert_)
+        return false;
     if (schema_geschrieben_ && !schema_befehl_) {
         verweigert_ = schema_geschrieben_;
         return false;
