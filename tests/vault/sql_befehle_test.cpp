@@ -155,8 +155,8 @@ TEST(SqlBefehle, ThePageMayNotAttachFilesOrTouchTheKey)
         { "the key pragma", "PRAGMA key = 'x'", fehler("PRAGMA key") },
         { "a cipher setting", "PRAGMA cipher_plaintext_header_size = 32", fehler("PRAGMA cipher_plaintext_header_size") },
         { "the cipher's log file", "PRAGMA cipher_log = '" + fremd.string() + "'", fehler("PRAGMA cipher_log") },
-        { "other pragmas, and reading a cipher setting, still work",
-            "PRAGMA foreign_keys = ON; PRAGMA user_version = 3; PRAGMA cipher_version", R"({"rowsAffected":0,"lastInsertId":2})" },
+        { "allowed pragmas, and reading a cipher setting, still work",
+            "PRAGMA foreign_keys = ON; PRAGMA user_version; PRAGMA cipher_version", R"({"rowsAffected":0,"lastInsertId":2})" },
         { "ordinary statements still work", "INSERT INTO t VALUES ('c')", R"({"rowsAffected":1,"lastInsertId":3})" },
     };
     for (auto const& c : cases) {

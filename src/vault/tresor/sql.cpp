@@ -250,10 +250,14 @@ struct Zeilenform {
 };
 
 // SQLite's message for a statement that failed, or ours naming `vorgang` when the disk is full: SQLITE_FULL,
-// or an input/output error whose system error is ENOSPC or EDQUOT (SQLite reports a full quota that way).
-std::string schrittfehler(sqlite3* roh, std::string_view vorgang)
+// or an input/output error whose system error is ENOSPC or EDQUOT (SQLite reports a full quota that way). A
+// refusal of the connection's `zugriff` while the statement ran (a pragma read as a table is authorized only
+// then) is given in its words.
+std::string schrittfehler(sqlite3* roh, Seitenzugriff const& zugriff, std::string_view vorgang)
 {
     int const code = sqlite3_extended_errcode(roh) & 0xff;
+    if (code == SQLITE_AUTH)
+        return zugriff.fehler(sqlite3_errmsg(roh));
     std::error_code const system(sqlite3_system_errno(roh), std::system_category());
     if (code == SQLITE_FULL || (code == SQLITE_IOERR && ist_speicher_voll(system)))
         return speicher_voll_text(vorgang);
@@ -274,6 +278,8 @@ Result<SqlErgebnis> durchlaufen(Tresor const& tresor, std::string const& db, std
         return fail(format_text(texte::nicht_geoeffnet, { db }));
     PoolVerbindung verbindung = TRY(std::move(geholt));
     sqlite3* const roh = verbindung->roh();
+    // NB: held to the page's rules also when SQLite prepares a statement again while it runs.
+    auto const seite = verbindung->zugriff().fuer_seite();
     // NB: declared after the connection: its statements go back to the connection's cache, reset and with
     // their bindings cleared, before the connection goes back to the pool.
     Anweisungen anweisungen = verbindung->vorbereiten(query);
@@ -283,7 +289,7 @@ Result<SqlErgebnis> durchlaufen(Tresor const& tresor, std::string const& db, std
     for (std::size_t i = 0;; ++i) {
         auto vorbereitet = anweisungen.anweisung(i);
         if (!vorbereitet)
-            return fail(verbindung->zugriff().fehler(roh, std::move(vorbereitet).error()));
+            return fail(std::move(vorbereitet).error());
         sqlite3_stmt* anweisung = *vorbereitet;
         if (anweisung == nullptr)
             break;
@@ -297,7 +303,7 @@ Result<SqlErgebnis> durchlaufen(Tresor const& tresor, std::string const& db, std
             erste = false;
         }
         if (schritt != SQLITE_DONE)
-            return fail(schrittfehler(roh, vorgang));
+            return fail(schrittfehler(roh, verbindung->zugriff(), vorgang));
         // NB: SQLite repeats the count of the last INSERT, UPDATE or DELETE after any other statement (a
         // SELECT, a COMMIT); only a statement that changed rows itself adds its count.
         if (sqlite3_total_changes64(roh) != vorher)

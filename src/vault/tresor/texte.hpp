@@ -11,8 +11,8 @@ inline constexpr char const* umschreiben_fehlgeschlagen = "Umschreiben fehlgesch
 inline constexpr char const* kopie_weicht_ab
     = "Die verschlüsselte Kopie stimmt nicht mit dem Original überein — nichts geändert.";
 
-// A statement of the page that SQLite's authorizer refused; filled with what it tried ("ATTACH", "DETACH",
-// "PRAGMA rekey").
+// A statement of the page that the vault refused; filled with what it tried ("ATTACH", "PRAGMA rekey",
+// "PRAGMA writable_schema", "load_extension", "VACUUM INTO", "DELETE sqlite_master").
 inline constexpr char const* nicht_erlaubt
     = "Diese SQL-Anweisung ist nicht erlaubt: {} — die Oberfläche darf keine weitere Datei anhängen und den "
       "Schlüssel nicht ändern.";

@@ -194,8 +194,17 @@ Result<sqlite3_stmt*> Anweisungen::anweisung(std::size_t index)
         sqlite3_stmt* stmt = nullptr;
         int const laenge = static_cast<int>(e.text.size() - e.rest);
         unsigned const flags = eigener_ ? 0 : SQLITE_PREPARE_PERSISTENT;
-        if (sqlite3_prepare_v3(verbindung_->db_, anfang, laenge, flags, &stmt, &ende) != SQLITE_OK)
-            return fail(sqlite3_errmsg(verbindung_->db_));
+        Seitenzugriff& zugriff = verbindung_->zugriff_;
+        zugriff.beginnen();
+        if (sqlite3_prepare_v3(verbindung_->db_, anfang, laenge, flags, &stmt, &ende) != SQLITE_OK) {
+            zugriff.zulassen(verbindung_->db_, nullptr, std::string_view(anfang, static_cast<std::size_t>(laenge)));
+            return fail(zugriff.fehler(sqlite3_errmsg(verbindung_->db_)));
+        }
+        // NB: a refused statement never enters the cache, so it is checked again the next time.
+        if (!zugriff.zulassen(verbindung_->db_, stmt, {})) {
+            sqlite3_finalize(stmt);
+            return fail(zugriff.fehler({}));
+        }
         e.rest = static_cast<std::size_t>(ende - e.text.data());
         // Blanks and comments between statements prepare to nothing.
         if (stmt != nullptr)

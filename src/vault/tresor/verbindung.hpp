@@ -100,7 +100,7 @@ public:
     ~Anweisungen();
 
     // Statement `index` (from 0), or null past the last one; a statement that does not prepare fails with
-    // SQLite's text.
+    // SQLite's text, one the connection's `zugriff` refuses with the refusal in words.
     Result<sqlite3_stmt*> anweisung(std::size_t index);
 
 private:
