@@ -216,6 +216,19 @@ void wartende_pflegen(Server& s, SyncEinstellungen const& e)
     }
 }
 
+// Under `verbindungen_mutex`: makes a waiting place free by closing the peer's longest waiting connection whose
+// head is not yet complete; false when every waiting one has its head complete (real requests, which keep
+// their places).
+bool langsamen_wartenden_schliessen(Server::Gegenstelle& g, SyncEinstellungen const& e)
+{
+    auto langsam = std::ranges::find_if(g.wartend, [&](auto const& w) { return !kopf_liegt_bereit(w.fd, e.kopf_grenze); });
+    if (langsam == g.wartend.end())
+        return false;
+    close(langsam->fd);
+    g.wartend.erase(langsam);
+    return true;
+}
+
 // Closes a served connection and hands its slot to the peer's next waiting one, which its thread serves next:
 // one whose head is already complete first, else the longest waiting. None (fd -1) when the peer has none
 // waiting (or the server is ending) and the slot is given back.
@@ -310,12 +323,12 @@ void annahme_schleife(App& app, Server& s, int listener, SyncEinstellungen e)
         std::unique_lock lock(s.verbindungen_mutex);
         auto& g = s.gegenstellen[peer];
         if (g.aktiv >= std::max<std::size_t>(e.max_pro_peer, 1)) {
-            if (g.wartend.size() < e.max_wartend_pro_peer) {
-                g.wartend.push_back(neu);
-                wartende_pflegen(s, e);
-            } else {
+            if (g.wartend.size() >= e.max_wartend_pro_peer && !langsamen_wartenden_schliessen(g, e)) {
                 close(fd);
+                continue;
             }
+            g.wartend.push_back(neu);
+            wartende_pflegen(s, e);
             continue;
         }
         ++g.aktiv;
