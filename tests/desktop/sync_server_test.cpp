@@ -400,7 +400,16 @@ TEST_F(SyncServer, ARequestStillBeingReadWhenTheServerStopsGets401)
     int fd = verbinden("127.0.0.1", port);
     ASSERT_GE(fd, 0);
     senden(fd, "POST /sync HTTP/1.1\r\nAuthorization: Bearer " + token + "\r\n");
-    std::this_thread::sleep_for(100ms);
+    // Taken in and being read, not still in the listen queue that the stop closes.
+    auto angenommen = [&] {
+        auto& s = sync::server(t.app());
+        std::lock_guard lock(s.verbindungen_mutex);
+        return s.verbindungen.size();
+    };
+    for (int i = 0; i < 500 && angenommen() == 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(angenommen(), 1u);
+    std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(t.call("sync_stop"));
     senden(fd, "\r\n");
     EXPECT_EQ(zerlegen(bis_zum_ende(fd)).status, 401);
@@ -672,10 +681,16 @@ TEST_F(SyncServer, WhenAllSlotsAreTakenTheOldestSlowHeadMakesRoomAndAServedReque
         char const* what;
         std::size_t max_verbindungen;
         std::size_t max_pro_peer;
+        std::string quelle;
     };
     Case const cases[] = {
-        { "all slots of the server", 2, 8 },
-        { "all slots of the peer", 64, 2 },
+        { "all slots of the server", 2, 8, "127.0.0.5" },
+        { "all slots of the peer", 64, 2, "127.0.0.6" },
+    };
+    auto bedient = [&] {
+        auto& s = sync::server(t.app());
+        std::lock_guard lock(s.verbindungen_mutex);
+        return s.verbindungen.size();
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -683,19 +698,25 @@ TEST_F(SyncServer, WhenAllSlotsAreTakenTheOldestSlowHeadMakesRoomAndAServedReque
         e.max_pro_peer = c.max_pro_peer;
         einstellen(e);
         auto port = starten();
-        int alt = verbinden("127.0.0.1", port, "127.0.0.5");
-        std::this_thread::sleep_for(20ms);
-        int jung = verbinden("127.0.0.1", port, "127.0.0.5");
+        int alt = verbinden("127.0.0.1", port, c.quelle);
         ASSERT_GE(alt, 0);
-        ASSERT_GE(jung, 0);
         senden(alt, "POST /sync HTTP/1.1\r\n");
+        for (int i = 0; i < 500 && bedient() < 1; ++i)
+            std::this_thread::sleep_for(10ms);
+        int jung = verbinden("127.0.0.1", port, c.quelle);
+        ASSERT_GE(jung, 0);
         senden(jung, "POST /sync HTTP/1.1\r\n");
-        EXPECT_EQ(zerlegen(anfragen(port, post("neu"), "127.0.0.1", "127.0.0.5")).body, "echo:neu");
+        for (int i = 0; i < 500 && bedient() < 2; ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(bedient(), 2u);
+        EXPECT_EQ(zerlegen(anfragen(port, post("neu"), "127.0.0.1", c.quelle)).body, "echo:neu");
         EXPECT_TRUE(geschlossen(alt, 5s));
         EXPECT_FALSE(geschlossen(jung, 100ms));
         close(alt);
         close(jung);
         ASSERT_TRUE(t.call("sync_stop"));
+        for (int i = 0; i < 500 && bedient() > 0; ++i)
+            std::this_thread::sleep_for(10ms);
     }
 }
 
@@ -801,7 +822,7 @@ TEST_F(SyncServer, FiveHundredRequestsAreAllAnsweredWhile64SlowPeersHoldTheirSlo
         auto vorher = t.events("sync-anfrage").size();
         {
             Schnecken schnecken(port, 64, c.quelle, 100ms);
-            ASSERT_EQ(schnecken.verbunden_, 64);
+            ASSERT_GE(schnecken.verbunden_, 64);
             EXPECT_EQ(fuenfhundert_echos(port, "127.0.0.1", c.parallel, 10s), 500);
             EXPECT_EQ(schnecken.beantwortet_, 0);
         }

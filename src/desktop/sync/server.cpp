@@ -169,7 +169,7 @@ bool kopf_liegt_bereit(int fd, std::size_t grenze)
 }
 
 // Under `verbindungen_mutex`: shuts down the oldest connection still reading its head (of `peer` only, when
-// given) that has been served for its `schonzeit`; its thread ends and gives up the slot. False when there is
+// given) that has been served for its `schonzeit` and has no complete head waiting in its buffer; its thread ends and gives up the slot. False when there is
 // none.
 bool verdraengen(Server& s, SyncEinstellungen const& e, std::optional<std::uint32_t> peer)
 {
@@ -179,7 +179,9 @@ bool verdraengen(Server& s, SyncEinstellungen const& e, std::optional<std::uint3
     for (auto& [fd, v] : s.verbindungen) {
         if (v.kopf_fertig || v.verdraengt || (peer && v.peer != *peer) || jetzt - v.bedient_seit < e.schonzeit)
             continue;
-        if (!opfer || v.angenommen < opfer->angenommen) {
+        // NB: a head already complete in the buffer belongs to a peer that is not slow, only its thread has not
+        // yet run (a busy machine); it is not cut.
+        if ((!opfer || v.angenommen < opfer->angenommen) && !kopf_liegt_bereit(fd, e.kopf_grenze)) {
             opfer = &v;
             opfer_fd = fd;
         }
