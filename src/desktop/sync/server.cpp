@@ -163,14 +163,15 @@ void bedienen(App& app, Server& s, int fd, Uhr::time_point angenommen, SyncEinst
 // Whether the socket's buffer already holds a complete head (looked at, not taken).
 bool kopf_liegt_bereit(int fd, std::size_t grenze)
 {
-    std::string blick(grenze + 4, '\0');
+    thread_local std::string blick;
+    blick.resize(grenze + 4);
     auto n = recv(fd, blick.data(), blick.size(), MSG_PEEK | MSG_DONTWAIT);
     return n > 0 && kopf_ende(std::string_view(blick.data(), static_cast<std::size_t>(n)));
 }
 
 // Under `verbindungen_mutex`: shuts down the oldest connection still reading its head (of `peer` only, when
-// given) that has been served for its `schonzeit` and has no complete head waiting in its buffer; its thread ends and gives up the slot. False when there is
-// none.
+// given) that has been served for its `schonzeit` and has no complete head waiting in its buffer; its thread
+// ends and gives up the slot. False when there is none.
 bool verdraengen(Server& s, SyncEinstellungen const& e, std::optional<std::uint32_t> peer)
 {
     auto const jetzt = Uhr::now();
@@ -223,7 +224,8 @@ void wartende_pflegen(Server& s, SyncEinstellungen const& e)
 // their places).
 bool langsamen_wartenden_schliessen(Server::Gegenstelle& g, SyncEinstellungen const& e)
 {
-    auto langsam = std::ranges::find_if(g.wartend, [&](auto const& w) { return !kopf_liegt_bereit(w.fd, e.kopf_grenze); });
+    auto langsam = std::ranges::find_if(g.wartend,
+        [&](auto const& w) { return !kopf_liegt_bereit(w.fd, e.kopf_grenze); });
     if (langsam == g.wartend.end())
         return false;
     close(langsam->fd);
@@ -244,12 +246,14 @@ Server::Wartend naechste_verbindung(Server& s, std::uint32_t peer, int fd, SyncE
         if (g != s.gegenstellen.end()) {
             auto& wartend = g->second.wartend;
             if (!wartend.empty() && !s.beendet) {
-                auto bereit = std::ranges::find_if(wartend, [&](auto const& w) { return kopf_liegt_bereit(w.fd, e.kopf_grenze); });
+                auto bereit = std::ranges::find_if(wartend,
+                    [&](auto const& w) { return kopf_liegt_bereit(w.fd, e.kopf_grenze); });
                 if (bereit == wartend.end())
                     bereit = wartend.begin();
                 naechste = *bereit;
                 wartend.erase(bereit);
-                s.verbindungen[naechste.fd] = { .peer = peer, .angenommen = naechste.angenommen, .bedient_seit = Uhr::now() };
+                s.verbindungen[naechste.fd]
+                    = { .peer = peer, .angenommen = naechste.angenommen, .bedient_seit = Uhr::now() };
             } else if (--g->second.aktiv == 0) {
                 s.gegenstellen.erase(g);
             }
