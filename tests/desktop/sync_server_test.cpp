@@ -793,7 +793,7 @@ int fuenfhundert_echos(std::uint16_t port, std::string const& quelle, int parall
 
 } // namespace
 
-TEST_F(SyncServer, FiveHundredRequestsAreAllAnsweredWhile64SlowPeersHoldTheirSlots)
+TEST_F(SyncServer, FiveHundredRequestsAreAllAnsweredWhileSlowPeersHoldTheirSlotsFromAnyMixOfAddresses)
 {
     auto e = sync::einstellungen();
     // Far longer than the whole load takes: a slow peer is only closed by its head time or to make room.
@@ -808,21 +808,24 @@ TEST_F(SyncServer, FiveHundredRequestsAreAllAnsweredWhile64SlowPeersHoldTheirSlo
     auto const grundlinie = faeden();
     struct Case {
         char const* what;
+        int anzahl;
         std::function<std::string(int)> quelle;
         int parallel;
     };
     Case const cases[] = {
-        { "64 slow peers from 64 addresses fill every slot of the server",
+        { "64 slow peers from 64 addresses fill every slot of the server", 64,
             [](int i) { return "127.0.0." + std::to_string(10 + i); }, 8 },
         // 64 slow ones and 4 real ones stay within the phone's 8 slots and 64 waiting places.
-        { "64 slow peers on the phone's own address", [](int) { return std::string("127.0.0.1"); }, 4 },
+        { "64 slow peers on the phone's own address", 64, [](int) { return std::string("127.0.0.1"); }, 4 },
+        { "64 slow peers on the phone's address and 64 on addresses of their own", 128,
+            [](int i) { return i % 2 ? std::string("127.0.0.1") : "127.0.0." + std::to_string(10 + i / 2); }, 4 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
         auto vorher = t.events("sync-anfrage").size();
         {
-            Schnecken schnecken(port, 64, c.quelle, 100ms);
-            ASSERT_GE(schnecken.verbunden_, 64);
+            Schnecken schnecken(port, c.anzahl, c.quelle, 100ms);
+            ASSERT_GE(schnecken.verbunden_, c.anzahl);
             EXPECT_EQ(fuenfhundert_echos(port, "127.0.0.1", c.parallel, 10s), 500);
             EXPECT_EQ(schnecken.beantwortet_, 0);
         }
