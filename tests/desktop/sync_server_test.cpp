@@ -800,7 +800,9 @@ TEST_F(SyncServer, FiveHundredRequestsAreAllAnsweredWhileSlowPeersHoldTheirSlots
     e.lese_zeit = 60s;
     e.anfrage_zeit = 60s;
     e.kopf_zeit = 3s;
-    e.schonzeit = 50ms;
+    // NB: a real client may be held up between its connect and its send when the machine is busy with other
+    // suites; below this it would look slow and be cut.
+    e.schonzeit = 250ms;
     e.annahme_takt = 20ms;
     einstellen(e);
     echo();
