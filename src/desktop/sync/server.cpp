@@ -204,7 +204,9 @@ std::size_t verdraengt_offen(Server const& s, std::optional<std::uint32_t> peer)
 }
 
 // Under `verbindungen_mutex`: closes the peers' waiting connections whose head time has passed, and makes
-// room among a peer's own for each one still waiting.
+// room among a peer's own for each waiting one whose head is complete in its buffer. NB: a waiting head that
+// is not yet complete gets no room, so slow peers that share an address do not push each other out in turn
+// while a real request waits behind them; it gets room once its head is there.
 void wartende_pflegen(Server& s, SyncEinstellungen const& e)
 {
     auto const jetzt = Uhr::now();
@@ -215,7 +217,11 @@ void wartende_pflegen(Server& s, SyncEinstellungen const& e)
             close(w.fd);
             return true;
         });
-        for (auto offen = verdraengt_offen(s, peer); offen < g.wartend.size() && verdraengen(s, e, peer); ++offen) { }
+        if (g.wartend.empty())
+            continue;
+        auto const bereit = static_cast<std::size_t>(std::ranges::count_if(g.wartend,
+            [&](auto const& w) { return kopf_liegt_bereit(w.fd, e.kopf_grenze); }));
+        for (auto offen = verdraengt_offen(s, peer); offen < bereit && verdraengen(s, e, peer); ++offen) { }
     }
 }
 

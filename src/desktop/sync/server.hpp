@@ -14,8 +14,10 @@
 //      peer address. A peer's further connections wait, unread, for one of its own to end: one address cannot
 //      take the slots of the others. A waiting connection whose head is already complete goes first.
 //   6. Slow peers cannot starve real ones: when all slots are taken and another connection waits (in the
-//      listen queue, or behind its own peer's cap), the oldest connection still reading its head and served
-//      for at least `schonzeit` is shut down to make room. A connection past its head is never cut for room.
+//      listen queue, or behind its own peer's cap with its head complete in its buffer), the oldest connection
+//      still reading its head, served for at least `schonzeit` and without a complete head in its buffer, is
+//      shut down to make room. A connection past its head is never cut for room. A peer's full waiting queue
+//      drops its longest waiting incomplete head before it refuses a new connection.
 //   7. Every connection thread is tracked in `faeden`; the accept loop joins those that have ended, and the
 //      end joins all of them. Only the thread serving a connection closes its socket (others shut it down),
 //      so a number is never reused while someone else may still act on it.
