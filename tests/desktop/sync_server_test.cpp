@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 using namespace quonda_ai_lib;
@@ -399,7 +400,16 @@ TEST_F(SyncServer, ARequestStillBeingReadWhenTheServerStopsGets401)
     int fd = verbinden("127.0.0.1", port);
     ASSERT_GE(fd, 0);
     senden(fd, "POST /sync HTTP/1.1\r\nAuthorization: Bearer " + token + "\r\n");
-    std::this_thread::sleep_for(100ms);
+    // Taken in and being read, not still in the listen queue that the stop closes.
+    auto angenommen = [&] {
+        auto& s = sync::server(t.app());
+        std::lock_guard lock(s.verbindungen_mutex);
+        return s.verbindungen.size();
+    };
+    for (int i = 0; i < 500 && angenommen() == 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(angenommen(), 1u);
+    std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(t.call("sync_stop"));
     senden(fd, "\r\n");
     EXPECT_EQ(zerlegen(bis_zum_ende(fd)).status, 401);
@@ -620,5 +630,211 @@ TEST_F(SyncServer, TwoThousandRequestsOver32ConnectionsLoseNoneWhileSilentAndTri
     EXPECT_TRUE(tropfen_zu);
     for (int fd : stumm)
         close(fd);
+    faeden_zurueck(grundlinie, 1000);
+}
+
+TEST_F(SyncServer, AHeadOrABodyTooSlowForItsDeadlineIsClosedEvenWithinTheRequestTime)
+{
+    auto e = sync::einstellungen();
+    e.lese_zeit = 10s;
+    e.anfrage_zeit = 60s;
+    e.kopf_zeit = 1s;
+    e.body_mindestrate = 100;
+    e.body_anlauf = 500ms;
+    einstellen(e);
+    echo();
+    auto port = starten();
+    // One byte per 100 ms: a 300-byte head needs 30 s, a 200-byte body 20 s, where 100 bytes/s allows 2.5 s.
+    struct Case {
+        char const* what;
+        std::string vorab;
+        std::string tropfen;
+    };
+    Case const cases[] = {
+        { "the head byte by byte", "", kopf_300 + std::string(200, 'b') },
+        { "a complete head, then the body byte by byte", kopf_300, std::string(200, 'b') },
+        { "half the body at once, then the rest byte by byte", kopf_300 + std::string(100, 'b'), std::string(100, 'b') },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(tropfend_senden(port, c.vorab, c.tropfen, "127.0.0.1"));
+    }
+    EXPECT_TRUE(t.events("sync-anfrage").empty());
+
+    // A pause within the body's start-up time, then the rest at once, keeps the rate.
+    int fd = verbinden("127.0.0.1", port);
+    ASSERT_GE(fd, 0);
+    senden(fd, kopf_300 + std::string(10, 'b'));
+    std::this_thread::sleep_for(200ms);
+    senden(fd, std::string(190, 'b'));
+    EXPECT_EQ(zerlegen(bis_zum_ende(fd)).body, "groesse:200");
+}
+
+TEST_F(SyncServer, WhenAllSlotsAreTakenTheOldestSlowHeadMakesRoomAndAServedRequestKeepsItsSlot)
+{
+    auto e = sync::einstellungen();
+    e.lese_zeit = 10s;
+    e.schonzeit = 50ms;
+    e.annahme_takt = 20ms;
+    echo();
+    struct Case {
+        char const* what;
+        std::size_t max_verbindungen;
+        std::size_t max_pro_peer;
+        std::string quelle;
+    };
+    Case const cases[] = {
+        { "all slots of the server", 2, 8, "127.0.0.5" },
+        { "all slots of the peer", 64, 2, "127.0.0.6" },
+    };
+    auto bedient = [&] {
+        auto& s = sync::server(t.app());
+        std::lock_guard lock(s.verbindungen_mutex);
+        return s.verbindungen.size();
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        e.max_verbindungen = c.max_verbindungen;
+        e.max_pro_peer = c.max_pro_peer;
+        einstellen(e);
+        auto port = starten();
+        int alt = verbinden("127.0.0.1", port, c.quelle);
+        ASSERT_GE(alt, 0);
+        senden(alt, "POST /sync HTTP/1.1\r\n");
+        for (int i = 0; i < 500 && bedient() < 1; ++i)
+            std::this_thread::sleep_for(10ms);
+        int jung = verbinden("127.0.0.1", port, c.quelle);
+        ASSERT_GE(jung, 0);
+        senden(jung, "POST /sync HTTP/1.1\r\n");
+        for (int i = 0; i < 500 && bedient() < 2; ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(bedient(), 2u);
+        EXPECT_EQ(zerlegen(anfragen(port, post("neu"), "127.0.0.1", c.quelle)).body, "echo:neu");
+        EXPECT_TRUE(geschlossen(alt, 5s));
+        EXPECT_FALSE(geschlossen(jung, 100ms));
+        close(alt);
+        close(jung);
+        ASSERT_TRUE(t.call("sync_stop"));
+        for (int i = 0; i < 500 && bedient() > 0; ++i)
+            std::this_thread::sleep_for(10ms);
+    }
+}
+
+namespace {
+
+// `anzahl` peers that each send `kopf_300` one byte every `takt` and connect again as soon as they are closed,
+// until the end of the object: slow clients that hold whatever slots they get.
+class Schnecken {
+public:
+    Schnecken(std::uint16_t port, int anzahl, std::function<std::string(int)> quelle, std::chrono::milliseconds takt)
+    {
+        for (int i = 0; i < anzahl; ++i) {
+            faeden_.emplace_back([this, port, takt, q = quelle(i)] {
+                while (!ende_) {
+                    int fd = verbinden("127.0.0.1", port, q);
+                    if (fd < 0)
+                        continue;
+                    ++verbunden_;
+                    for (std::size_t b = 0; b < kopf_300.size() && !ende_; ++b) {
+                        if (send(fd, &kopf_300[b], 1, MSG_NOSIGNAL) != 1 || geschlossen(fd, takt))
+                            break;
+                    }
+                    char c;
+                    if (recv(fd, &c, 1, MSG_DONTWAIT) > 0)
+                        ++beantwortet_;
+                    close(fd);
+                }
+            });
+        }
+        for (int i = 0; i < 1000 && verbunden_ < anzahl; ++i)
+            std::this_thread::sleep_for(10ms);
+    }
+    ~Schnecken()
+    {
+        ende_ = true;
+        for (auto& f : faeden_)
+            f.join();
+    }
+
+    std::atomic<int> verbunden_ = 0;
+    std::atomic<int> beantwortet_ = 0;
+
+private:
+    std::atomic<bool> ende_ = false;
+    std::vector<std::thread> faeden_;
+};
+
+// `anzahl` echo requests from `quelle`, `parallel` at a time, each given up after `frist`; answers how many
+// came back right.
+int echos(std::uint16_t port, int anzahl, std::string const& quelle, int parallel, std::chrono::seconds frist)
+{
+    std::atomic<int> richtig = 0;
+    std::vector<std::thread> kunden;
+    for (int k = 0; k < parallel; ++k) {
+        kunden.emplace_back([&, k] {
+            for (int i = k; i < anzahl; i += parallel) {
+                int fd = verbinden("127.0.0.1", port, quelle);
+                if (fd < 0)
+                    continue;
+                timeval zeit { .tv_sec = frist.count(), .tv_usec = 0 };
+                setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &zeit, sizeof zeit);
+                setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &zeit, sizeof zeit);
+                auto body = "n" + std::to_string(i);
+                senden(fd, post(body));
+                if (zerlegen(bis_zum_ende(fd)).body == "echo:" + body)
+                    ++richtig;
+            }
+        });
+    }
+    for (auto& k : kunden)
+        k.join();
+    return richtig;
+}
+
+} // namespace
+
+TEST_F(SyncServer, FiveHundredRequestsAreAllAnsweredWhileSlowPeersHoldTheirSlotsFromAnyMixOfAddresses)
+{
+    auto e = sync::einstellungen();
+    // Far longer than the whole load takes: a slow peer is only closed by its head time or to make room.
+    e.lese_zeit = 60s;
+    e.anfrage_zeit = 60s;
+    e.kopf_zeit = 3s;
+    // NB: a real client may be held up between its connect and its send when the machine is busy with other
+    // suites; below this it would look slow and be cut.
+    e.schonzeit = 250ms;
+    e.annahme_takt = 5ms;
+    einstellen(e);
+    echo();
+    auto port = starten();
+    auto const grundlinie = faeden();
+    struct Case {
+        char const* what;
+        int schnecken;
+        std::function<std::string(int)> quelle;
+        int anfragen;
+        int parallel;
+    };
+    Case const cases[] = {
+        { "64 slow peers from 64 addresses fill every slot of the server", 64,
+            [](int i) { return "127.0.0." + std::to_string(10 + i); }, 500, 8 },
+        // 64 slow ones and 4 real ones stay within the phone's 8 slots and 64 waiting places.
+        { "64 slow peers on the phone's own address", 64, [](int) { return std::string("127.0.0.1"); }, 500, 4 },
+        // NB: fewer requests: with more slow peers than slots, a real one waits in the listen queue behind the
+        // slow ones that connect again, each let in only when an older one has had its `schonzeit`.
+        { "64 slow peers on the phone's address and 64 on addresses of their own", 128,
+            [](int i) { return i % 2 ? std::string("127.0.0.1") : "127.0.0." + std::to_string(10 + i / 2); }, 100, 4 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto vorher = t.events("sync-anfrage").size();
+        {
+            Schnecken schnecken(port, c.schnecken, c.quelle, 100ms);
+            ASSERT_GE(schnecken.verbunden_, c.schnecken);
+            EXPECT_EQ(echos(port, c.anfragen, "127.0.0.1", c.parallel, 10s), c.anfragen);
+            EXPECT_EQ(schnecken.beantwortet_, 0);
+        }
+        EXPECT_EQ(t.events("sync-anfrage").size(), vorher + static_cast<std::size_t>(c.anfragen));
+    }
     faeden_zurueck(grundlinie, 1000);
 }

@@ -20,13 +20,15 @@
 #include <cerrno>
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <vector>
 #include <system_error>
 
 namespace quonda_ai_lib::sync {
 
 namespace {
 
-using Uhr = std::chrono::steady_clock;
+using Uhr = Server::Uhr;
 
 timeval als_timeval(std::chrono::milliseconds zeit)
 {
@@ -75,19 +77,35 @@ bool weiterlesen(int fd, std::string& gelesen, std::size_t block, std::chrono::m
     }
 }
 
+// Marks the head of `fd` complete, after which it is never closed to make room; false when it was shut down
+// for room first.
+bool kopf_melden(Server& s, int fd)
+{
+    std::lock_guard lock(s.verbindungen_mutex);
+    auto v = s.verbindungen.find(fd);
+    if (v == s.verbindungen.end() || v->second.verdraengt)
+        return false;
+    v->second.kopf_fertig = true;
+    return true;
+}
+
 // Serves one connection from head to answer; the caller closes it.
-void bedienen(App& app, Server& s, int fd, SyncEinstellungen const& e)
+void bedienen(App& app, Server& s, int fd, Uhr::time_point angenommen, SyncEinstellungen const& e)
 {
     auto senden = als_timeval(e.sende_zeit);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &senden, sizeof senden);
     auto const frist = Uhr::now() + e.anfrage_zeit;
+    auto const kopf_frist = std::min(frist, angenommen + e.kopf_zeit);
 
     std::string gelesen;
     std::optional<std::size_t> ende;
     while (!(ende = kopf_ende(gelesen))) {
-        if (gelesen.size() > e.kopf_grenze || !weiterlesen(fd, gelesen, e.lese_block, e.lese_zeit, frist))
+        if (gelesen.size() > e.kopf_grenze || !weiterlesen(fd, gelesen, e.lese_block, e.lese_zeit, kopf_frist))
             return;
     }
+    if (!kopf_melden(s, fd))
+        return;
+    auto const kopf_da = Uhr::now();
     auto kopf = kopf_zerlegen(std::string_view(gelesen).substr(0, *ende));
 
     if (!sync_route(kopf.anfragezeile))
@@ -104,7 +122,15 @@ void bedienen(App& app, Server& s, int fd, SyncEinstellungen const& e)
 
     gelesen.erase(0, *ende);
     while (gelesen.size() < kopf.laenge) {
-        if (!weiterlesen(fd, gelesen, e.lese_block, e.lese_zeit, frist))
+        // NB: the next byte is due when the bytes so far, spread over the time since the head, reach the least
+        // rate; one burst may run ahead and then pause as long as the average holds.
+        auto faellig = frist;
+        if (e.body_mindestrate > 0) {
+            auto vorrat = std::chrono::duration<double>(static_cast<double>(gelesen.size())
+                / static_cast<double>(e.body_mindestrate));
+            faellig = std::min(frist, kopf_da + e.body_anlauf + std::chrono::duration_cast<Uhr::duration>(vorrat));
+        }
+        if (!weiterlesen(fd, gelesen, e.lese_block, e.lese_zeit, faellig))
             return;
     }
     gelesen.resize(static_cast<std::size_t>(kopf.laenge));
@@ -134,20 +160,106 @@ void bedienen(App& app, Server& s, int fd, SyncEinstellungen const& e)
     s.wartend.erase(nummer);
 }
 
-// Closes a served connection and answers the peer's next waiting one, which takes over its slot; -1 when the
-// peer has none waiting (or the server is ending) and the slot is given back.
-int naechste_verbindung(Server& s, std::uint32_t peer, int fd)
+// Whether the socket's buffer already holds a complete head (looked at, not taken).
+bool kopf_liegt_bereit(int fd, std::size_t grenze)
 {
-    int naechste = -1;
+    thread_local std::string blick;
+    blick.resize(grenze + 4);
+    auto n = recv(fd, blick.data(), blick.size(), MSG_PEEK | MSG_DONTWAIT);
+    return n > 0 && kopf_ende(std::string_view(blick.data(), static_cast<std::size_t>(n)));
+}
+
+// Under `verbindungen_mutex`: shuts down the oldest connection still reading its head (of `peer` only, when
+// given) that has been served for its `schonzeit` and has no complete head waiting in its buffer; its thread
+// ends and gives up the slot. False when there is none.
+bool verdraengen(Server& s, SyncEinstellungen const& e, std::optional<std::uint32_t> peer)
+{
+    auto const jetzt = Uhr::now();
+    Server::Verbindung* opfer = nullptr;
+    int opfer_fd = -1;
+    for (auto& [fd, v] : s.verbindungen) {
+        if (v.kopf_fertig || v.verdraengt || (peer && v.peer != *peer) || jetzt - v.bedient_seit < e.schonzeit)
+            continue;
+        // NB: a head already complete in the buffer belongs to a peer that is not slow, only its thread has not
+        // yet run (a busy machine); it is not cut.
+        if ((!opfer || v.angenommen < opfer->angenommen) && !kopf_liegt_bereit(fd, e.kopf_grenze)) {
+            opfer = &v;
+            opfer_fd = fd;
+        }
+    }
+    if (!opfer)
+        return false;
+    opfer->verdraengt = true;
+    shutdown(opfer_fd, SHUT_RDWR);
+    return true;
+}
+
+// Under `verbindungen_mutex`: connections shut down for room whose threads have not yet ended (of `peer` only,
+// when given).
+std::size_t verdraengt_offen(Server const& s, std::optional<std::uint32_t> peer)
+{
+    return static_cast<std::size_t>(std::ranges::count_if(s.verbindungen, [&](auto const& eintrag) {
+        return eintrag.second.verdraengt && (!peer || eintrag.second.peer == *peer);
+    }));
+}
+
+// Under `verbindungen_mutex`: closes the peers' waiting connections whose head time has passed, and makes
+// room among a peer's own for each waiting one whose head is complete in its buffer. NB: a waiting head that
+// is not yet complete gets no room, so slow peers that share an address do not push each other out in turn
+// while a real request waits behind them; it gets room once its head is there.
+void wartende_pflegen(Server& s, SyncEinstellungen const& e)
+{
+    auto const jetzt = Uhr::now();
+    for (auto& [peer, g] : s.gegenstellen) {
+        std::erase_if(g.wartend, [&](Server::Wartend const& w) {
+            if (jetzt - w.angenommen < e.kopf_zeit)
+                return false;
+            close(w.fd);
+            return true;
+        });
+        if (g.wartend.empty())
+            continue;
+        auto const bereit = static_cast<std::size_t>(std::ranges::count_if(g.wartend,
+            [&](auto const& w) { return kopf_liegt_bereit(w.fd, e.kopf_grenze); }));
+        for (auto offen = verdraengt_offen(s, peer); offen < bereit && verdraengen(s, e, peer); ++offen) { }
+    }
+}
+
+// Under `verbindungen_mutex`: makes a waiting place free by closing the peer's longest waiting connection whose
+// head is not yet complete; false when every waiting one has its head complete (real requests, which keep
+// their places).
+bool langsamen_wartenden_schliessen(Server::Gegenstelle& g, SyncEinstellungen const& e)
+{
+    auto langsam = std::ranges::find_if(g.wartend,
+        [&](auto const& w) { return !kopf_liegt_bereit(w.fd, e.kopf_grenze); });
+    if (langsam == g.wartend.end())
+        return false;
+    close(langsam->fd);
+    g.wartend.erase(langsam);
+    return true;
+}
+
+// Closes a served connection and hands its slot to the peer's next waiting one, which its thread serves next:
+// one whose head is already complete first, else the longest waiting. None (fd -1) when the peer has none
+// waiting (or the server is ending) and the slot is given back.
+Server::Wartend naechste_verbindung(Server& s, std::uint32_t peer, int fd, SyncEinstellungen const& e)
+{
+    Server::Wartend naechste;
     {
         std::lock_guard lock(s.verbindungen_mutex);
         s.verbindungen.erase(fd);
         auto g = s.gegenstellen.find(peer);
         if (g != s.gegenstellen.end()) {
-            if (!g->second.wartend.empty() && !s.beendet) {
-                naechste = g->second.wartend.front();
-                g->second.wartend.pop_front();
-                s.verbindungen.insert(naechste);
+            auto& wartend = g->second.wartend;
+            if (!wartend.empty() && !s.beendet) {
+                auto bereit = std::ranges::find_if(wartend,
+                    [&](auto const& w) { return kopf_liegt_bereit(w.fd, e.kopf_grenze); });
+                if (bereit == wartend.end())
+                    bereit = wartend.begin();
+                naechste = *bereit;
+                wartend.erase(bereit);
+                s.verbindungen[naechste.fd]
+                    = { .peer = peer, .angenommen = naechste.angenommen, .bedient_seit = Uhr::now() };
             } else if (--g->second.aktiv == 0) {
                 s.gegenstellen.erase(g);
             }
@@ -159,20 +271,50 @@ int naechste_verbindung(Server& s, std::uint32_t peer, int fd)
 }
 
 // Serves `fd` and then the peer's connections that wait for it, one after another.
-void bedienen_bis_keine_wartet(App& app, Server& s, std::uint32_t peer, int fd, SyncEinstellungen const& e)
+void bedienen_bis_keine_wartet(App& app, Server& s, std::uint32_t peer, Server::Wartend w, SyncEinstellungen const& e)
 {
-    while (fd >= 0) {
-        bedienen(app, s, fd, e);
-        fd = naechste_verbindung(s, peer, fd);
+    while (w.fd >= 0) {
+        bedienen(app, s, w.fd, w.angenommen, e);
+        w = naechste_verbindung(s, peer, w.fd, e);
     }
+}
+
+// Joins the connection threads that have ended.
+void faeden_ernten(Server& s)
+{
+    std::vector<std::thread> fertig;
+    {
+        std::lock_guard lock(s.verbindungen_mutex);
+        for (auto nummer : s.beendete_faeden) {
+            auto f = s.faeden.find(nummer);
+            if (f != s.faeden.end()) {
+                fertig.push_back(std::move(f->second));
+                s.faeden.erase(f);
+            }
+        }
+        s.beendete_faeden.clear();
+    }
+    for (auto& f : fertig)
+        f.join();
+}
+
+// Whether a connection waits in the listen queue.
+bool anfrage_wartet(int listener)
+{
+    pollfd p { .fd = listener, .events = POLLIN, .revents = 0 };
+    return poll(&p, 1, 0) > 0;
 }
 
 void annahme_schleife(App& app, Server& s, int listener, SyncEinstellungen e)
 {
     while (s.laeuft) {
+        faeden_ernten(s);
         {
             std::unique_lock lock(s.verbindungen_mutex);
+            wartende_pflegen(s, e);
             if (s.verbindungen.size() >= e.max_verbindungen) {
+                if (verdraengt_offen(s, std::nullopt) == 0 && anfrage_wartet(listener))
+                    verdraengen(s, e, std::nullopt);
                 s.verbindungen_signal.wait_for(lock, e.annahme_takt);
                 continue;
             }
@@ -189,26 +331,34 @@ void annahme_schleife(App& app, Server& s, int listener, SyncEinstellungen e)
             continue;
         }
         std::uint32_t const peer = ort.sin_addr.s_addr;
-        {
-            std::lock_guard lock(s.verbindungen_mutex);
-            auto& g = s.gegenstellen[peer];
-            if (g.aktiv >= std::max<std::size_t>(e.max_pro_peer, 1)) {
-                if (g.wartend.size() < e.max_wartend_pro_peer)
-                    g.wartend.push_back(fd);
-                else
-                    close(fd);
+        Server::Wartend const neu { .fd = fd, .angenommen = Uhr::now() };
+        std::unique_lock lock(s.verbindungen_mutex);
+        auto& g = s.gegenstellen[peer];
+        if (g.aktiv >= std::max<std::size_t>(e.max_pro_peer, 1)) {
+            if (g.wartend.size() >= e.max_wartend_pro_peer && !langsamen_wartenden_schliessen(g, e)) {
+                close(fd);
                 continue;
             }
-            ++g.aktiv;
-            s.verbindungen.insert(fd);
+            g.wartend.push_back(neu);
+            wartende_pflegen(s, e);
+            continue;
         }
+        ++g.aktiv;
+        s.verbindungen[fd] = { .peer = peer, .angenommen = neu.angenommen, .bedient_seit = neu.angenommen };
         try {
-            std::thread([&app, &s, peer, fd, e] { bedienen_bis_keine_wartet(app, s, peer, fd, e); }).detach();
+            // NB: the thread is filed under the lock it needs to report its end, so it is always found there.
+            auto nummer = s.naechster_faden++;
+            s.faeden.emplace(nummer, std::thread([&app, &s, peer, neu, nummer, e] {
+                bedienen_bis_keine_wartet(app, s, peer, neu, e);
+                std::lock_guard ende(s.verbindungen_mutex);
+                s.beendete_faeden.push_back(nummer);
+            }));
         } catch (std::system_error const&) {
             // NB: no thread for this peer; it is told so at once rather than left waiting, and so are the
             // connections that came in behind it.
-            for (int offen = fd; offen >= 0; offen = naechste_verbindung(s, peer, offen))
-                antworten(offen, 503, "Service Unavailable", texte::body_leer, e.sende_zeit);
+            lock.unlock();
+            for (auto offen = neu; offen.fd >= 0; offen = naechste_verbindung(s, peer, offen.fd, e))
+                antworten(offen.fd, 503, "Service Unavailable", texte::body_leer, e.sende_zeit);
         }
     }
     close(listener);
@@ -250,11 +400,11 @@ Server::~Server()
     beendet = true;
     {
         std::lock_guard lock(verbindungen_mutex);
-        for (int fd : verbindungen)
+        for (auto const& [fd, v] : verbindungen)
             shutdown(fd, SHUT_RDWR);
         for (auto& [peer, g] : gegenstellen) {
-            for (int fd : g.wartend)
-                close(fd);
+            for (auto const& w : g.wartend)
+                close(w.fd);
             g.wartend.clear();
         }
     }
@@ -271,8 +421,14 @@ Server::~Server()
         }
         kanal->signal.notify_all();
     }
-    std::unique_lock lock(verbindungen_mutex);
-    verbindungen_signal.wait(lock, [&] { return verbindungen.empty(); });
+    std::map<std::uint64_t, std::thread> alle;
+    {
+        std::lock_guard lock(verbindungen_mutex);
+        alle.swap(faeden);
+        beendete_faeden.clear();
+    }
+    for (auto& [nummer, faden] : alle)
+        faden.join();
 }
 
 Server& server(App& app)
