@@ -208,7 +208,11 @@ export function klickDurchStarten(store: Store = useAppStore, dok: Document = do
     const stopp = klickFlaechenStarten(store, seite);
     // NB: moves only, not "pointerover": that comes too when the page changes under a resting pointer, and the
     // interface put away with the pointer on the figure would open again at once.
-    const bewegt = (e: PointerEvent) => zeigerBewegt(store, seite.groesse(), { x: e.clientX, y: e.clientY });
+    // A move over a marked dialog (the Spielwiese, the consent) is the dialog's: it opens nothing behind it.
+    const bewegt = (e: PointerEvent) => {
+        if (e.target instanceof Element && e.target.closest("[data-fangen]")) return;
+        zeigerBewegt(store, seite.groesse(), { x: e.clientX, y: e.clientY });
+    };
     const raus = (e: MouseEvent) => {
         if (e.relatedTarget === null) zeigerWeg();
     };
