@@ -64,8 +64,12 @@ protected:
                     { "values", { key, value } } });
             ASSERT_TRUE(gesetzt) << gesetzt.error();
         }
+        // NB: the page that goes keeps answering until the new one has come: it is marked first.
+        ASSERT_EQ(seite("(window.alteSeite = true)"), json(true));
         webkit_web_view_reload(dancer.view());
-        ASSERT_TRUE(desktop_.pumpen_bis([&] { return seite("!!document.querySelector('.app .figur')") == json(true); }, 30s))
+        ASSERT_TRUE(desktop_.pumpen_bis([&] {
+            return seite("!window.alteSeite && !!document.querySelector('.app .figur')") == json(true);
+        }, 30s))
             << "the figure's view did not come";
         xid_ = desktop_.xid(dancer);
         ASSERT_NE(xid_, 0u);
@@ -80,6 +84,8 @@ protected:
     json seite(std::string const& ausdruck)
     {
         auto wert = desktop_.js(desktop_.dancer(), "return " + ausdruck + ";");
+        if (!wert)
+            std::fprintf(stderr, "page: %s\n", wert.error().c_str());
         return wert ? *wert : json(nullptr);
     }
 
@@ -98,37 +104,61 @@ protected:
 
 TEST_F(FigurZiehen, PressAndMoveOnTheFigureMovesTheWindowWithThePointerUntilTheRelease)
 {
-    // The overlay first stands where a 200 px move in each direction stays on the 1920 x 1080 screen.
-    ASSERT_TRUE(desktop_.call("plugin:window|set_position", { { "value", { { "type", "Physical" }, { "x", 400 }, { "y", 40 } } } }));
-    ASSERT_TRUE(steht_bei({ 400, 40 }, 0)) << "the window did not take its starting place";
+    // The page centres the overlay when it starts: 490, 40 on the 1920 x 1080 screen, where a move of 200 px
+    // to the left and 160 px down keeps the figure on the screen.
+    ASSERT_TRUE(steht_bei({ 490, 40 }, 0)) << "the page did not centre its window";
     auto const start = position(xid_);
 
-    // Onto the figure's body (its feet stand 184 px above the window's bottom edge, its box is 360 px high):
-    // the overlay takes the pointer and the interface opens, with the bubble above the head.
-    int const x0 = start[0] + 470;
-    int const y0 = start[1] + 1000 - 184 - 150;
-    maus(x0, y0);
-    ASSERT_TRUE(desktop_.pumpen_bis([&] { return seite("document.querySelector('.app').classList.contains('idle')") == json(false); }))
+    // Onto the figure's body (its feet stand 184 px above the window's bottom edge): the overlay takes the
+    // pointer and the interface opens, with the bubble above the head.
+    maus(start[0] + 470, start[1] + 1000 - 184 - 150);
+    ASSERT_TRUE(desktop_.pumpen_bis([&] { return seite("document.querySelector('.app')?.classList.contains('idle')") == json(false); }))
         << "hovering the figure did not open the interface";
-    auto const unter = seite("(() => { const r = document.querySelector('.app .figur').getBoundingClientRect();"
-                             " const p = document.elementFromPoint(470, 1000 - 184 - 150); return !!p && !!p.closest('.figur'); })()");
-    EXPECT_EQ(unter, json(true)) << "the press would land on something in front of the figure";
+    // The stage may have risen with the navigation: the press goes to a point of the figure's box as it
+    // stands now where the figure itself is in front (the navigation's icons circle it), nearest its middle.
+    auto const punkt = seite("(() => { const r = document.querySelector('.app .figur').getBoundingClientRect();"
+                             " const punkte = [];"
+                             " for (let y = r.top + 10; y < r.bottom - 10; y += 10) for (let x = r.left + 10; x < r.right - 10; x += 10)"
+                             "   punkte.push({ x: Math.round(x), y: Math.round(y), d: Math.hypot(x - (r.left + r.width / 2), y - (r.top + r.height / 2)) });"
+                             " punkte.sort((a, b) => a.d - b.d);"
+                             " return punkte.find((p) => document.elementFromPoint(p.x, p.y)?.closest('.figur')) ?? null; })()");
+    ASSERT_TRUE(punkt.is_object()) << "no point of the figure lies in front: the bubble or the navigation covers it";
+    // The bubble stands above the figure's box.
+    auto const blase = seite("(() => { const b = document.querySelector('.chat-blase')?.getBoundingClientRect();"
+                             " const f = document.querySelector('.app .figur').getBoundingClientRect();"
+                             " return b ? b.bottom <= f.top + 1 : null; })()");
+    EXPECT_EQ(blase, json(true)) << "the chat bubble covers the figure";
+    int const x0 = start[0] + punkt.at("x").get<int>();
+    int const y0 = start[1] + punkt.at("y").get<int>();
+    maus(x0, y0);
 
+    // Pressed: the drag reads where it starts before the pointer moves on.
     werkzeug({ "xdotool", "mousedown", "1" });
+    ASSERT_TRUE(desktop_.pumpen_bis([&] { return seite("document.querySelector('.app .figur').hasAttribute('data-zieht')") == json(true); }))
+        << "the press on the figure started no drag; the page: "
+        << seite("(() => { const p = document.elementFromPoint(" + punkt.at("x").dump() + ", " + punkt.at("y").dump() + ");"
+                 " return [document.querySelector('.app').className, p && p.className, JSON.stringify(document.querySelector('.app .figur').getBoundingClientRect())]; })()")
+               .dump();
     int const dx = -200;
     int const dy = 160;
     int const schritte = 10;
     for (int i = 1; i <= schritte; ++i) {
         maus(x0 + dx * i / schritte, y0 + dy * i / schritte);
         // Each step is followed before the next: the window stands where the pointer took the figure.
-        EXPECT_TRUE(steht_bei({ start[0] + dx * i / schritte, start[1] + dy * i / schritte }, 2, 5s)) << "step " << i;
+        bool const folgt = steht_bei({ start[0] + dx * i / schritte, start[1] + dy * i / schritte }, 2, 5s);
+        auto const p = position(xid_);
+        EXPECT_TRUE(folgt) << "step " << i << ": the window stands at " << p[0] << ", " << p[1];
+        if (!folgt)
+            break;
     }
     EXPECT_EQ(seite("document.querySelector('.app .figur').dataset.pose"), json("vitruvian")) << "the figure does not dangle";
     werkzeug({ "xdotool", "mouseup", "1" });
-    EXPECT_TRUE(desktop_.pumpen_bis([&] { return seite("document.querySelector('.app .figur').dataset.pose") != json("vitruvian"); }))
-        << "the dangling pose stayed after the release";
+    EXPECT_TRUE(desktop_.pumpen_bis([&] {
+        return seite("(() => { const f = document.querySelector('.app .figur'); return !f.hasAttribute('data-zieht') && f.dataset.pose !== 'vitruvian'; })()")
+            == json(true);
+    })) << "the drag or its dangling pose stayed after the release";
 
-    // Released: moving the pointer on no longer moves the window.
+    // Released: moving the pointer on no longer moves the window (nothing to wait for but a moment).
     auto const ende = position(xid_);
     EXPECT_NEAR(ende[0], start[0] + dx, 2);
     EXPECT_NEAR(ende[1], start[1] + dy, 2);
