@@ -137,7 +137,7 @@ TEST_F(FigurZiehen, PressAndMoveOnTheFigureMovesTheWindowWithThePointerUntilTheR
     ASSERT_TRUE(desktop_.pumpen_bis([&] { return seite("document.querySelector('.app .figur').hasAttribute('data-zieht')") == json(true); }))
         << "the press on the figure started no drag; the page: "
         << seite("(() => { const p = document.elementFromPoint(" + punkt.at("x").dump() + ", " + punkt.at("y").dump() + ");"
-                 " return [document.querySelector('.app').className, p && p.className, JSON.stringify(document.querySelector('.app .figur').getBoundingClientRect())]; })()")
+                 " return [document.hasFocus(), document.querySelector('.app').className, p && p.className, JSON.stringify(document.querySelector('.app .figur').getBoundingClientRect())]; })()")
                .dump();
     int const dx = -200;
     int const dy = 160;

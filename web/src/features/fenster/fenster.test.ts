@@ -300,6 +300,29 @@ describe("dragging the figure", () => {
         expect(figurZustand.hoverGesperrt).toBe(true);
     });
 
+    it("keeps the figure dangling when a gesture that ends clears the pose in the middle of the drag", async () => {
+        const store = erzeugeAppStore();
+        Object.assign(desktop.fenster, { x: 400, y: 40 });
+        desktop.cursor = [870, 700];
+        const posen: (string | null)[] = [];
+        const { u } = umgebung([
+            [850, 700],
+            [830, 700],
+            [810, 700],
+        ]);
+        const frame = u.frame;
+        u.frame = async () => {
+            posen.push(store.getState().actionPose);
+            // The greeting's end, between two frames.
+            if (posen.length === 2) store.getState().setActionPose(null);
+            await frame();
+        };
+        await dragFigure(store, u);
+        expect(posen).toEqual([null, "vitruvian", "vitruvian", "vitruvian"]);
+        expect(store.getState().actionPose).toBe(null);
+        expect(geometrie()).toMatchObject({ x: 340, y: 40 });
+    });
+
     it("treats a press released before anything was read as a click", async () => {
         const store = erzeugeAppStore();
         const { u, marken } = umgebung([[1500, 100]]);

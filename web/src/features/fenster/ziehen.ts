@@ -77,10 +77,10 @@ export async function dragFigure(store: Store = useAppStore, u: ZiehUmgebung = s
             if (los) break;
             const c = await cursorLogisch();
             weitest = Math.max(weitest, Math.hypot(c.x - start.x, c.y - start.y));
-            if (!gedangelt && weitest > ZIEH_SCHWELLE) {
-                gedangelt = true;
-                st().setActionPose(DANGELN);
-            }
+            if (!gedangelt && weitest > ZIEH_SCHWELLE) gedangelt = true;
+            // NB: a gesture that was playing at the press may end in the middle of the drag and clear the
+            // pose; the figure goes on dangling until the drag ends or reaches an edge.
+            if (gedangelt && !amRand && st().actionPose !== DANGELN) st().setActionPose(DANGELN);
             const schritt = ziehSchritt(grenzen, c, versatz, figur.zoom);
             if (!schritt) continue;
             if (schritt.liftY !== st().liftY) st().setLiftY(schritt.liftY);
