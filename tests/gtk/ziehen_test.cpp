@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
 #include <array>
 #include <fstream>
 #include <regex>
@@ -35,6 +38,25 @@ std::array<int, 2> position(unsigned long xid)
     if (!std::regex_search(text, treffer, std::regex(R"(Position: (-?\d+),(-?\d+))")))
         return { -1, -1 };
     return { std::stoi(treffer[1]), std::stoi(treffer[2]) };
+}
+
+// The window's input shape as text ("x,y wxh" per rectangle), for a failure's message.
+std::string eingabeform(unsigned long xid)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return "(no display)";
+    int anzahl = 0;
+    int ordnung = 0;
+    XRectangle* rechtecke = XShapeGetRectangles(display, xid, ShapeInput, &anzahl, &ordnung);
+    std::string text = anzahl == 0 ? "(empty)" : "";
+    for (int i = 0; i < anzahl; ++i)
+        text += std::to_string(rechtecke[i].x) + "," + std::to_string(rechtecke[i].y) + " " + std::to_string(rechtecke[i].width) + "x"
+            + std::to_string(rechtecke[i].height) + " ";
+    if (rechtecke != nullptr)
+        XFree(rechtecke);
+    XCloseDisplay(display);
+    return text;
 }
 
 void maus(int x, int y)
@@ -133,9 +155,10 @@ TEST_F(FigurZiehen, PressAndMoveOnTheFigureMovesTheWindowWithThePointerUntilTheR
     maus(x0, y0);
 
     // Pressed: the drag reads where it starts before the pointer moves on.
+    auto const form = eingabeform(xid_);
     werkzeug({ "xdotool", "mousedown", "1" });
     ASSERT_TRUE(desktop_.pumpen_bis([&] { return seite("document.querySelector('.app .figur').hasAttribute('data-zieht')") == json(true); }))
-        << "the press on the figure started no drag; the page: "
+        << "the press on the figure started no drag; the input shape at the press: " << form << "; the page: "
         << seite("(() => { const p = document.elementFromPoint(" + punkt.at("x").dump() + ", " + punkt.at("y").dump() + ");"
                  " return [document.hasFocus(), document.querySelector('.app').className, p && p.className, JSON.stringify(document.querySelector('.app .figur').getBoundingClientRect())]; })()")
                .dump();
