@@ -173,6 +173,22 @@ struct XAbfrage {
         return anzahl;
     }
 
+    // Whether the window's input shape holds the point (`x`, `y`) in the window's own coordinates.
+    bool nimmt_klick(unsigned long xid, int x, int y) const
+    {
+        int anzahl = 0;
+        int ordnung = 0;
+        XRectangle* rechtecke = XShapeGetRectangles(display, xid, ShapeInput, &anzahl, &ordnung);
+        bool drin = false;
+        for (int i = 0; i < anzahl; ++i) {
+            auto const& r = rechtecke[i];
+            drin = drin || (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height);
+        }
+        if (rechtecke != nullptr)
+            XFree(rechtecke);
+        return drin;
+    }
+
     // The top-level windows (a managed window's frame) from the bottom to the top, as the X server stacks
     // them, and the one among them that holds `xid`.
     std::vector<unsigned long> stapel() const
@@ -447,8 +463,8 @@ TEST_F(OverlayDesktop, APressBesideTheFigureReachesTheWindowBelow)
         << "the window below is under the figure";
     (void)unten.druecke();
     maus(x, y);
-    // The page has seen the cursor beside the figure once its window takes no clicks.
-    EXPECT_TRUE(desktop_.pumpen_bis([&] { return abfrage_.eingabeform(xid_) == 0; }, 5s))
+    // The overlay takes clicks only over its regions (the figure's box): not at the point beside it.
+    EXPECT_TRUE(desktop_.pumpen_bis([&] { return !abfrage_.nimmt_klick(xid_, x - lage[0], y - lage[1]); }, 5s))
         << "the overlay still takes clicks beside the figure";
     werkzeug({ "xdotool", "click", "1" });
     std::vector<std::array<int, 2>> druecke;
