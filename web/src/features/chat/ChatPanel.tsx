@@ -10,8 +10,7 @@ import { lokalJson, lokalLesen, lokalSchreiben } from "../../shared/lokal";
 import { protokoll } from "../../shared/protokoll/protokoll";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
-import { figurOben } from "../fenster/geometrie";
-import { frageZeile, gezeigteGroesse, GRIFFE, ueberDemKopf, versatzKlemmen, ziehen, type Fenster, type Griff, type Rechteck } from "./blase";
+import { frageZeile, gezeigteGroesse, GRIFFE, versatzKlemmen, ziehen, type Fenster, type Griff, type Rechteck } from "./blase";
 import { ChatFinder } from "./ChatFinder";
 import { ChatFigur } from "../figur/ChatFigur";
 import { BilderSpalte } from "../galerie/BilderSpalte";
@@ -48,8 +47,7 @@ function startRechteck(): Rechteck {
     const welt = useAppStore.getState().view === "board";
     const x = typeof pos?.x === "number" ? pos.x : (f.breite - g.breite) / 2;
     const y = typeof pos?.y === "number" ? pos.y : welt ? WELT_OBEN : Math.max(12, f.hoehe - g.hoehe - 160);
-    const r = { ...versatzKlemmen(x, y, g.breite, f), breite: g.breite, hoehe: g.hoehe };
-    return welt ? r : ueberDemKopf(r, figurOben(f.hoehe, useAppStore.getState().navHub));
+    return { ...versatzKlemmen(x, y, g.breite, f), breite: g.breite, hoehe: g.hoehe };
 }
 
 /** The sentence being read aloud, in a small line above the bubble. */
@@ -109,23 +107,6 @@ export function ChatPanel(props: ChatPanelProps) {
     const gespraech = s.activeConversation?.id ?? null;
 
     useEffect(antwortVorlesenStarten, []);
-
-    // On the desktop the bubble stays above the figure when the navigation lifts the stage or the zoom
-    // changes the page's height.
-    const navHub = useAppStore((x) => x.navHub);
-    const [seitenHoehe, setSeitenHoehe] = useState(() => fenster().hoehe);
-    useEffect(() => {
-        const messen = () => setSeitenHoehe(fenster().hoehe);
-        window.addEventListener("resize", messen);
-        return () => window.removeEventListener("resize", messen);
-    }, []);
-    useLayoutEffect(() => {
-        if (eingebettet || s.view !== "dancer") return;
-        setRechteck((r) => {
-            const neu = ueberDemKopf(r, figurOben(seitenHoehe, navHub));
-            return neu.y === r.y && neu.hoehe === r.hoehe ? r : neu;
-        });
-    }, [navHub, seitenHoehe, eingebettet, s.view]);
 
     // The stored size follows 300 ms after the last change.
     useEffect(() => {

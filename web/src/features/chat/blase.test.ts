@@ -1,47 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { erzeugeAppStore } from "../../store/appStore";
 import type { ChatMessage } from "../../store/types";
-import { figurOben } from "../fenster/geometrie";
-import {
-    entwurfSchluessel,
-    finde,
-    frageZeile,
-    gekuerzt,
-    gezeigteGroesse,
-    groesseKlemmen,
-    KOPF_ABSTAND,
-    ueberDemKopf,
-    versatzKlemmen,
-    ziehen,
-} from "./blase";
+import { entwurfSchluessel, finde, frageZeile, gekuerzt, gezeigteGroesse, groesseKlemmen, versatzKlemmen, ziehen } from "./blase";
 
 const fenster = { breite: 1200, hoehe: 900 };
-
-describe("the desktop bubble above the figure", () => {
-    // The overlay page is 1000 px high at zoom 1; zoom makes its client height 1000 / zoom.
-    const standard = { x: 144, y: 520, breite: 652, hoehe: 320 };
-    it.each([
-        { what: "the default place over the body moves up, whole", r: standard, oben: figurOben(1000, 0), out: { y: 128, hoehe: 320 } },
-        { what: "a place already above stays", r: { ...standard, y: 40 }, oben: figurOben(1000, 0), out: { y: 40, hoehe: 320 } },
-        { what: "the navigation's lift moves it further up", r: standard, oben: figurOben(1000, 60), out: { y: 68, hoehe: 320 } },
-        { what: "at zoom 0.7 it sits just above the head", r: { ...standard, y: 948 }, oben: figurOben(1000 / 0.7, 0), out: { y: 1428.57 - 544 - 8 - 320, hoehe: 320 } },
-        { what: "little room shrinks it to the room", r: standard, oben: figurOben(1000 / 1.25, 0), out: { y: 12, hoehe: 800 - 544 - 8 - 12 } },
-        { what: "at zoom 1.6 it keeps 96 px at the top margin", r: standard, oben: figurOben(1000 / 1.6, 0), out: { y: 12, hoehe: 96 } },
-    ])("$what", ({ r, oben, out }) => {
-        const neu = ueberDemKopf(r, oben);
-        expect(neu.y).toBeCloseTo(out.y, 1);
-        expect(neu.hoehe).toBeCloseTo(out.hoehe, 1);
-        expect([neu.x, neu.breite]).toEqual([r.x, r.breite]);
-        // Never lower than needed: the bottom edge is above the box, or the bubble is at its smallest.
-        if (neu.hoehe > 96) expect(neu.y + neu.hoehe).toBeLessThanOrEqual(oben - KOPF_ABSTAND + 0.01);
-    });
-
-    it("at the largest zoom the bubble ends above the figure's middle", () => {
-        const oben = figurOben(1000 / 1.6, 0);
-        const neu = ueberDemKopf(standard, oben);
-        expect(neu.y + neu.hoehe).toBeLessThan(oben + 360 / 4);
-    });
-});
 
 describe("the bubble's size", () => {
     it.each([

@@ -39,23 +39,6 @@ export function versatzKlemmen(x: number, y: number, breite: number, f: Fenster)
     };
 }
 
-/** Room between the bubble's bottom edge and the top of the figure's box. */
-export const KOPF_ABSTAND = 8;
-/** Below this height the bubble stops shrinking above a large figure and lets its lower edge reach the head. */
-export const MIN_HOEHE_UEBER_KOPF = 96;
-
-/**
- * The desktop bubble moved up so that its bottom edge stays above the figure (`kopfOben`, the top of the
- * figure's box in client pixels), so that a press on the figure reaches the figure. Where the room above is
- * smaller than the bubble, it grows shorter, down to `MIN_HOEHE_UEBER_KOPF`; below that it stands at the top
- * margin and its lower edge may reach the head, never the body.
- */
-export function ueberDemKopf(r: Rechteck, kopfOben: number): Rechteck {
-    const unten = kopfOben - KOPF_ABSTAND;
-    const hoehe = Math.min(r.hoehe, Math.max(MIN_HOEHE_UEBER_KOPF, unten - RAND));
-    return { ...r, y: Math.max(RAND, Math.min(r.y, unten - hoehe)), hoehe };
-}
-
 /** Which edges a grip moves. */
 export type Griff = "n" | "s" | "e" | "w" | "ne" | "nw" | "se" | "sw";
 export const GRIFFE: readonly Griff[] = ["n", "s", "e", "w", "ne", "nw", "se", "sw"];
