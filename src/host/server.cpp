@@ -32,6 +32,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::size_t body_limit = 64 * 1024 * 1024;
+// How long a kept-alive connection may wait for its next request: longer than a browser keeps an idle
+// connection (Chromium: 5 minutes), so that the browser always closes first and never sends a request on a
+// connection that we are closing at that moment (it would fail as "Failed to fetch").
+constexpr auto next_request_limit = std::chrono::minutes(10);
 // A page that stops reading its event stream is let go rather than buffered without end.
 constexpr std::size_t stream_backlog_limit = 10000;
 
@@ -95,7 +99,8 @@ private:
     {
         parser_.emplace();
         parser_->body_limit(body_limit);
-        read_some();
+        stream_.expires_after(next_request_limit);
+        http::async_read_some(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::on_read, shared_from_this()));
     }
 
     // NB: the limit is on the time between two pieces, not on the whole request: a large body on a slow link
