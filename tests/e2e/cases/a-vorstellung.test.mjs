@@ -361,9 +361,23 @@ describe("the figure on the overlay", () => {
             const menue = page.getByRole("menu", { name: "Avatar-Aktionen" });
             assert.equal(await menue.getByRole("menuitem").count(), eintraege);
             assert.equal(await menue.getByRole("menuitem", { name: "Trinken" }).count(), 0);
+            // Every frame the figure shows from here on, seen by the page itself: a look every few hundred
+            // milliseconds could keep missing the first frame of a loop that runs in step with it.
+            await page.evaluate(() => {
+                window.__e2eBilder = [];
+                const merken = () => {
+                    for (const img of document.querySelectorAll('.figur[data-pose] .daumenkino img'))
+                        window.__e2eBilder.push(`${img.closest(".figur").dataset.pose} ${img.getAttribute("src")}`);
+                };
+                new MutationObserver(merken).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ["src", "data-pose"] });
+            });
             await menue.getByRole("menuitem", { name: "Zappeln" }).click();
             // The loop moves on from frame to frame.
-            await page.locator(`.figur[data-pose="zappeln"] .daumenkino img[src$="/anim/${figur}/zappeln/01.webp"]`).waitFor();
+            await page.waitForFunction(
+                (f) => window.__e2eBilder.some((b) => b.startsWith("zappeln ") && b.endsWith(`/anim/${f}/zappeln/01.webp`)),
+                figur,
+                { timeout: 30_000 },
+            );
             await page.locator(`.figur .daumenkino img[src*="/anim/${figur}/zappeln/0"]:not([src$="01.webp"])`).waitFor();
             await page.locator(".app").hover();
             await page.getByRole("button", { name: "Figuren", exact: true }).click();
