@@ -7,9 +7,6 @@
 #include "support/kleines_dateisystem.hpp"
 #include "vault/tresor/umschalten.hpp"
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 using namespace quonda_ai_lib;
 using namespace quonda_ai_lib::testing;
@@ -155,58 +152,21 @@ TEST(SpeicherVoll, AWriterDuringAFailedSwitchOffLosesNoAcknowledgedRow)
     ASSERT_EQ(antwort(d.einschalten(d.vorbereiten())), "null");
     platte.fuellen(64 * 1024);
 
-    std::mutex mutex;
-    std::condition_variable weiter;
-    int versuche = 0;
-    bool ende = false;
-    std::vector<int> bestaetigt;
-    std::vector<std::string> abgewiesen;
-    std::thread schreiber([&] {
-        for (int id = 1000;; ++id) {
-            {
-                std::lock_guard lock(mutex);
-                if (ende)
-                    return;
-            }
-            auto const a = d.ausfuehren("INSERT INTO notiz (id, text) VALUES ($1, printf('%.1000c', 'w'))",
-                json::array({ id }));
-            std::lock_guard lock(mutex);
-            if (a)
-                bestaetigt.push_back(id);
-            else
-                abgewiesen.push_back(a.error());
-            ++versuche;
-            weiter.notify_all();
-        }
-    });
-    // Lets the writer try a few times after every step of the switch.
-    auto const schreiben_lassen = [&](int mal) {
-        std::unique_lock lock(mutex);
-        int const bis = versuche + mal;
-        weiter.wait(lock, [&] { return versuche >= bis; });
-    };
-    tresor::Naht const naht = [&](tresor::Schritt) -> Result<void> {
-        schreiben_lassen(3);
-        return {};
-    };
+    Schreiber schreiber(d, 1000, "INSERT INTO notiz (id, text) VALUES ($1, printf('%.1000c', 'w'))");
 
-    auto const a = tresor::ausschalten(d.db, d.t.app(), tresor_von(d.t), naht);
+    auto const a = tresor::ausschalten(d.db, d.t.app(), tresor_von(d.t), schreiber.naht());
     // Listed right after the answer, before the writer goes on.
     std::vector<std::string> const danach = kopien(konfiguration(d.t));
-    schreiben_lassen(3);
-    {
-        std::lock_guard lock(mutex);
-        ende = true;
-    }
-    schreiber.join();
+    schreiber.schreiben_lassen(3);
+    schreiber.anhalten();
 
     ASSERT_FALSE(a);
     EXPECT_EQ(a.error(), speicher_voll_text(texte::speicher_voll::ausschalten));
     EXPECT_EQ(danach, std::vector<std::string> {});
     EXPECT_FALSE(klartext(d.pfad));
-    EXPECT_FALSE(bestaetigt.empty());
-    EXPECT_FALSE(abgewiesen.empty());
-    for (std::string const& text : abgewiesen) {
+    EXPECT_FALSE(schreiber.bestaetigt.empty());
+    EXPECT_FALSE(schreiber.abgewiesen.empty());
+    for (std::string const& text : schreiber.abgewiesen) {
         EXPECT_TRUE(text == speicher_voll_text(texte::speicher_voll::sql_aenderung)
             || text == "Datenbank nicht geöffnet: sqlite:quonda.db")
             << text;
@@ -216,7 +176,7 @@ TEST(SpeicherVoll, AWriterDuringAFailedSwitchOffLosesNoAcknowledgedRow)
     d.neustart();
     ASSERT_EQ(antwort(d.laden()), "\"sqlite:quonda.db\"");
     std::vector<std::string> erwartet;
-    for (int id : bestaetigt)
+    for (int id : schreiber.bestaetigt)
         erwartet.push_back(std::to_string(id));
     EXPECT_EQ(zeilen(*tresor_von(d.t).nachschlagen(d.db), "SELECT id FROM notiz WHERE id >= 1000 ORDER BY id"),
         erwartet);

@@ -5,9 +5,13 @@
 #include "datenbank_bau.hpp"
 
 #include "vault/tresor/nach_absturz.hpp"
+#include "vault/tresor/umschalten.hpp"
 #include "vault/tresor/wiederherstellung.hpp"
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace quonda_ai_lib::testing {
 
@@ -102,5 +106,70 @@ inline bool klartext(fs::path const& pfad)
 {
     return tresor::datei_kopf(pfad) == tresor::Kopf::klartext;
 }
+
+// A writer beside a switch: it inserts rows into `notiz` with ids from `erste` on through the page's command
+// (`sql` binds the id as its first value) until it is stopped, and keeps which ids were acknowledged and what
+// the refused writes answered. The switch's seam lets it try a few times after every step.
+class Schreiber {
+public:
+    Schreiber(GeladeneDb& d, int erste, std::string sql)
+        : faden_([this, &d, erste, sql = std::move(sql)] {
+            for (int id = erste;; ++id) {
+                {
+                    std::lock_guard lock(mutex_);
+                    if (ende_)
+                        return;
+                }
+                auto const a = d.ausfuehren(sql, json::array({ id }));
+                std::lock_guard lock(mutex_);
+                if (a)
+                    bestaetigt.push_back(id);
+                else
+                    abgewiesen.push_back(a.error());
+                ++versuche_;
+                weiter_.notify_all();
+            }
+        })
+    {
+    }
+    ~Schreiber() { anhalten(); }
+
+    // Waits until the writer has tried `mal` more times.
+    void schreiben_lassen(int mal)
+    {
+        std::unique_lock lock(mutex_);
+        int const bis = versuche_ + mal;
+        weiter_.wait(lock, [&] { return versuche_ >= bis; });
+    }
+
+    tresor::Naht naht()
+    {
+        return [this](tresor::Schritt) -> Result<void> {
+            schreiben_lassen(3);
+            return {};
+        };
+    }
+
+    // Stops the writer and waits for it; the lists are read after this.
+    void anhalten()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ende_ = true;
+        }
+        if (faden_.joinable())
+            faden_.join();
+    }
+
+    std::vector<int> bestaetigt;
+    std::vector<std::string> abgewiesen;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable weiter_;
+    int versuche_ = 0;
+    bool ende_ = false;
+    std::thread faden_;
+};
 
 } // namespace quonda_ai_lib::testing

@@ -5,9 +5,7 @@
 #include "vault/tresor/umschalten.hpp"
 
 #include <chrono>
-#include <condition_variable>
 #include <future>
-#include <mutex>
 #include <thread>
 
 using namespace quonda_ai_lib;
@@ -20,59 +18,23 @@ TEST(UmschaltenSchreiben, AWriterDuringTheSwitchLosesNoAcknowledgedUpdate)
     GeladeneDb d;
     std::string const wiederherstellung = d.vorbereiten();
 
-    std::mutex mutex;
-    std::condition_variable weiter;
-    int versuche = 0;
-    bool ende = false;
-    std::vector<int> bestaetigt;
-    std::vector<std::string> abgewiesen;
-    std::thread schreiber([&] {
-        for (int id = 100;; ++id) {
-            {
-                std::lock_guard lock(mutex);
-                if (ende)
-                    return;
-            }
-            auto const a = d.ausfuehren("INSERT INTO notiz (id, text) VALUES (?, 'neu')", json::array({ id }));
-            std::lock_guard lock(mutex);
-            if (a)
-                bestaetigt.push_back(id);
-            else
-                abgewiesen.push_back(a.error());
-            ++versuche;
-            weiter.notify_all();
-        }
-    });
-    // Lets the writer try a few times after every step of the switch.
-    auto const schreiben_lassen = [&](int mal) {
-        std::unique_lock lock(mutex);
-        int const bis = versuche + mal;
-        weiter.wait(lock, [&] { return versuche >= bis; });
-    };
-    tresor::Naht const naht = [&](tresor::Schritt) -> Result<void> {
-        schreiben_lassen(3);
-        return {};
-    };
+    Schreiber schreiber(d, 100, "INSERT INTO notiz (id, text) VALUES (?, 'neu')");
 
-    auto const a = tresor::einschalten(d.db, wiederherstellung, d.t.app(), tresor_von(d.t), naht);
-    schreiben_lassen(3);
-    {
-        std::lock_guard lock(mutex);
-        ende = true;
-    }
-    schreiber.join();
+    auto const a = tresor::einschalten(d.db, wiederherstellung, d.t.app(), tresor_von(d.t), schreiber.naht());
+    schreiber.schreiben_lassen(3);
+    schreiber.anhalten();
     ASSERT_TRUE(a) << a.error();
 
     EXPECT_FALSE(klartext(d.pfad));
-    ASSERT_FALSE(abgewiesen.empty());
-    for (std::string const& text : abgewiesen)
+    ASSERT_FALSE(schreiber.abgewiesen.empty());
+    for (std::string const& text : schreiber.abgewiesen)
         EXPECT_EQ(text, "Datenbank nicht geöffnet: sqlite:quonda.db");
-    ASSERT_FALSE(bestaetigt.empty());
+    ASSERT_FALSE(schreiber.bestaetigt.empty());
     d.neustart();
     ASSERT_EQ(antwort(d.laden()), "\"sqlite:quonda.db\"");
     std::vector<std::string> gefunden = zeilen(*tresor_von(d.t).nachschlagen(d.db), "SELECT id FROM notiz WHERE id >= 100 ORDER BY id");
     std::vector<std::string> erwartet;
-    for (int id : bestaetigt)
+    for (int id : schreiber.bestaetigt)
         erwartet.push_back(std::to_string(id));
     EXPECT_EQ(gefunden, erwartet);
 }
