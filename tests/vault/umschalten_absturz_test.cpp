@@ -86,7 +86,8 @@ TEST(UmschaltenAbsturz, AKilledSwitchOrWriteLeavesEveryAcknowledgedRowAndNoPlain
         { "off, inside the swap: the encrypted file aside, the plain copy waiting", { "aus", "beiseite" }, true },
         { "off, inside the swap: plain in place, marked, the encrypted file aside", { "aus", "eingesetzt" }, false },
         { "off, swapped: plain with the marker", { "aus", "getauscht" }, false },
-        { "off, marker deleted, key still stored", { "aus", "entmarkiert" }, false },
+        { "off, marker deleted, key still stored, the backup still encrypted", { "aus", "entmarkiert" }, false },
+        { "off, the backup rewritten plain, key still stored", { "aus", "entschluesselt" }, false },
         { "off, key deleted", { "aus", "schluessel_geloescht" }, false },
         { "off, registered", { "aus", "registriert" }, false },
         { "a plain write cut before its journal was synced", { "offen" }, false },
@@ -117,6 +118,17 @@ TEST(UmschaltenAbsturz, AKilledSwitchOrWriteLeavesEveryAcknowledgedRowAndNoPlain
         if (c.verschluesselt) {
             EXPECT_EQ(klartext_dateien(konfiguration(d.t)), std::vector<std::string> {});
         }
+        // The backup opens the way the database does, with what the keychain holds now.
+        std::optional<tresor::Schluessel> wie_die_datenbank;
+        if (c.verschluesselt) {
+            auto const gespeichert = d.gespeichert();
+            ASSERT_TRUE(gespeichert);
+            wie_die_datenbank = gespeichert->bytes();
+        }
+        auto sicherung = tresor::oeffnen(d.neben("db.vor-40.sicherung"), wie_die_datenbank, 1);
+        EXPECT_TRUE(sicherung) << sicherung.error();
+        if (sicherung)
+            sicherung->schliessen();
 
         // The next switch works, and leaves nothing readable once the database is encrypted.
         if (c.verschluesselt) {

@@ -5,6 +5,7 @@
 #include "vault/tresor/schluessel_texte.hpp"
 
 #include <cctype>
+#include <map>
 
 using namespace quonda_ai_lib;
 using namespace quonda_ai_lib::testing;
@@ -132,6 +133,91 @@ TEST(UmschaltenZyklus, LeftoversOfEarlierAttemptsDoNotHinderASwitch)
     EXPECT_EQ(ordner(konfiguration(d.t)), (std::set<std::string> { "quonda.db", "quonda.db.tresor-neu" }));
     EXPECT_TRUE(klartext(d.pfad));
     EXPECT_EQ(d.inhalt(), vorher);
+}
+
+// A plain backup at `pfad` of the schema at `version` with a setting that names it.
+void benannte_sicherung(TestApp& t, fs::path const& pfad, std::int64_t version)
+{
+    bauen(t, pfad, version);
+    ausfuehren(geoeffnet(pfad), "INSERT INTO app_settings (key, value) VALUES ('herkunft', '" + pfad.filename().string() + "')");
+}
+
+// Restores the backup's bytes as a user does: with the application closed, the file laid over the database,
+// and the database loaded again. Answers what the load answered and, once it loaded, the naming setting.
+std::string zurueckspielen(GeladeneDb& d, std::string const& bytes)
+{
+    d.neustart();
+    tresor::datei_mit_nebendateien_entfernen(d.pfad);
+    schreiben(d.pfad, bytes);
+    std::string const geladen = antwort(d.laden());
+    if (geladen != "\"sqlite:quonda.db\"")
+        return geladen;
+    return antwort(d.auswahl("SELECT value FROM app_settings WHERE key = 'herkunft'"));
+}
+
+TEST(UmschaltenSicherungen, EncryptedBackupsStillRestoreAfterSwitchingOff)
+{
+    GeladeneDb d;
+    fs::path const ordnerpfad = konfiguration(d.t);
+    char const* const namen[] = { "quonda.db.vor-40.sicherung", "quonda.db.vor-43.sicherung" };
+    benannte_sicherung(d.t, ordnerpfad / namen[0], 39);
+    benannte_sicherung(d.t, ordnerpfad / namen[1], 42);
+    ASSERT_EQ(antwort(d.einschalten(d.vorbereiten())), "null");
+    for (char const* name : namen)
+        ASSERT_FALSE(klartext(ordnerpfad / name)) << name;
+
+    ASSERT_EQ(antwort(d.ausschalten()), "null");
+    EXPECT_EQ(antwort(d.status()), R"({"verschluesselt":false,"schluessel_da":false})");
+    EXPECT_EQ(ordner(ordnerpfad), (std::set<std::string> { "quonda.db", namen[0], namen[1] }));
+
+    // NB: restoring the older one writes a new backup over the newer, so both are taken first.
+    std::map<std::string, std::string> bytes;
+    for (char const* name : namen)
+        bytes[name] = lesen(ordnerpfad / name);
+    for (char const* name : namen) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(zurueckspielen(d, bytes[name]), R"([{"value":")" + std::string(name) + R"("}])");
+        EXPECT_FALSE(tresor::ist_verschluesselt(d.pfad));
+    }
+}
+
+TEST(UmschaltenSicherungen, ABackupThatCannotBeDecryptedKeepsTheKeyUntilALaterLoadDecryptsIt)
+{
+    GeladeneDb d;
+    fs::path const ordnerpfad = konfiguration(d.t);
+    char const* const namen[] = { "quonda.db.vor-40.sicherung", "quonda.db.vor-43.sicherung" };
+    benannte_sicherung(d.t, ordnerpfad / namen[0], 39);
+    benannte_sicherung(d.t, ordnerpfad / namen[1], 42);
+    ASSERT_EQ(antwort(d.einschalten(d.vorbereiten())), "null");
+    // A backup under a key of long ago: nothing opened it before the switch, and nothing keeps it.
+    bauen(d.t, ordnerpfad / "quonda.db.vor-35.sicherung", 34, schluessel(0x77));
+    std::string const fremd = lesen(ordnerpfad / "quonda.db.vor-35.sicherung");
+    fs::path const kopie = ordnerpfad / (std::string(namen[0]) + ".klartext-neu");
+    hindernis(kopie);
+
+    auto const a = d.ausschalten();
+    ASSERT_FALSE(a);
+    EXPECT_TRUE(a.error().starts_with("Die Verschlüsselung ist ausgeschaltet, aber die ältere Sicherung "
+                                      "quonda.db.vor-40.sicherung ließ sich nicht entschlüsseln; ihr Schlüssel bleibt "
+                                      "deshalb im Schlüsselbund: "))
+        << a.error();
+    EXPECT_EQ(antwort(d.status()), R"({"verschluesselt":false,"schluessel_da":true})");
+    EXPECT_TRUE(klartext(d.pfad));
+    EXPECT_EQ(antwort(d.auswahl("SELECT text FROM notiz WHERE id = 1")), R"([{"text":"Vertrauliche Notiz über den Garten"}])");
+    EXPECT_FALSE(klartext(ordnerpfad / namen[0]));
+    EXPECT_TRUE(klartext(ordnerpfad / namen[1]));
+    EXPECT_EQ(lesen(ordnerpfad / "quonda.db.vor-35.sicherung"), fremd);
+
+    // The kept key still opens the encrypted backup where the user puts it back.
+    d.neustart();
+    std::string const datenbank = lesen(d.pfad);
+    EXPECT_EQ(zurueckspielen(d, lesen(ordnerpfad / namen[0])), R"([{"value":"quonda.db.vor-40.sicherung"}])");
+
+    // Once the way is free, the next load of the plain database rewrites the backup plain.
+    fs::remove_all(kopie);
+    EXPECT_EQ(zurueckspielen(d, datenbank), "[]");
+    EXPECT_TRUE(klartext(ordnerpfad / namen[0]));
+    EXPECT_EQ(version_von(ordnerpfad / namen[0]), 39);
 }
 
 TEST(UmschaltenSicherungen, ABackupThatCannotBeEncryptedIsDeletedAndTheAnswerSaysSo)

@@ -76,6 +76,10 @@ Result<std::string> sql_laden(std::string const& db, App& app, Tresor& tresor)
     // The file opened as its marker says: copies that a cut-short switch left beside it go now.
     if (auto aufgeraeumt = reste_entfernen(pfad, schluessel.wert); !aufgeraeumt)
         (void)protokoll_anhaengen(app.paths(), aufgeraeumt.error());
+    if (!markiert) {
+        if (auto nachgeholt = sicherungen_nachholen(app.platform().keychain(), db, pfad); !nachgeholt)
+            (void)protokoll_anhaengen(app.paths(), nachgeholt.error());
+    }
 
     auto const& migrationen = tresor.migrationen();
     std::int64_t hoechste = 0;

@@ -101,4 +101,14 @@ Result<void> reste_entfernen(fs::path const& pfad, std::optional<Schluessel> con
     return sicherungen_verschluesseln(pfad, *schluessel);
 }
 
+Result<void> sicherungen_nachholen(platform::Keychain& schluesselbund, std::string_view db, fs::path const& pfad)
+{
+    if (!verschluesselte_sicherungen(pfad))
+        return {};
+    auto const gespeichert = schluessel_lesen(schluesselbund, db);
+    if (!gespeichert)
+        return {};
+    return sicherungen_entschluesseln(pfad, gespeichert->bytes());
+}
+
 } // namespace quonda_ai_lib::tresor

@@ -13,6 +13,8 @@
 //   opened encrypted    ".db.klartext-neu"              written  the key            reste_entfernen: deleted
 //   opened encrypted    plain backups ".vor-N.sicherung" written the key            reste_entfernen: rewritten
 //                                                                                   encrypted, or deleted
+//   opened plain        encrypted backups the key opens missing  the key            sicherungen_nachholen:
+//                                                                                   rewritten plain
 //
 // Invariants:
 //   1. Nothing here creates a database: a missing or empty file never stands in for the data under the
@@ -21,6 +23,8 @@
 //      the stored key, a plain file without a key. A file that opens neither way keeps its marker.
 //   3. A copy beside the database is deleted only once the database itself has opened: never is the copy
 //      the data's only readable form. A plain copy never outlives a load that opened the encrypted file.
+//   4. A backup is rewritten the way the database opened, never deleted for being the other kind, and a key
+//      stored beside a plain database is never deleted here: it may be one prepared for switching on.
 #pragma once
 
 #include "core/result.hpp"
@@ -57,5 +61,11 @@ Result<void> markierung_richten(platform::Keychain& schluesselbund, std::string_
 // rewrites its plain backups encrypted (deleting one that cannot be). Fails with the backups' texts; the
 // database itself is not touched.
 Result<void> reste_entfernen(std::filesystem::path const& pfad, std::optional<Schluessel> const& schluessel);
+
+// Once the database at `pfad` has opened plain: rewrites plain the older backups that the key still stored
+// for `db` opens, which a switch-off cut short before it deleted that key left encrypted. Reads the keychain
+// only when a backup is encrypted. Fails with the texts of backups that stay encrypted; the key stays.
+Result<void> sicherungen_nachholen(platform::Keychain& schluesselbund, std::string_view db,
+    std::filesystem::path const& pfad);
 
 } // namespace quonda_ai_lib::tresor

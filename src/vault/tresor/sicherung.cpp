@@ -25,6 +25,18 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view sicherung_endung = ".sicherung";
+// The copies a backup is rewritten into beside itself before they take its name.
+constexpr std::string_view tresor_anhang = ".tresor-neu";
+constexpr std::string_view klartext_anhang = ".klartext-neu";
+// SQLite's text for a file that does not open with the key it was given.
+constexpr std::string_view kein_datenbank_text = "file is not a database";
+
+void anfuegen(std::string& texte, std::string const& text)
+{
+    if (!texte.empty())
+        texte += ' ';
+    texte += text;
+}
 
 std::optional<std::string> dateiname(fs::path const& pfad)
 {
@@ -58,24 +70,23 @@ void nebendateien_entfernen(fs::path const& pfad)
         fs::remove(pfad.string() + anhang, ignoriert);
 }
 
-// Writes the plain backup at `sicherung` anew, encrypted, beside it and renames the copy over it.
-Result<void> sicherung_verschluesseln(fs::path const& sicherung, Schluessel const& schluessel)
+// Writes the backup at `sicherung`, open in `quelle`, anew beside it (its name and `anhang`), encrypted under
+// `schluessel` or plain without, and renames the copy over it; `quelle` is closed. A copy that fails is deleted.
+Result<void> sicherung_ersetzen(Pool quelle, fs::path const& sicherung, std::optional<Schluessel> const& schluessel,
+    std::string_view anhang)
 {
     fs::path neu = sicherung;
-    neu += ".tresor-neu";
+    neu += anhang;
     auto schreiben = [&]() -> Result<void> {
-        {
-            Pool quelle = TRY(oeffnen(sicherung, std::nullopt, 1));
-            auto kopie = umschreiben(quelle, neu, schluessel);
-            quelle.schliessen();
-            TRY(std::move(kopie));
-        }
+        auto kopie = umschreiben(quelle, neu, schluessel);
+        quelle.schliessen();
+        TRY(std::move(kopie));
         TRY(datei_sichern(neu));
         std::error_code fehler;
         fs::rename(neu, sicherung, fehler);
         if (fehler)
             return fail(io_fehler_text(fehler));
-        // NB: side files by the backup's name belong to the plain file; the copy has never been opened there.
+        // NB: side files by the backup's name belong to the file before; the copy has never been opened there.
         nebendateien_entfernen(sicherung);
         ordner_sichern(sicherung);
         return {};
@@ -141,19 +152,55 @@ Result<void> sicherungen_verschluesseln(fs::path const& pfad, Schluessel const& 
 {
     std::string fehler;
     for (auto const& [nummer, sicherung] : sicherungen(pfad)) {
+        // NB: the plain copy of a backup that a switch-off was cut in the middle of writing.
+        datei_mit_nebendateien_entfernen(fs::path(sicherung.string() + std::string(klartext_anhang)));
         if (datei_kopf(sicherung) != Kopf::klartext)
             continue;
-        auto verschluesselt = sicherung_verschluesseln(sicherung, schluessel);
+        auto verschluesselt = [&]() -> Result<void> {
+            Pool quelle = TRY(oeffnen(sicherung, std::nullopt, 1));
+            return sicherung_ersetzen(std::move(quelle), sicherung, schluessel, tresor_anhang);
+        }();
         if (verschluesselt)
             continue;
         datei_mit_nebendateien_entfernen(sicherung);
         std::error_code ignoriert;
         // NB: a status that cannot be read counts as a backup still there.
         bool const bleibt = fs::symlink_status(sicherung, ignoriert).type() != fs::file_type::not_found;
-        if (!fehler.empty())
-            fehler += ' ';
-        fehler += format_text(bleibt ? texte::sicherung_unverschluesselt : texte::sicherung_geloescht,
-            { path_text_lossy(sicherung.filename()), verschluesselt.error() });
+        anfuegen(fehler,
+            format_text(bleibt ? texte::sicherung_unverschluesselt : texte::sicherung_geloescht,
+                { path_text_lossy(sicherung.filename()), verschluesselt.error() }));
+    }
+    if (fehler.empty())
+        return {};
+    return fail(std::move(fehler));
+}
+
+bool verschluesselte_sicherungen(fs::path const& pfad)
+{
+    return std::ranges::any_of(
+        sicherungen(pfad), [](auto const& sicherung) { return datei_kopf(sicherung.second) == Kopf::verschluesselt; });
+}
+
+Result<void> sicherungen_entschluesseln(fs::path const& pfad, Schluessel const& schluessel)
+{
+    std::string fehler;
+    for (auto const& [nummer, sicherung] : sicherungen(pfad)) {
+        if (datei_kopf(sicherung) != Kopf::verschluesselt)
+            continue;
+        auto quelle = oeffnen(sicherung, schluessel, 1);
+        // NB: a file this key does not open was unreadable before the switch too; it is not ours to keep.
+        if (!quelle && quelle.error() == kein_datenbank_text)
+            continue;
+        std::string grund;
+        if (!quelle)
+            grund = std::move(quelle).error();
+        else if (auto entschluesselt = sicherung_ersetzen(std::move(*quelle), sicherung, std::nullopt, klartext_anhang);
+                 !entschluesselt)
+            grund = std::move(entschluesselt).error();
+        else
+            continue;
+        anfuegen(fehler,
+            format_text(texte::sicherung_verschluesselt_geblieben, { path_text_lossy(sicherung.filename()), grund }));
     }
     if (fehler.empty())
         return {};

@@ -26,8 +26,18 @@ Result<void> sichern_vor_update(Pool const& pool, std::filesystem::path const& p
 std::vector<std::pair<std::int64_t, std::filesystem::path>> sicherungen(std::filesystem::path const& pfad);
 
 // Rewrites every plain backup "{name}.vor-{N}.sicherung" of the database at `pfad` encrypted under
-// `schluessel`; a backup that cannot be is deleted. Fails with one text per such backup, joined by blanks.
+// `schluessel`; a backup that cannot be is deleted. Deletes the plain copy a cut-short `sicherungen_entschluesseln`
+// left beside a backup. Fails with one text per backup that could not be encrypted, joined by blanks.
 Result<void> sicherungen_verschluesseln(std::filesystem::path const& pfad, Schluessel const& schluessel);
+
+// Whether a backup of the database at `pfad` is encrypted (its header is not SQLite's plain one).
+bool verschluesselte_sicherungen(std::filesystem::path const& pfad);
+
+// Rewrites plain every encrypted backup of the database at `pfad` that `schluessel` opens, each beside itself
+// and renamed over it, so that it still opens once the key is gone. A backup the key does not open is left
+// alone; one that cannot be rewritten stays encrypted as it was. Fails with one text per such backup, joined
+// by blanks: the key must then be kept.
+Result<void> sicherungen_entschluesseln(std::filesystem::path const& pfad, Schluessel const& schluessel);
 
 // Deletes, with their side files, the backups of the database at `pfad` whose number is not `hoechste`,
 // except the one with the highest number. Names that are not exactly "{name}.vor-{integer}.sicherung" are

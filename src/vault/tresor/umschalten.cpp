@@ -179,13 +179,29 @@ Result<void> ausschalten(std::string const& db, App& app, Tresor& tresor, Naht c
     auto const sperre = tresor.laden_sperren(pfad);
     if (!ist_verschluesselt(pfad))
         return {};
+    // The key the database opened with: the one its backups were written under.
+    std::optional<Rohschluessel> alter_schluessel;
+    {
+        Pool const registriert = TRY(pool_von(tresor, db));
+        if (registriert.schluessel())
+            alter_schluessel.emplace(*registriert.schluessel());
+    }
 
     TRY(umschreiben_und_tauschen(tresor, db, pfad, std::nullopt, "db.klartext-neu", voll::ausschalten, naht));
     (void)zustand_setzen(pfad, false);
     TRY(weiter(naht, Schritt::entmarkiert));
-    schluessel_loeschen(app.platform().keychain(), db);
-    TRY(weiter(naht, Schritt::schluessel_geloescht));
-    return neu_registrieren(tresor, db, pfad, std::nullopt, naht);
+
+    // NB: the key goes only once no backup needs it; a backup that stayed encrypted keeps it stored.
+    Result<void> sicherungen = {};
+    if (alter_schluessel)
+        sicherungen = sicherungen_entschluesseln(pfad, *alter_schluessel->wert);
+    TRY(weiter(naht, Schritt::entschluesselt));
+    if (sicherungen) {
+        schluessel_loeschen(app.platform().keychain(), db);
+        TRY(weiter(naht, Schritt::schluessel_geloescht));
+    }
+    TRY(neu_registrieren(tresor, db, pfad, std::nullopt, naht));
+    return sicherungen;
 }
 
 } // namespace quonda_ai_lib::tresor

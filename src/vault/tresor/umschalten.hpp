@@ -15,7 +15,8 @@
 //   5. No plain copy outlives the load after a cut: once the encrypted file has opened with its key, the load
 //      deletes ".db.alt" and ".db.klartext-neu" and rewrites plain backups encrypted (`reste_entfernen`).
 //   6. The key is stored before the encrypted file takes the database's place, and deleted only after the
-//      plain file has. The marker follows the file; one that a cut left wrong is put right by the next load.
+//      plain file has and every older backup it opens has been rewritten plain: a backup never outlives what
+//      opens it. The marker follows the file; one that a cut left wrong is put right by the next load.
 //   7. A failed rewrite changes nothing: the old file goes back into the map through the pool that read it.
 //   8. A switch that fails on its own, in the rewrite or the swap, deletes its copy with the copy's "-journal",
 //      "-wal" and "-shm" before it answers: no copy in the clear stays beside an encrypted database while the
@@ -60,9 +61,17 @@
 //                                                                                          opens it plain,
 //                                                                                          deletes ".db.alt"
 //   getauscht             tauschen            plain, marked, key stored                    deletes the marker
-//   entmarkiert           zustand_setzen      plain, unmarked, key stored                  opens it plain
+//   entmarkiert           zustand_setzen      plain, unmarked, key stored,                 opens it plain,
+//                                             backups encrypted                            decrypts the backups
+//   entschluesselt        sicherungen_entschluesseln                                       opens it plain
+//                                             backups plain (each renamed over itself),
+//                                             key stored
 //   schluessel_geloescht  schluessel_loeschen plain, unmarked, no key                      opens it plain
 //   registriert           oeffnen, registrieren  registered under the URL                  answers at once
+//
+// A backup that the key opens but that cannot be rewritten plain keeps the key stored: the switch registers the
+// plain database and answers "Die Verschlüsselung ist ausgeschaltet, aber die ältere Sicherung …", and every
+// later load of the plain database tries again with the stored key.
 //
 // A load that finds an encrypted file but no key that opens it (marked or not) answers with the text that
 // begins "TRESOR_SCHLUESSEL_FEHLT", and leaves every copy beside it until the key is back.
@@ -88,6 +97,7 @@ enum class Schritt {
     getauscht,
     markiert,
     entmarkiert,
+    entschluesselt,
     schluessel_geloescht,
     registriert,
     gesichert,
@@ -102,8 +112,8 @@ Result<void> tresor_einschalten(std::string const& db, std::string const& bestae
 Result<void> einschalten(std::string const& db, std::string const& bestaetigung, App& app, Tresor& tresor,
     Naht const& naht);
 
-// Turns the loaded, encrypted database `db` back into a plain one and deletes its key; a database whose marker
-// says plain is left as it is.
+// Turns the loaded, encrypted database `db` back into a plain one, its older backups too, and deletes its key;
+// a database whose marker says plain is left as it is.
 Result<void> tresor_ausschalten(std::string const& db, App& app, Tresor& tresor);
 Result<void> ausschalten(std::string const& db, App& app, Tresor& tresor, Naht const& naht);
 

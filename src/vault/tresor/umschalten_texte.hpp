@@ -21,6 +21,13 @@ inline constexpr char const* sicherung_unverschluesselt
     = "Die Verschlüsselung ist eingeschaltet, aber die ältere Sicherung {} ließ sich weder verschlüsseln noch "
       "löschen und liegt unverschlüsselt neben der Datenbank: {}";
 
+// After switching off, a backup from before that the key opens but that could not be rewritten plain; filled
+// with its file name and the reason. The database is plain and open; the key stays stored so that the backup
+// still opens.
+inline constexpr char const* sicherung_verschluesselt_geblieben
+    = "Die Verschlüsselung ist ausgeschaltet, aber die ältere Sicherung {} ließ sich nicht entschlüsseln; ihr "
+      "Schlüssel bleibt deshalb im Schlüsselbund: {}";
+
 // The database file was missing or empty after a swap that was cut short, and its rollback file could not be
 // put back; filled with the rollback file's name and the input/output error's text.
 inline constexpr char const* zurueckholen_fehlgeschlagen

@@ -107,6 +107,7 @@ int main(int argc, char** argv)
         { "getauscht", Schritt::getauscht },
         { "markiert", Schritt::markiert },
         { "entmarkiert", Schritt::entmarkiert },
+        { "entschluesselt", Schritt::entschluesselt },
         { "schluessel_geloescht", Schritt::schluessel_geloescht },
         { "registriert", Schritt::registriert },
         { "gesichert", Schritt::gesichert },
