@@ -136,9 +136,12 @@ TEST(SqlBefehle, ThePageMayNotAttachFilesOrTouchTheKey)
     // One connection, so that the vault's own rewrite below runs on the very connection the page used.
     SqlDb d(1);
     fs::path const fremd = konfiguration(d.t) / "fremd.db";
-    std::string const verweigert = "error: Diese SQL-Anweisung ist nicht erlaubt: {} — die Oberfläche darf keine "
-                                   "weitere Datei anhängen und den Schlüssel nicht ändern.";
-    auto fehler = [&](std::string_view was) { return format_text(verweigert, { was }); };
+    auto fehler = [&](std::string_view was) {
+        std::string_view const grund = was.starts_with("PRAGMA")
+            ? "die Oberfläche darf den Schlüssel und die Verschlüsselung nicht ändern"
+            : "die Oberfläche darf keine Datenbank anhängen oder abhängen";
+        return format_text("error: Diese SQL-Anweisung ist nicht erlaubt: {} — {}.", { was, grund });
+    };
     ASSERT_TRUE(d.execute("CREATE TABLE t (x); INSERT INTO t VALUES ('a')"));
     struct Case {
         char const* what;

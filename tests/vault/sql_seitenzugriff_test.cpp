@@ -9,12 +9,14 @@ using namespace quonda_ai_lib::testing;
 
 namespace {
 
-std::string verweigert(std::string_view was)
+// The page's answer for a refused statement: what it tried, and why it may not.
+std::string verweigert(std::string_view was, std::string_view grund)
 {
-    return format_text("error: Diese SQL-Anweisung ist nicht erlaubt: {} — die Oberfläche darf keine weitere "
-                       "Datei anhängen und den Schlüssel nicht ändern.",
-        { was });
+    return format_text("error: Diese SQL-Anweisung ist nicht erlaubt: {} — {}.", { was, grund });
 }
+
+constexpr char const* schema = "das Schema ändert die Oberfläche nur mit CREATE, ALTER und DROP";
+constexpr char const* einstellung = "diese Einstellung der Datenbank liest und ändert nur die Anwendung selbst";
 
 TEST(SqlSeitenzugriff, TheWritableSchemaAttackIsRefusedAndTheProfileOpensAfterARestart)
 {
@@ -25,9 +27,9 @@ TEST(SqlSeitenzugriff, TheWritableSchemaAttackIsRefusedAndTheProfileOpensAfterAR
     auto const nachrichten = [&] { return antwort(d.auswahl("SELECT id, content FROM messages ORDER BY id")); };
     std::string const vorher = d.inhalt() + nachrichten();
 
-    EXPECT_EQ(antwort(d.ausfuehren("PRAGMA writable_schema = ON")), verweigert("PRAGMA writable_schema"));
+    EXPECT_EQ(antwort(d.ausfuehren("PRAGMA writable_schema = ON")), verweigert("PRAGMA writable_schema", schema));
     EXPECT_EQ(antwort(d.ausfuehren("DELETE FROM sqlite_master WHERE name = 'messages'")),
-        verweigert("DELETE sqlite_master"));
+        verweigert("DELETE sqlite_master", schema));
 
     d.neustart();
     ASSERT_EQ(antwort(d.laden()), "\"sqlite:quonda.db\"");
@@ -48,27 +50,27 @@ TEST(SqlSeitenzugriff, ThePageRunsOnlyAllowedPragmasAndStatementsAndTheConnectio
         std::string antwort; // of sql_select; an error is the same from sql_execute
     };
     Case const cases[] = {
-        { "writable_schema switched on", "PRAGMA writable_schema = ON", verweigert("PRAGMA writable_schema") },
-        { "writable_schema of a named schema, any case", "PRAGMA main.Writable_Schema=1", verweigert("PRAGMA writable_schema") },
-        { "writable_schema read", "PRAGMA writable_schema", verweigert("PRAGMA writable_schema") },
-        { "writable_schema as a table", "SELECT * FROM pragma_writable_schema", verweigert("PRAGMA writable_schema") },
-        { "journal_mode off", "PRAGMA journal_mode = OFF", verweigert("PRAGMA journal_mode") },
+        { "writable_schema switched on", "PRAGMA writable_schema = ON", verweigert("PRAGMA writable_schema", schema) },
+        { "writable_schema of a named schema, any case", "PRAGMA main.Writable_Schema=1", verweigert("PRAGMA writable_schema", schema) },
+        { "writable_schema read", "PRAGMA writable_schema", verweigert("PRAGMA writable_schema", schema) },
+        { "writable_schema as a table", "SELECT * FROM pragma_writable_schema", verweigert("PRAGMA writable_schema", schema) },
+        { "journal_mode off", "PRAGMA journal_mode = OFF", verweigert("PRAGMA journal_mode", einstellung) },
         { "temp_store_directory", "PRAGMA temp_store_directory = '" + konfiguration(d.t).string() + "'",
-            verweigert("PRAGMA temp_store_directory") },
-        { "a pragma not on the list", "PRAGMA synchronous = OFF", verweigert("PRAGMA synchronous") },
-        { "a reading pragma given a value", "PRAGMA user_version = 3", verweigert("PRAGMA user_version") },
-        { "load_extension, any case", "SELECT LOAD_EXTENSION('/nirgends/x.so')", verweigert("load_extension") },
-        { "VACUUM INTO a file", "VACUUM INTO '" + fremd.string() + "'", verweigert("VACUUM INTO") },
+            verweigert("PRAGMA temp_store_directory", einstellung) },
+        { "a pragma not on the list", "PRAGMA synchronous = OFF", verweigert("PRAGMA synchronous", einstellung) },
+        { "a reading pragma given a value", "PRAGMA user_version = 3", verweigert("PRAGMA user_version", "diese Einstellung darf die Oberfläche nur lesen") },
+        { "load_extension, any case", "SELECT LOAD_EXTENSION('/nirgends/x.so')", verweigert("load_extension", "die Oberfläche darf keine Erweiterung laden") },
+        { "VACUUM INTO a file", "VACUUM INTO '" + fremd.string() + "'", verweigert("VACUUM INTO", "die Oberfläche darf die Datenbank nicht in eine andere Datei schreiben") },
         { "VACUUM INTO after a comment, with a schema", "/* a */ -- b\n vacuum main into '" + fremd.string() + "'",
-            verweigert("VACUUM INTO") },
-        { "VACUUM in place", "VACUUM", verweigert("VACUUM") },
-        { "DELETE of the schema table", "DELETE FROM sqlite_master", verweigert("DELETE sqlite_master") },
-        { "UPDATE under its other name", "UPDATE main.sqlite_schema SET sql = ''", verweigert("UPDATE sqlite_master") },
+            verweigert("VACUUM INTO", "die Oberfläche darf die Datenbank nicht in eine andere Datei schreiben") },
+        { "VACUUM in place", "VACUUM", verweigert("VACUUM", "die Datenbank schreibt nur die Anwendung selbst neu") },
+        { "DELETE of the schema table", "DELETE FROM sqlite_master", verweigert("DELETE sqlite_master", schema) },
+        { "UPDATE under its other name", "UPDATE main.sqlite_schema SET sql = ''", verweigert("UPDATE sqlite_master", schema) },
         { "INSERT", "INSERT INTO sqlite_master VALUES ('table', 'u', 'u', 0, 'CREATE TABLE u (y)')",
-            verweigert("INSERT sqlite_master") },
-        { "DELETE after a WITH", "WITH w AS (SELECT 1) DELETE FROM sqlite_master", verweigert("DELETE sqlite_master") },
-        { "DELETE of the temporary schema table", "DELETE FROM sqlite_temp_master", verweigert("DELETE sqlite_temp_master") },
-        { "ATTACH as before", "ATTACH '" + fremd.string() + "' AS f", verweigert("ATTACH") },
+            verweigert("INSERT sqlite_master", schema) },
+        { "DELETE after a WITH", "WITH w AS (SELECT 1) DELETE FROM sqlite_master", verweigert("DELETE sqlite_master", schema) },
+        { "DELETE of the temporary schema table", "DELETE FROM sqlite_temp_master", verweigert("DELETE sqlite_temp_master", schema) },
+        { "ATTACH as before", "ATTACH '" + fremd.string() + "' AS f", verweigert("ATTACH", "die Oberfläche darf keine Datenbank anhängen oder abhängen") },
         { "foreign_keys read", "PRAGMA foreign_keys", R"([{"foreign_keys":1}])" },
         { "foreign_keys set", "PRAGMA foreign_keys = ON", "[]" },
         { "table_info, as a statement and as a table", "PRAGMA table_info(t); SELECT name FROM pragma_table_info('t')",
@@ -111,10 +113,10 @@ TEST(SqlSeitenzugriff, DirectWritesToTheSchemaTableAreRefusedEvenWithWritableSch
         std::string antwort;
     };
     Case const cases[] = {
-        { "DELETE", "DELETE FROM sqlite_master WHERE name = 't'", verweigert("DELETE sqlite_master") },
-        { "UPDATE", "UPDATE sqlite_schema SET sql = 'CREATE TABLE t (y)' WHERE name = 't'", verweigert("UPDATE sqlite_master") },
+        { "DELETE", "DELETE FROM sqlite_master WHERE name = 't'", verweigert("DELETE sqlite_master", schema) },
+        { "UPDATE", "UPDATE sqlite_schema SET sql = 'CREATE TABLE t (y)' WHERE name = 't'", verweigert("UPDATE sqlite_master", schema) },
         { "INSERT", "INSERT INTO sqlite_master VALUES ('table', 'u', 'u', 0, 'CREATE TABLE u (y)')",
-            verweigert("INSERT sqlite_master") },
+            verweigert("INSERT sqlite_master", schema) },
         { "CREATE and DROP still work", "CREATE TABLE v (z); CREATE TRIGGER w AFTER INSERT ON v BEGIN SELECT 1; END; DROP TABLE v",
             R"({"rowsAffected":0,"lastInsertId":0})" },
     };

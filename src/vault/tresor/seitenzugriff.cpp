@@ -3,7 +3,7 @@
 #include "seitenzugriff.hpp"
 
 #include "core/text_format.hpp"
-#include "vault/tresor/texte.hpp"
+#include "vault/tresor/verweigert_texte.hpp"
 
 #include <sqlite3.h>
 
@@ -51,10 +51,11 @@ bool schluessel_pragma(std::string_view name, char const* wert)
 // - read with a table or index as argument: table_info, table_xinfo, index_list, index_info, index_xinfo,
 //   foreign_key_list, foreign_key_check, integrity_check, quick_check.
 // NB: "PRAGMA user_version = 3" has a value and is refused; "PRAGMA table_info(t)" names what it reads.
+constexpr std::array<std::string_view, 10> nur_lesen { "cipher_version", "user_version", "schema_version",
+    "data_version", "page_count", "page_size", "freelist_count", "encoding", "database_list", "table_list" };
+
 bool seiten_pragma(std::string_view name, char const* wert)
 {
-    constexpr std::array<std::string_view, 10> nur_lesen { "cipher_version", "user_version", "schema_version",
-        "data_version", "page_count", "page_size", "freelist_count", "encoding", "database_list", "table_list" };
     constexpr std::array<std::string_view, 9> mit_argument { "table_info", "table_xinfo", "index_list",
         "index_info", "index_xinfo", "foreign_key_list", "foreign_key_check", "integrity_check", "quick_check" };
     std::string const n = klein(name);
@@ -195,20 +196,28 @@ int Seitenzugriff::pruefen(void* selbst, int aktion, char const* a, char const* 
         zugriff.schema_befehl_ = true;
     switch (aktion) {
     case SQLITE_ATTACH:
-        zugriff.verweigert_ = "ATTACH";
+        zugriff.verweigert_ = Verweigerung { "ATTACH", texte::verweigert::anhaengen };
         return SQLITE_DENY;
     case SQLITE_DETACH:
-        zugriff.verweigert_ = "DETACH";
+        zugriff.verweigert_ = Verweigerung { "DETACH", texte::verweigert::anhaengen };
         return SQLITE_DENY;
     case SQLITE_PRAGMA:
-        if (a != nullptr && (schluessel_pragma(a, b) || (zugriff.seite_ && !seiten_pragma(a, b)))) {
-            zugriff.verweigert_ = "PRAGMA " + klein(a);
+        if (a != nullptr && schluessel_pragma(a, b)) {
+            zugriff.verweigert_ = Verweigerung { "PRAGMA " + klein(a), texte::verweigert::schluessel };
+            return SQLITE_DENY;
+        }
+        if (a != nullptr && zugriff.seite_ && !seiten_pragma(a, b)) {
+            std::string const name = klein(a);
+            char const* grund = name == "writable_schema"          ? texte::verweigert::schema
+                : std::ranges::find(nur_lesen, name) != nur_lesen.end() ? texte::verweigert::nur_lesen
+                                                                        : texte::verweigert::einstellung;
+            zugriff.verweigert_ = Verweigerung { "PRAGMA " + name, grund };
             return SQLITE_DENY;
         }
         return SQLITE_OK;
     case SQLITE_FUNCTION:
         if (b != nullptr && klein(b) == "load_extension") {
-            zugriff.verweigert_ = "load_extension";
+            zugriff.verweigert_ = Verweigerung { "load_extension", texte::verweigert::erweiterung };
             return SQLITE_DENY;
         }
         return SQLITE_OK;
@@ -241,7 +250,7 @@ bool Seitenzugriff::zulassen(sqlite3* db, sqlite3_stmt* anweisung, std::string_v
     if (verweigert_)
         return false;
     if (schema_geschrieben_ && !schema_befehl_) {
-        verweigert_ = schema_geschrieben_;
+        verweigert_ = Verweigerung { *schema_geschrieben_, texte::verweigert::schema };
         return false;
     }
     if (anweisung == nullptr) {
@@ -249,7 +258,7 @@ bool Seitenzugriff::zulassen(sqlite3* db, sqlite3_stmt* anweisung, std::string_v
         std::string_view const meldung = sqlite3_errmsg(db);
         for (std::string_view tabelle : { "sqlite_master", "sqlite_temp_master" }) {
             if (meldung == "table " + std::string(tabelle) + " may not be modified") {
-                verweigert_ = schreibart(text) + " " + std::string(tabelle);
+                verweigert_ = Verweigerung { schreibart(text) + " " + std::string(tabelle), texte::verweigert::schema };
                 return false;
             }
         }
@@ -258,7 +267,8 @@ bool Seitenzugriff::zulassen(sqlite3* db, sqlite3_stmt* anweisung, std::string_v
     if (seite_) {
         if (char const* sql = sqlite3_sql(anweisung)) {
             if (auto was = vacuum(sql)) {
-                verweigert_ = std::move(was);
+                char const* grund = *was == "VACUUM" ? texte::verweigert::neu_schreiben : texte::verweigert::kopie;
+                verweigert_ = Verweigerung { std::move(*was), grund };
                 return false;
             }
         }
@@ -269,7 +279,7 @@ bool Seitenzugriff::zulassen(sqlite3* db, sqlite3_stmt* anweisung, std::string_v
 std::string Seitenzugriff::fehler(std::string sqlite_text) const
 {
     if (verweigert_)
-        return format_text(texte::nicht_erlaubt, { *verweigert_ });
+        return format_text(texte::verweigert::vorlage, { verweigert_->was, verweigert_->grund });
     return sqlite_text;
 }
 

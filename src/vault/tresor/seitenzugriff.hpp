@@ -71,15 +71,21 @@ public:
     bool zulassen(sqlite3* db, sqlite3_stmt* anweisung, std::string_view text);
 
     // The error text of the statement of the last prepare, which failed or was not let through: the refusal in
-    // words when it was refused, else SQLite's text as given.
+    // words, naming what was tried and why the page may not, when it was refused, else SQLite's text as given.
     std::string fehler(std::string sqlite_text) const;
 
 private:
     static int pruefen(void* selbst, int aktion, char const* a, char const* b, char const* schema, char const* ausloeser);
 
+    // A refused operation, e.g. "PRAGMA rekey", and the reason for it (verweigert_texte.hpp).
+    struct Verweigerung {
+        std::string was;
+        char const* grund;
+    };
+
     bool frei_ = false;
     bool seite_ = false;
-    std::optional<std::string> verweigert_; // the refused operation of this prepare, e.g. "PRAGMA rekey"
+    std::optional<Verweigerung> verweigert_; // the refused operation of this prepare
     std::optional<std::string> schema_geschrieben_; // this prepare writes the schema table, e.g. "DELETE sqlite_master"
     bool schema_befehl_ = false; // this prepare is CREATE, DROP, ALTER, REINDEX or ANALYZE
 };

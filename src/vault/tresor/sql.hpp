@@ -12,7 +12,8 @@
 // that statement stay NULL. Surplus values are ignored.
 //
 // The page's SQL may not attach or detach a file or touch the key: the connection's authorizer
-// (seitenzugriff.hpp) refuses the statement when it is prepared, with "Diese SQL-Anweisung ist nicht erlaubt: …".
+// (seitenzugriff.hpp) refuses the statement when it is prepared, with "Diese SQL-Anweisung ist nicht erlaubt: …"
+// and the reason (verweigert_texte.hpp).
 #pragma once
 
 #include "core/json.hpp"

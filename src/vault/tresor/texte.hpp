@@ -11,12 +11,6 @@ inline constexpr char const* umschreiben_fehlgeschlagen = "Umschreiben fehlgesch
 inline constexpr char const* kopie_weicht_ab
     = "Die verschlüsselte Kopie stimmt nicht mit dem Original überein — nichts geändert.";
 
-// A statement of the page that the vault refused; filled with what it tried ("ATTACH", "PRAGMA rekey",
-// "PRAGMA writable_schema", "load_extension", "VACUUM INTO", "DELETE sqlite_master").
-inline constexpr char const* nicht_erlaubt
-    = "Diese SQL-Anweisung ist nicht erlaubt: {} — die Oberfläche darf keine weitere Datei anhängen und den "
-      "Schlüssel nicht ändern.";
-
 // The connection pool's own messages.
 inline constexpr char const* pool_zeitueberschreitung = "Zeitüberschreitung beim Warten auf eine Datenbankverbindung";
 inline constexpr char const* pool_geschlossen = "Die Datenbankverbindungen sind geschlossen";

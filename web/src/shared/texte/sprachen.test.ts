@@ -101,6 +101,9 @@ it("every literal t(…) key of the sources is in both German and English", () =
 // The native side's phrases for a full disk, read from its source so that a new one cannot go untranslated.
 const SPEICHER_VOLL = import.meta.glob<string>("../../../../src/core/speicher_voll.hpp", { query: "?raw", import: "default", eager: true });
 
+// The vault's reasons for refusing a statement of the page, read from its source likewise.
+const VERWEIGERT_TEXTE = import.meta.glob<string>("../../../../src/vault/tresor/verweigert_texte.hpp", { query: "?raw", import: "default", eager: true });
+
 describe("native texts in the interface's language", () => {
     it.each([
         ["en", "Der Speicherplatz ist voll: die Änderung wurde nicht gespeichert.", "The disk is full: the change was not saved."],
@@ -109,6 +112,17 @@ describe("native texts in the interface's language", () => {
         ["", "Der Speicherplatz ist voll: die Datei wurde nicht gespeichert.", "Der Speicherplatz ist voll: die Datei wurde nicht gespeichert."],
         ["en", "Der Speicherplatz ist voll: etwas Unbekanntes.", "Der Speicherplatz ist voll: etwas Unbekanntes."],
         ["en", "Datei nicht gefunden", "Datei nicht gefunden"],
+        [
+            "en",
+            "Diese SQL-Anweisung ist nicht erlaubt: PRAGMA journal_mode — diese Einstellung der Datenbank liest und ändert nur die Anwendung selbst.",
+            "This SQL statement is not allowed: PRAGMA journal_mode — only the application itself reads and changes this database setting.",
+        ],
+        [
+            "it",
+            "Diese SQL-Anweisung ist nicht erlaubt: DELETE sqlite_master — das Schema ändert die Oberfläche nur mit CREATE, ALTER und DROP.",
+            "This SQL statement is not allowed: DELETE sqlite_master — the interface changes the schema only with CREATE, ALTER and DROP.",
+        ],
+        ["en", "Diese SQL-Anweisung ist nicht erlaubt: ATTACH — ein unbekannter Grund.", "Diese SQL-Anweisung ist nicht erlaubt: ATTACH — ein unbekannter Grund."],
     ])("in %j, %j reads %j", (language, nativ, erwartet) => {
         expect(nativerText(nativ, language)).toBe(erwartet);
     });
@@ -119,5 +133,13 @@ describe("native texts in the interface's language", () => {
         expect(phrasen.length).toBeGreaterThan(5);
         for (const p of phrasen) expect(nativerText(`Der Speicherplatz ist voll: ${p}.`, "en")).toMatch(/^The disk is full: /);
         expect(quelle).toContain('vorlage = "Der Speicherplatz ist voll: {}."');
+    });
+
+    it("knows every reason the vault gives for a refused statement", () => {
+        const quelle = Object.values(VERWEIGERT_TEXTE)[0] ?? "";
+        const gruende = [...quelle.matchAll(/inline constexpr char const\* (\w+) = "([^"]+)";/g)].filter((m) => m[1] !== "vorlage").map((m) => m[2]);
+        expect(gruende.length).toBeGreaterThan(5);
+        for (const g of gruende) expect(nativerText(`Diese SQL-Anweisung ist nicht erlaubt: VACUUM — ${g}.`, "en")).toMatch(/^This SQL statement is not allowed: VACUUM — /);
+        expect(quelle).toContain('vorlage = "Diese SQL-Anweisung ist nicht erlaubt: {} — {}."');
     });
 });

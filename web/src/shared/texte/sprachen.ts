@@ -1,7 +1,7 @@
 // The ten interface languages, their tables and the text lookup.
 import { de } from "./de";
 import { en } from "./en";
-import { VOLL, VORGAENGE } from "./nativeTexte";
+import { GRUENDE, VERWEIGERT, VOLL, VORGAENGE } from "./nativeTexte";
 import { ar, es, fr, it, nl, pt, ru, zh } from "./weitere";
 
 export interface Sprache {
@@ -91,10 +91,22 @@ export function dokumentSprache(language: string, doc: { documentElement: { lang
     doc.documentElement.dir = language === "ar" ? "rtl" : "ltr";
 }
 
-/** A native error text in `language`: a full disk in that language's words; any other text as it is. */
+/**
+ * A native error text in `language`: a full disk, or a refused SQL statement (whose name stays as it is), in
+ * that language's words; any other text as it is.
+ */
 export function nativerText(text: string, language: string, tabellen: Tabellen = TABELLEN): string {
-    if (language === "de" || !istSprache(language) || !text.startsWith(VOLL) || !text.endsWith(".")) return text;
-    const zeile = VORGAENGE.find((z) => z[1] === text.slice(VOLL.length, -1));
-    if (!zeile) return text;
-    return translate(language, "voll.vorlage", { was: translate(language, `voll.${zeile[0]}`, undefined, tabellen) }, tabellen);
+    if (language === "de" || !istSprache(language) || !text.endsWith(".")) return text;
+    const satz = (schluessel: string, vars?: Record<string, string>) => translate(language, schluessel, vars, tabellen);
+    if (text.startsWith(VOLL)) {
+        const zeile = VORGAENGE.find((z) => z[1] === text.slice(VOLL.length, -1));
+        return zeile ? satz("voll.vorlage", { was: satz(`voll.${zeile[0]}`) }) : text;
+    }
+    if (text.startsWith(VERWEIGERT)) {
+        const rest = text.slice(VERWEIGERT.length, -1);
+        const strich = rest.lastIndexOf(" — ");
+        const zeile = strich < 0 ? undefined : GRUENDE.find((z) => z[1] === rest.slice(strich + 3));
+        return zeile ? satz("verweigert.vorlage", { was: rest.slice(0, strich), grund: satz(`verweigert.${zeile[0]}`) }) : text;
+    }
+    return text;
 }
