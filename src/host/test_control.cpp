@@ -9,6 +9,8 @@
 #include "studio/einstellungen.hpp"
 #include "vault/tresor/tresor.hpp"
 
+#include <algorithm>
+
 namespace quonda_ai_lib::host {
 
 namespace {
@@ -56,7 +58,233 @@ json klick_flaechen_json(platform::headless::HeadlessWindow const& window)
     return liste;
 }
 
+// One function per action: it reads its arguments from the body and works on the application or the
+// headless desktop. A missing key or a wrong type throws, and `TestControl::run` answers it.
+
+TestAnswer cursor(TestTarget target, json const& args)
+{
+    target.platform.cursor().move_to(args.at("x").get<double>(), args.at("y").get<double>());
+    return {};
+}
+
+// The virtual screen's picture: raw RGB rows in Base64, or a capture that fails with a message.
+TestAnswer screen(TestTarget target, json const& args)
+{
+    if (args.contains("fail")) {
+        target.platform.screen().make_fail({ platform::ScreenError::Art::Fehlgeschlagen, args.at("fail").get<std::string>() });
+        return {};
+    }
+    auto const width = args.at("width").get<std::uint32_t>();
+    auto const height = args.at("height").get<std::uint32_t>();
+    auto rgb = base64_decode(args.at("rgb").get<std::string>());
+    if (!rgb)
+        return bad("rgb: " + rgb.error());
+    if (rgb->size() != std::size_t(width) * height * 3)
+        return bad("rgb holds " + std::to_string(rgb->size()) + " bytes, not width * height * 3");
+    target.platform.screen().set({ .width = width, .height = height, .rgb = std::move(*rgb) });
+    return {};
+}
+
+TestAnswer tray(TestTarget target, json const& args)
+{
+    target.platform.tray().click(args.at("id").get<std::string>());
+    return {};
+}
+
+TestAnswer emit(TestTarget target, json const& args)
+{
+    auto const event = args.at("event").get<std::string>();
+    ordered_json const payload = args.contains("payload") ? ordered_json(args["payload"]) : ordered_json(nullptr);
+    auto const sent = args.contains("target") && !args["target"].is_null()
+        ? target.app.emit_to(args["target"].get<std::string>(), event, payload)
+        : target.app.emit(event, payload);
+    if (!sent)
+        return bad(sent.error());
+    return {};
+}
+
+TestAnswer monitors(TestTarget target, json const& args)
+{
+    std::vector<platform::Monitor> monitors;
+    for (auto const& value : args.at("monitors"))
+        monitors.push_back(monitor_from(value));
+    target.platform.windows().set_monitors(std::move(monitors));
+    return {};
+}
+
+TestAnswer window(TestTarget target, json const& args)
+{
+    auto& platform = target.platform;
+    auto const label = args.value("label", std::string("dancer"));
+    auto const window = platform.windows().window(label);
+    if (!window)
+        return bad("no window " + label);
+    json state = {
+        { "x", window->position.x },
+        { "y", window->position.y },
+        { "width", window->size.width },
+        { "height", window->size.height },
+        { "visible", window->visible },
+        { "focused", window->focused },
+        { "alwaysOnTop", window->always_on_top },
+        { "allWorkspaces", window->on_all_workspaces },
+        { "ignoreCursor", window->ignore_cursor_events ? json(*window->ignore_cursor_events) : json(nullptr) },
+        { "klickFlaechen", klick_flaechen_json(*window) },
+        { "fullscreen", window->fullscreen },
+        { "minimized", window->minimized },
+        { "resizable", window->resizable },
+        { "zoom", window->zoom },
+    };
+    json operations = json::array();
+    std::string const mark = " " + label;
+    for (auto const& operation : platform.windows().operations()) {
+        auto const space = operation.find(' ');
+        if (space != std::string::npos && operation.compare(space, mark.size(), mark) == 0
+            && (operation.size() == space + mark.size() || operation[space + mark.size()] == ' '))
+            operations.push_back(operation);
+    }
+    state["operations"] = std::move(operations);
+    // What the application asked of the desktop: restarts, exits and items for the trash.
+    json trash = json::array();
+    for (auto const& path : platform.trash().requests())
+        trash.push_back(path.string());
+    state["restarts"] = platform.lifecycle().restarts();
+    state["exits"] = platform.lifecycle().exits();
+    state["trash"] = std::move(trash);
+    // The opener's requests in order, as "url …", "path …" or "reveal …".
+    json opener = json::array();
+    for (auto const& call : platform.opener().calls()) {
+        using Kind = platform::headless::OpenerCall::Kind;
+        auto const art = call.kind == Kind::Url ? "url " : call.kind == Kind::Path ? "path " : "reveal ";
+        opener.push_back(art + call.target);
+    }
+    state["opener"] = std::move(opener);
+    auto const vorne = platform.tray().checked("vorne");
+    state["trayVorne"] = vorne ? json(*vorne) : json(nullptr);
+    return { 200, state.dump() };
+}
+
+TestAnswer ollama(TestTarget, json const& args)
+{
+    auto e = ollama_einstellungen();
+    e.port = args.at("port").get<std::uint16_t>();
+    if (args.contains("archiv_url"))
+        e.archiv_url = args["archiv_url"].get<std::string>();
+    if (args.contains("pruefsummen_url"))
+        e.pruefsummen_url = args["pruefsummen_url"].get<std::string>();
+    if (args.contains("nur_https"))
+        e.nur_https = args["nur_https"].get<bool>();
+    ollama_einstellungen_setzen(std::move(e));
+    return {};
+}
+
+// The phone sync server's port; 0 lets the system pick a free one.
+TestAnswer sync_port(TestTarget, json const& args)
+{
+    auto e = sync::einstellungen();
+    e.port = args.at("port").get<std::uint16_t>();
+    sync::einstellungen_setzen(std::move(e));
+    return {};
+}
+
+TestAnswer updater(TestTarget, json const& args)
+{
+    update::UpdateEinstellungen e;
+    e.adresse = args.at("adresse").get<std::string>();
+    e.oeffentlicher_schluessel = args.at("schluessel").get<std::string>();
+    e.download_seite = args.value("download_seite", std::string());
+    e.nur_https = args.value("nur_https", true);
+    e.ziel = args.at("ziel").get<std::string>();
+    update::update_einstellungen_setzen(std::move(e));
+    return {};
+}
+
+// The data folder as another machine finds it: no keychain items and no database open.
+TestAnswer another_machine(TestTarget target, json const&)
+{
+    target.platform.keychain().clear();
+    if (auto* tresor = target.app.state().try_get<tresor::Tresor>()) {
+        for (auto const& pool : tresor->alle_zurueckziehen())
+            pool.schliessen();
+    }
+    return {};
+}
+
+TestAnswer studio(TestTarget, json const& args)
+{
+    auto studio = studio::studio_einstellungen();
+    auto const ms = [&](char const* key, std::chrono::milliseconds& ziel) {
+        if (args.contains(key))
+            ziel = std::chrono::milliseconds(args.at(key).get<std::int64_t>());
+    };
+    if (args.contains("port"))
+        studio.port = args.at("port").get<std::uint16_t>();
+    if (args.contains("uv_repository"))
+        studio.uv_repository = args.at("uv_repository").get<std::string>();
+    if (args.contains("neustart_runden"))
+        studio.neustart_runden = args.at("neustart_runden").get<int>();
+    ms("verbindung_limit_ms", studio.verbindung_limit);
+    ms("lauf_verbindung_limit_ms", studio.lauf_verbindung_limit);
+    ms("neustart_pause_ms", studio.neustart_pause);
+    ms("probe_limit_ms", studio.probe_limit);
+    auto generierung = generation::generierungs_einstellungen();
+    ms("abfrage_pause_ms", generierung.abfrage_pause);
+    studio::studio_einstellungen_setzen(std::move(studio));
+    generation::generierungs_einstellungen_setzen(generierung);
+    return {};
+}
+
+TestAnswer dialog(TestTarget target, json const& args)
+{
+    auto& dialogs = target.platform.dialogs();
+    auto const kind = args.at("kind").get<std::string>();
+    if (kind == "open") {
+        std::vector<std::filesystem::path> paths;
+        for (auto const& path : args.at("paths"))
+            paths.emplace_back(path.get<std::string>());
+        dialogs.answer_open(std::move(paths));
+        return {};
+    }
+    if (kind == "save") {
+        auto const& path = args.at("path");
+        dialogs.answer_save(path.is_null() ? std::nullopt : std::optional<std::filesystem::path>(path.get<std::string>()));
+        return {};
+    }
+    if (kind == "message") {
+        auto const answer = args.at("answer").get<std::string>();
+        if (answer == "ok")
+            dialogs.answer_message(platform::MessageAnswer::Ok);
+        else if (answer == "cancel")
+            dialogs.answer_message(platform::MessageAnswer::Cancel);
+        else if (answer == "closed")
+            dialogs.answer_message(platform::MessageAnswer::Closed);
+        else
+            return bad("a message box answers ok, cancel or closed");
+        return {};
+    }
+    return bad("the dialog kinds are open, save and message");
+}
+
 } // namespace
+
+std::span<TestAction const> test_actions()
+{
+    static constexpr TestAction aktionen[] = {
+        { "another-machine", another_machine },
+        { "cursor", cursor },
+        { "dialog", dialog },
+        { "emit", emit },
+        { "monitors", monitors },
+        { "ollama", ollama },
+        { "screen", screen },
+        { "studio", studio },
+        { "sync", sync_port },
+        { "tray", tray },
+        { "updater", updater },
+        { "window", window },
+    };
+    return aktionen;
+}
 
 TestControl::TestControl(App& app, platform::headless::HeadlessPlatform& platform)
     : app_(app)
@@ -71,191 +299,16 @@ TestAnswer TestControl::run(std::string_view action, std::string_view body)
     if (args.is_discarded() || !args.is_object())
         return bad("the body is not a JSON object");
 
+    auto const aktionen = test_actions();
+    auto const row = std::ranges::find(aktionen, action, &TestAction::name);
+    if (row == aktionen.end())
+        return { 404, "unknown test action: " + std::string(action) };
     // NB: nlohmann throws on a missing key or a wrong type; this is the one place its throws are caught.
     try {
-        if (action == "cursor") {
-            platform_.cursor().move_to(args.at("x").get<double>(), args.at("y").get<double>());
-            return {};
-        }
-        if (action == "screen") {
-            // The virtual screen's picture: raw RGB rows in Base64, or a capture that fails with a message.
-            if (args.contains("fail")) {
-                platform_.screen().make_fail({ platform::ScreenError::Art::Fehlgeschlagen, args.at("fail").get<std::string>() });
-                return {};
-            }
-            auto const width = args.at("width").get<std::uint32_t>();
-            auto const height = args.at("height").get<std::uint32_t>();
-            auto rgb = base64_decode(args.at("rgb").get<std::string>());
-            if (!rgb)
-                return bad("rgb: " + rgb.error());
-            if (rgb->size() != std::size_t(width) * height * 3)
-                return bad("rgb holds " + std::to_string(rgb->size()) + " bytes, not width * height * 3");
-            platform_.screen().set({ .width = width, .height = height, .rgb = std::move(*rgb) });
-            return {};
-        }
-        if (action == "tray") {
-            platform_.tray().click(args.at("id").get<std::string>());
-            return {};
-        }
-        if (action == "emit") {
-            auto const event = args.at("event").get<std::string>();
-            ordered_json const payload = args.contains("payload") ? ordered_json(args["payload"]) : ordered_json(nullptr);
-            auto const sent = args.contains("target") && !args["target"].is_null()
-                ? app_.emit_to(args["target"].get<std::string>(), event, payload)
-                : app_.emit(event, payload);
-            if (!sent)
-                return bad(sent.error());
-            return {};
-        }
-        if (action == "monitors") {
-            std::vector<platform::Monitor> monitors;
-            for (auto const& value : args.at("monitors"))
-                monitors.push_back(monitor_from(value));
-            platform_.windows().set_monitors(std::move(monitors));
-            return {};
-        }
-        if (action == "window") {
-            auto const label = args.value("label", std::string("dancer"));
-            auto const window = platform_.windows().window(label);
-            if (!window)
-                return bad("no window " + label);
-            json state = {
-                { "x", window->position.x },
-                { "y", window->position.y },
-                { "width", window->size.width },
-                { "height", window->size.height },
-                { "visible", window->visible },
-                { "focused", window->focused },
-                { "alwaysOnTop", window->always_on_top },
-                { "allWorkspaces", window->on_all_workspaces },
-                { "ignoreCursor", window->ignore_cursor_events ? json(*window->ignore_cursor_events) : json(nullptr) },
-                { "klickFlaechen", klick_flaechen_json(*window) },
-                { "fullscreen", window->fullscreen },
-                { "minimized", window->minimized },
-                { "resizable", window->resizable },
-                { "zoom", window->zoom },
-            };
-            json operations = json::array();
-            std::string const mark = " " + label;
-            for (auto const& operation : platform_.windows().operations()) {
-                auto const space = operation.find(' ');
-                if (space != std::string::npos && operation.compare(space, mark.size(), mark) == 0
-                    && (operation.size() == space + mark.size() || operation[space + mark.size()] == ' '))
-                    operations.push_back(operation);
-            }
-            state["operations"] = std::move(operations);
-            // What the application asked of the desktop: restarts, exits and items for the trash.
-            json trash = json::array();
-            for (auto const& path : platform_.trash().requests())
-                trash.push_back(path.string());
-            state["restarts"] = platform_.lifecycle().restarts();
-            state["exits"] = platform_.lifecycle().exits();
-            state["trash"] = std::move(trash);
-            // The opener's requests in order, as "url …", "path …" or "reveal …".
-            json opener = json::array();
-            for (auto const& call : platform_.opener().calls()) {
-                using Kind = platform::headless::OpenerCall::Kind;
-                auto const art = call.kind == Kind::Url ? "url " : call.kind == Kind::Path ? "path " : "reveal ";
-                opener.push_back(art + call.target);
-            }
-            state["opener"] = std::move(opener);
-            auto const vorne = platform_.tray().checked("vorne");
-            state["trayVorne"] = vorne ? json(*vorne) : json(nullptr);
-            return { 200, state.dump() };
-        }
-        if (action == "ollama") {
-            auto e = ollama_einstellungen();
-            e.port = args.at("port").get<std::uint16_t>();
-            if (args.contains("archiv_url"))
-                e.archiv_url = args["archiv_url"].get<std::string>();
-            if (args.contains("pruefsummen_url"))
-                e.pruefsummen_url = args["pruefsummen_url"].get<std::string>();
-            if (args.contains("nur_https"))
-                e.nur_https = args["nur_https"].get<bool>();
-            ollama_einstellungen_setzen(std::move(e));
-            return {};
-        }
-        if (action == "sync") {
-            // The phone sync server's port; 0 lets the system pick a free one.
-            auto e = sync::einstellungen();
-            e.port = args.at("port").get<std::uint16_t>();
-            sync::einstellungen_setzen(std::move(e));
-            return {};
-        }
-        if (action == "updater") {
-            update::UpdateEinstellungen e;
-            e.adresse = args.at("adresse").get<std::string>();
-            e.oeffentlicher_schluessel = args.at("schluessel").get<std::string>();
-            e.download_seite = args.value("download_seite", std::string());
-            e.nur_https = args.value("nur_https", true);
-            e.ziel = args.at("ziel").get<std::string>();
-            update::update_einstellungen_setzen(std::move(e));
-            return {};
-        }
-        if (action == "another-machine") {
-            // The data folder as another machine finds it: no keychain items and no database open.
-            platform_.keychain().clear();
-            if (auto* tresor = app_.state().try_get<tresor::Tresor>()) {
-                for (auto const& pool : tresor->alle_zurueckziehen())
-                    pool.schliessen();
-            }
-            return {};
-        }
-        if (action == "studio") {
-            auto studio = studio::studio_einstellungen();
-            auto const ms = [&](char const* key, std::chrono::milliseconds& ziel) {
-                if (args.contains(key))
-                    ziel = std::chrono::milliseconds(args.at(key).get<std::int64_t>());
-            };
-            if (args.contains("port"))
-                studio.port = args.at("port").get<std::uint16_t>();
-            if (args.contains("uv_repository"))
-                studio.uv_repository = args.at("uv_repository").get<std::string>();
-            if (args.contains("neustart_runden"))
-                studio.neustart_runden = args.at("neustart_runden").get<int>();
-            ms("verbindung_limit_ms", studio.verbindung_limit);
-            ms("lauf_verbindung_limit_ms", studio.lauf_verbindung_limit);
-            ms("neustart_pause_ms", studio.neustart_pause);
-            ms("probe_limit_ms", studio.probe_limit);
-            auto generierung = generation::generierungs_einstellungen();
-            ms("abfrage_pause_ms", generierung.abfrage_pause);
-            studio::studio_einstellungen_setzen(std::move(studio));
-            generation::generierungs_einstellungen_setzen(generierung);
-            return {};
-        }
-        if (action == "dialog") {
-            auto const kind = args.at("kind").get<std::string>();
-            if (kind == "open") {
-                std::vector<std::filesystem::path> paths;
-                for (auto const& path : args.at("paths"))
-                    paths.emplace_back(path.get<std::string>());
-                platform_.dialogs().answer_open(std::move(paths));
-                return {};
-            }
-            if (kind == "save") {
-                auto const& path = args.at("path");
-                platform_.dialogs().answer_save(path.is_null() ? std::nullopt
-                                                               : std::optional<std::filesystem::path>(path.get<std::string>()));
-                return {};
-            }
-            if (kind == "message") {
-                auto const answer = args.at("answer").get<std::string>();
-                if (answer == "ok")
-                    platform_.dialogs().answer_message(platform::MessageAnswer::Ok);
-                else if (answer == "cancel")
-                    platform_.dialogs().answer_message(platform::MessageAnswer::Cancel);
-                else if (answer == "closed")
-                    platform_.dialogs().answer_message(platform::MessageAnswer::Closed);
-                else
-                    return bad("a message box answers ok, cancel or closed");
-                return {};
-            }
-            return bad("the dialog kinds are open, save and message");
-        }
+        return row->run({ app_, platform_ }, args);
     } catch (json::exception const& error) {
         return bad(std::string("arguments of ") + std::string(action) + ": " + error.what());
     }
-    return { 404, "unknown test action: " + std::string(action) };
 }
 
 } // namespace quonda_ai_lib::host

@@ -3,6 +3,8 @@
 //
 //   action    body                                  effect
 //   cursor    {x, y}                                the virtual cursor moves there (physical pixels)
+//   screen    {width, height, rgb} | {fail}          the virtual screen's picture (RGB rows in Base64), or
+//                                                   captures that fail with that message
 //   tray      {id}                                  a click on the tray menu's item
 //   emit      {event, payload, target?}             the native side sends the event (to `target` only)
 //   monitors  {monitors: [{name, position: {x, y},  the desktop's screens from now on (physical pixels)
@@ -20,6 +22,11 @@
 //              "cancel" | "closed"}
 //   ollama    {port, archiv_url?,                   the native Ollama side talks to 127.0.0.1:{port} from
 //              pruefsummen_url?, nur_https?}        now on and downloads its release from the given addresses
+//   sync      {port}                                the phone sync server's port (0: the system picks one)
+//   updater   {adresse, schluessel, ziel,           where the updater looks for a release, the key it checks
+//              download_seite?, nur_https?}         it with, and where it installs it
+//   another-machine {}                              the data folder as another machine finds it: the keychain
+//                                                   emptied and every database closed
 //   studio    {port?, uv_repository?,                the Studio backend's port, where its installer fetches
 //              verbindung_limit_ms?,                uv, its waiting limits and the generation pipeline's
 //              lauf_verbindung_limit_ms?,           poll pause, from now on; keys left out keep their
@@ -34,6 +41,8 @@
 #include "core/json.hpp"
 #include "platform/headless/headless_platform.hpp"
 
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace quonda_ai_lib::host {
@@ -44,10 +53,28 @@ struct TestAnswer {
     std::string text = "null";
 };
 
+// What an action works on: the application and its headless desktop.
+struct TestTarget {
+    App& app;
+    platform::headless::HeadlessPlatform& platform;
+};
+
+// One row of the table: the action's name in the path, and its body, which takes the parsed JSON body. A body
+// may throw nlohmann's exceptions for a missing key or a wrong type; `TestControl::run` answers them.
+struct TestAction {
+    std::string_view name;
+    TestAnswer (*run)(TestTarget target, json const& args);
+};
+
+// Every action, by name.
+std::span<TestAction const> test_actions();
+
 class TestControl {
 public:
     TestControl(App& app, platform::headless::HeadlessPlatform& platform);
 
+    // Finds the action's row and runs it: 404 for an unknown action, 400 for a body that is not a JSON object
+    // or arguments that do not fit.
     TestAnswer run(std::string_view action, std::string_view body);
 
 private:
