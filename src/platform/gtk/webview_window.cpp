@@ -3,6 +3,7 @@
 #include "webview_window.hpp"
 
 #include "platform/gtk/main_thread.hpp"
+#include "platform/gtk/workarounds.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -435,22 +436,7 @@ gboolean WebviewWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpointe
 {
     auto* self = static_cast<WebviewWindow*>(data);
     self->fullscreen_ = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
-    // NB: between the map request and the window manager's answer GDK takes the window for unmapped and
-    // only notes a changed state for itself; once mapped, the wish goes to the window manager once more.
-    // The window manager may also apply the state of the map request after that answer: a mapped window whose
-    // "above" state differs from the wish gets the wish again.
-    bool const sichtbar = (event->new_window_state & GDK_WINDOW_STATE_WITHDRAWN) == 0;
-    bool const gezeigt = sichtbar && (event->changed_mask & GDK_WINDOW_STATE_WITHDRAWN) != 0;
-    bool const oben_anders = sichtbar && ((event->new_window_state & GDK_WINDOW_STATE_ABOVE) != 0) != self->oben_;
-    if (gezeigt || oben_anders) {
-        if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(self->window_))) {
-            gdk_window_set_keep_above(gdk, self->oben_ ? TRUE : FALSE);
-            if (self->angeheftet_)
-                gdk_window_stick(gdk);
-            else
-                gdk_window_unstick(gdk);
-        }
-    }
+    keep_above_nach_map::nachreichen(GTK_WIDGET(self->window_), event, self->oben_, self->angeheftet_);
     return FALSE;
 }
 

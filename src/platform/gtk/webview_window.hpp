@@ -104,7 +104,7 @@ public:
     void klick_flaechen(std::optional<std::vector<Flaeche>> flaechen);
 
     // Keeps the window above others, and on every workspace. The wish is sent again once the window manager
-    // has mapped the window: a change made while the window is on its way to the screen would be lost.
+    // has mapped the window, and whenever it drops it (workarounds.hpp, `keep_above_nach_map`).
     void oben_halten(bool an);
     void anheften(bool an);
 

@@ -40,6 +40,36 @@ inline void ueber_shared_memory()
 
 } // namespace dmabuf_aus
 
+// Trigger: between a window's map request and the window manager's answer GDK takes the window for unmapped
+// and only notes a changed keep-above or sticky state for itself, so a wish made then never reaches the window
+// manager; and a window manager may apply the state of the map request after that answer, undoing a wish it
+// had already carried out. Once the window is mapped, and whenever a mapped window's "above" state differs from
+// the wish, both wishes go to the window manager again. Remove when the windows move to a toolkit that sends
+// the state of a window on its way to the screen, and the overlay's desktop tests keep the window above under
+// every window manager they run without this.
+namespace keep_above_nach_map {
+
+// Sends the wishes `oben` (keep above) and `angeheftet` (on every workspace) to the window manager again when
+// `event` shows the window just mapped, or mapped with another "above" state than `oben`.
+inline void nachreichen(GtkWidget* window, GdkEventWindowState const* event, bool oben, bool angeheftet)
+{
+    bool const sichtbar = (event->new_window_state & GDK_WINDOW_STATE_WITHDRAWN) == 0;
+    bool const gezeigt = sichtbar && (event->changed_mask & GDK_WINDOW_STATE_WITHDRAWN) != 0;
+    bool const oben_anders = sichtbar && ((event->new_window_state & GDK_WINDOW_STATE_ABOVE) != 0) != oben;
+    if (!gezeigt && !oben_anders)
+        return;
+    GdkWindow* gdk = gtk_widget_get_window(window);
+    if (gdk == nullptr)
+        return;
+    gdk_window_set_keep_above(gdk, oben ? TRUE : FALSE);
+    if (angeheftet)
+        gdk_window_stick(gdk);
+    else
+        gdk_window_unstick(gdk);
+}
+
+} // namespace keep_above_nach_map
+
 // Trigger: GTK 3's `gtk_check_menu_item_set_active` activates the item, so a mark set by the program
 // reaches the "activate" handler as if the user had clicked. The handler is blocked while the program sets
 // the mark. Remove when the tray moves to a toolkit whose setter does not activate.
