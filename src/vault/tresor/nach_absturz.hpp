@@ -13,6 +13,7 @@
 //   opened encrypted    ".db.klartext-neu"              written  the key            reste_entfernen: deleted
 //   opened encrypted    plain backups ".vor-N.sicherung" written the key            reste_entfernen: rewritten
 //                                                                                   encrypted, or deleted
+//   opened encrypted    ".vor-N.sicherung.klartext-neu"  written the key            reste_entfernen: deleted
 //   opened plain        encrypted backups the key opens missing  the key            sicherungen_nachholen:
 //                                                                                   rewritten plain
 //
@@ -23,8 +24,8 @@
 //      the stored key, a plain file without a key. A file that opens neither way keeps its marker.
 //   3. A copy beside the database is deleted only once the database itself has opened: never is the copy
 //      the data's only readable form. A plain copy never outlives a load that opened the encrypted file.
-//   4. A backup is rewritten the way the database opened, never deleted for being the other kind, and a key
-//      stored beside a plain database is never deleted here: it may be one prepared for switching on.
+//   4. An encrypted backup beside a plain database is rewritten plain or left as it is, never deleted; and a
+//      key stored beside a plain database is never deleted here: it may be one prepared for switching on.
 #pragma once
 
 #include "core/result.hpp"
