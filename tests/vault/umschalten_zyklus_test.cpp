@@ -40,8 +40,9 @@ TEST(UmschaltenZyklus, OnAndOffKeepEveryRowAndLeaveNothingReadableBesideTheEncry
     };
     for (auto const& [name, version] : sicherungen)
         klare_sicherung(d.t, ordnerpfad / name, version);
-    // A plain copy that a failed switch-off left behind.
+    // Plain copies that a failed switch-off left behind, of the database and of a backup.
     ASSERT_TRUE(tresor::umschreiben(*tresor_von(d.t).nachschlagen(d.db), d.neben("db.klartext-neu"), std::nullopt));
+    klare_sicherung(d.t, ordnerpfad / "quonda.db.vor-40.sicherung.klartext-neu", 39);
     std::string const vorher = d.inhalt();
     ASSERT_NE(vorher.find(geheim), std::string::npos);
 
