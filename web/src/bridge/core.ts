@@ -4,6 +4,14 @@ import { nativerText } from "../shared/texte/sprachen";
 import { errorText, type Incoming, type Transport } from "./protocol";
 import { detectTransport } from "./transport";
 
+let rohMelden: (text: string) => void = () => {};
+
+
+/** Where a native failure's own words go when the page shows them otherwise (the log, once it is loaded). */
+export function rohTextZiel(ziel: (text: string) => void): void {
+    rohMelden = ziel;
+}
+
 export interface Event<T> {
     event: string;
     id: number;
@@ -46,7 +54,12 @@ export class Bridge {
         }
         // NB: the native side answers its errors in German; the few it shares with the interface's tables are
         // shown in the page's language, which the page keeps on its document.
-        if ("err" in reply) throw nativerText(errorText(reply.err), globalThis.document?.documentElement.lang ?? "");
+        if ("err" in reply) {
+            const roh = errorText(reply.err);
+            const text = nativerText(roh, globalThis.document?.documentElement.lang ?? "");
+            if (text !== roh) rohMelden(`${cmd}: ${roh}`);
+            throw text;
+        }
         return reply.ok as T;
     }
 

@@ -54,8 +54,10 @@ export async function checkForUpdate(silent: boolean, u: UpdateUmgebung = standa
         try {
             update = await u.pruefen();
         } catch (error) {
-            console.error("Update-Prüfung fehlgeschlagen:", errorText(error));
-            if (!silent) sagen(u, t("update.offline"));
+            const text = errorText(error);
+            console.error("Update-Prüfung fehlgeschlagen:", text);
+            // NB: a build without an update server cannot know whether it is the newest: it says so.
+            if (!silent) sagen(u, text === t("nativ.keinUpdateServer") ? text : t("update.offline"));
             return;
         }
         if (!update) {

@@ -1,7 +1,7 @@
 // The ten interface languages, their tables and the text lookup.
 import { de } from "./de";
 import { en } from "./en";
-import { VOLL, VORGAENGE } from "./nativeTexte";
+import { ANFAENGE, GANZE, studioGrund, ursachenSchluessel, VOLL, VORGAENGE } from "./nativeTexte";
 import { ar, es, fr, it, nl, pt, ru, zh } from "./weitere";
 
 export interface Sprache {
@@ -91,10 +91,26 @@ export function dokumentSprache(language: string, doc: { documentElement: { lang
     doc.documentElement.dir = language === "ar" ? "rtl" : "ltr";
 }
 
-/** A native error text in `language`: a full disk in that language's words; any other text as it is. */
+/**
+ * A native text in `language`: a full disk, a fixed failure or stage in that language's words; a failure that
+ * ends in a library's or the backend's words with its cause in words (in German too); any other text as it is.
+ */
 export function nativerText(text: string, language: string, tabellen: Tabellen = TABELLEN): string {
-    if (language === "de" || !istSprache(language) || !text.startsWith(VOLL) || !text.endsWith(".")) return text;
+    const sprache = istSprache(language) ? language : "de";
+    const tr = (key: string, vars?: Record<string, string | number>) => translate(sprache, key, vars, tabellen);
+    const ganz = GANZE.find((z) => z[1] === text);
+    if (ganz) return tr(ganz[0]);
+    if (text.startsWith(ANFAENGE.keineVerbindung)) {
+        return tr("nativ.keineVerbindung", { ursache: tr(ursachenSchluessel(text.slice(ANFAENGE.keineVerbindung.length))) });
+    }
+    if (text.startsWith(ANFAENGE.studioAntwort)) {
+        const grund = studioGrund(text.slice(ANFAENGE.studioAntwort.length));
+        return grund ? tr("nativ.studioAbgelehnt", { grund }) : tr("nativ.studioOhneGrund");
+    }
+    const download = ANFAENGE.downloadAbgebrochen.exec(text);
+    if (download) return tr("nativ.downloadAbgebrochen", { label: download[1]!, ursache: tr(ursachenSchluessel(download[2]!)) });
+    if (sprache === "de" || !text.startsWith(VOLL) || !text.endsWith(".")) return text;
     const zeile = VORGAENGE.find((z) => z[1] === text.slice(VOLL.length, -1));
     if (!zeile) return text;
-    return translate(language, "voll.vorlage", { was: translate(language, `voll.${zeile[0]}`, undefined, tabellen) }, tabellen);
+    return tr("voll.vorlage", { was: tr(`voll.${zeile[0]}`) });
 }
