@@ -6,6 +6,12 @@ import { detectTransport } from "./transport";
 
 let rohMelden: (text: string) => void = () => {};
 
+let seiteGeht = false;
+if (typeof window !== "undefined") {
+    window.addEventListener("pagehide", () => (seiteGeht = true));
+    window.addEventListener("beforeunload", () => (seiteGeht = true));
+    window.addEventListener("pageshow", () => (seiteGeht = false));
+}
 
 /** Where a native failure's own words go when the page shows them otherwise (the log, once it is loaded). */
 export function rohTextZiel(ziel: (text: string) => void): void {
@@ -50,6 +56,9 @@ export class Bridge {
         try {
             reply = await this.transport.send(args === undefined ? { id, cmd } : { id, cmd, args });
         } catch (error) {
+            // NB: a page that is going away (a reload) loses its open calls, while the native side goes on with
+            // them: such a call never settles, so that nothing reports a failure for work that continues.
+            if (seiteGeht) return new Promise<T>(() => {});
             throw errorText(error);
         }
         // NB: the native side answers its errors in German; the few it shares with the interface's tables are
