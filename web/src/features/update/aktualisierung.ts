@@ -55,9 +55,14 @@ export async function checkForUpdate(silent: boolean, u: UpdateUmgebung = standa
             update = await u.pruefen();
         } catch (error) {
             const text = errorText(error);
+            // NB: a build without an update server cannot know whether it is the newest: it says so when asked,
+            // and that is no failure to log.
+            if (text === t("nativ.keinUpdateServer")) {
+                if (!silent) sagen(u, text);
+                return;
+            }
             console.error("Update-Prüfung fehlgeschlagen:", text);
-            // NB: a build without an update server cannot know whether it is the newest: it says so.
-            if (!silent) sagen(u, text === t("nativ.keinUpdateServer") ? text : t("update.offline"));
+            if (!silent) sagen(u, t("update.offline"));
             return;
         }
         if (!update) {
