@@ -158,6 +158,15 @@ export class OllamaProvider {
         }
     }
 
+    /** Whether an Ollama server answers at `basis` (its version), whoever started it. */
+    async antwortet(): Promise<boolean> {
+        try {
+            return (await this.fetcher(this.url("/api/version"))).ok;
+        } catch {
+            return false;
+        }
+    }
+
     async listInstalled(): Promise<string[]> {
         try {
             const response = await this.fetcher(this.url("/api/tags"));
