@@ -9,7 +9,6 @@ let rohMelden: (text: string) => void = () => {};
 let seiteGeht = false;
 if (typeof window !== "undefined") {
     window.addEventListener("pagehide", () => (seiteGeht = true));
-    window.addEventListener("beforeunload", () => (seiteGeht = true));
     window.addEventListener("pageshow", () => (seiteGeht = false));
 }
 

@@ -160,11 +160,7 @@ export class OllamaProvider {
 
     /** Whether an Ollama server answers at `basis` (its version), whoever started it. */
     async antwortet(): Promise<boolean> {
-        try {
-            return (await this.fetcher(this.url("/api/version"))).ok;
-        } catch {
-            return false;
-        }
+        return versionAntwortet(this.fetcher, this.url("/api/version"));
     }
 
     async listInstalled(): Promise<string[]> {
@@ -292,13 +288,20 @@ export async function askModel(
     }
 }
 
-/** Whether the Ollama server answers at all. */
-export async function engineLaeuft(fetcher: Fetcher = httpFetch, basis: string = OLLAMA_BASIS): Promise<boolean> {
+// NB: the answer's body is read to its end, so that the request is over and holds no connection open.
+async function versionAntwortet(fetcher: Fetcher, url: string): Promise<boolean> {
     try {
-        return (await fetcher(basis.replace(/\/+$/, "") + "/api/version")).ok;
+        const antwort = await fetcher(url);
+        await antwort.text().catch(() => "");
+        return antwort.ok;
     } catch {
         return false;
     }
+}
+
+/** Whether the Ollama server answers at all. */
+export async function engineLaeuft(fetcher: Fetcher = httpFetch, basis: string = OLLAMA_BASIS): Promise<boolean> {
+    return versionAntwortet(fetcher, basis.replace(/\/+$/, "") + "/api/version");
 }
 
 const PULL_TEXTE: Record<string, string> = {
