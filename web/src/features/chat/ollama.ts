@@ -123,6 +123,8 @@ export class OllamaProvider {
     readonly visionCache = new Map<string, boolean>();
     /** Where Ollama listens; the setting "ollama_url" may move it (tests point it at a fake server). */
     basis: string = OLLAMA_BASIS;
+    /** Set once the start-up has filled the fields from the settings: before that, no status is news. */
+    eingerichtet = false;
     externClient: ExternClient | null = null;
 
     constructor(
