@@ -368,6 +368,13 @@ void laufenden_job_beobachten(App& app, std::string const& prompt_id, json const
     BEOBACHTER.slot.emplace(prompt_id, std::move(lauf));
 }
 
+void lauf_melden(App& app, StudioLaufMeldung meldung)
+{
+    std::lock_guard lock(LETZTE_MELDUNG.mutex);
+    (void)app.emit("studio-lauf", meldung.to_json());
+    LETZTE_MELDUNG.meldung = std::move(meldung);
+}
+
 void lauf_abschliessen(App& app, std::string const& prompt_id, Abschluss abschluss)
 {
     std::lock_guard lock(LETZTE_MELDUNG.mutex);

@@ -78,6 +78,10 @@ std::string studio_basis();
 // A graph without a seed gets no watcher.
 void laufenden_job_beobachten(App& app, std::string const& prompt_id, json const& graph);
 
+// Sends a report that no watcher made (the test control's stand-in for the backend's messages) as a watcher
+// would: to all windows, and as the last report.
+void lauf_melden(App& app, StudioLaufMeldung meldung);
+
 enum class Abschluss { Fertig, Abgebrochen };
 
 // Ends the job's line when the command that waited for it ends: unless its last report was already final, a
