@@ -55,7 +55,7 @@ export default defineConfig({
     publicDir: "generated",
     esbuild: { jsx: "automatic" },
     // The tests build their database from the schema's migration scripts (src/features/daten/testDatenbank.ts).
-    server: { port: 1420, strictPort: true, fs: { allow: [".", "../src/shell/schema", "../src/core", "../src/vault/tresor"] } },
+    server: { port: 1420, strictPort: true, fs: { allow: [".", "../src/shell/schema", "../src/core", "../src/vault/tresor", "../src/engines/ollama", "../src/shell/update", "../src/studio"] } },
     build: {
         outDir: "../dist",
         emptyOutDir: true,

@@ -102,10 +102,19 @@ Result<std::string> wait_for_video_and_save(App& app, StudioAnfrage& anfrage, st
     VideoGrenzen const grenzen;
     auto const basis = studio_basis_url();
     auto lauf = studio::StudioLauf::starten(app, basis, client_id(seed), prompt_id);
+    // NB: the job's line ends with the command whatever the socket said: a page that shows it (one reloaded
+    // meanwhile, which never gets this command's answer) learns that the job is over.
     struct Stoppen {
+        App& app;
         studio::StudioLauf& lauf;
-        ~Stoppen() { lauf.abbrechen(); }
-    } stoppen { lauf };
+        std::string const& prompt_id;
+        bool erfolg = false;
+        ~Stoppen()
+        {
+            lauf.abbrechen();
+            studio::lauf_abschliessen(app, prompt_id, erfolg ? studio::Abschluss::Fertig : studio::Abschluss::Abgebrochen);
+        }
+    } stoppen { app, lauf, prompt_id };
     auto const start = uhr.jetzt();
     auto client = TRY(http::Client::create());
 
@@ -138,8 +147,10 @@ Result<std::string> wait_for_video_and_save(App& app, StudioAnfrage& anfrage, st
     lauf.abbrechen();
 
     auto const bytes = TRY(anfrage.holen(*ausgabe));
-    return ergebnis_speichern(app, std::filesystem::path("media") / knoten_id,
+    auto gespeichert = ergebnis_speichern(app, std::filesystem::path("media") / knoten_id,
         format_text("video_{}.mp4", { std::to_string(seed) }), bytes);
+    stoppen.erfolg = gespeichert.has_value();
+    return gespeichert;
 }
 
 } // namespace quonda_ai_lib::generation

@@ -7,6 +7,7 @@
 #include "generation/pipeline.hpp"
 #include "shell/update/einstellungen.hpp"
 #include "studio/einstellungen.hpp"
+#include "studio/studio_lauf.hpp"
 #include "vault/tresor/tresor.hpp"
 
 #include <algorithm>
@@ -94,6 +95,15 @@ TestAnswer tray(TestTarget target, json const& args)
 TestAnswer emit(TestTarget target, json const& args)
 {
     auto const event = args.at("event").get<std::string>();
+    if (event == "studio-lauf" && (!args.contains("target") || args["target"].is_null())) {
+        // A job report stands in for the backend's: it is the job's last report as well, which a page that asks
+        // for the running job gets again.
+        auto const& p = args.at("payload");
+        studio::lauf_melden(target.app, { .prompt_id = p.at("prompt_id").get<std::string>(), .stufe = p.at("stufe").get<std::string>(),
+            .schritt = p.value("schritt", std::uint64_t { 0 }), .von = p.value("von", std::uint64_t { 0 }),
+            .sek_pro_schritt = p.value("sek_pro_schritt", 0.0), .fertig = p.value("fertig", false) });
+        return {};
+    }
     ordered_json const payload = args.contains("payload") ? ordered_json(args["payload"]) : ordered_json(nullptr);
     auto const sent = args.contains("target") && !args["target"].is_null()
         ? target.app.emit_to(args["target"].get<std::string>(), event, payload)

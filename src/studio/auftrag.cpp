@@ -113,6 +113,8 @@ Result<json> studio_auftrag(App& app)
 
     if (prompt_id_von(LETZTER_AUFTRAG.lesen()) != laufend->prompt_id)
         laufenden_job_beobachten(app, laufend->prompt_id, laufend->graph);
+    else
+        letzte_meldung_wiederholen(app, laufend->prompt_id);
 
     auto gemerkt = LETZTER_AUFTRAG.lesen();
     if (prompt_id_von(gemerkt) == laufend->prompt_id)

@@ -13,6 +13,7 @@ inline constexpr char const* download_bereit = "{} ist bereit.";
 inline constexpr char const* download_lade = "Lade {} …";
 inline constexpr char const* download_lade_prozent = "Lade {} … {} %";
 inline constexpr char const* download_fehlgeschlagen = "Download fehlgeschlagen (HTTP {})";
+inline constexpr char const* download_abgebrochen = "Der Download von {} brach ab: {}";
 inline constexpr char const* download_steht_still
     = "Der Download steht seit einer Minute still (bei {} %). Versuch es noch einmal — es wird fortgesetzt, nichts "
       "geht verloren.";

@@ -47,6 +47,7 @@ struct Abruf {
     std::uint64_t empfangen = 0;
     std::int64_t zuletzt_gemeldet = -1;
     bool falscher_bereich = false; // a 206 that starts neither at the part file's end nor at 0
+    bool eigener_fehler = false;   // the transfer ended on our own failure (writing the part file)
 
     Result<void> kopf(download::Kopf const& kopf)
     {
@@ -91,6 +92,13 @@ struct Abruf {
     }
 
     std::uint64_t prozent() const { return erwartet == 0 ? 0 : empfangen * 100 / erwartet; }
+
+    Result<void> gemerkt(Result<void> ergebnis)
+    {
+        if (!ergebnis && !falscher_bereich)
+            eigener_fehler = true;
+        return ergebnis;
+    }
 };
 
 // Checks the finished part file against the expected digest; a wrong file is deleted, so that the next call
@@ -107,8 +115,9 @@ Result<void> pruefen(fs::path const& teil, std::optional<std::string> const& sha
     return fail(format_text(texte::download_falsche_pruefsumme, { label }));
 }
 
+// `begonnen` turns true once the first event is sent: from then on a failure is reported too.
 Result<void> laden(App& app, std::string_view event, std::string const& url, fs::path const& ordner,
-    std::string const& datei, std::string const& label, std::optional<std::string> const& sha256)
+    std::string const& datei, std::string const& label, std::optional<std::string> const& sha256, bool& begonnen)
 {
     if (!schlichter_dateiname(datei))
         return fail(texte::ungueltige_modelldatei);
@@ -130,14 +139,15 @@ Result<void> laden(App& app, std::string_view event, std::string const& url, fs:
     }
 
     emit_on(app, event, "model", format_text(texte::download_lade, { label }), 0.0);
+    begonnen = true;
 
     // A second round follows a 416 whose total does not match the part file, or a 206 whose range starts
     // neither at the part file's end nor at 0; it asks for the whole file.
     for (int runde = 0;; ++runde) {
         Abruf abruf { .app = app, .event = event, .label = label, .teil = teil, .vorhanden = groesse_oder_null(teil) };
         auto ende = download::holen({ .url = url, .ab = abruf.vorhanden > 0 ? std::optional(abruf.vorhanden) : std::nullopt },
-            { .kopf = [&](download::Kopf const& kopf) { return abruf.kopf(kopf); },
-                .stueck = [&](std::string_view bytes) { return abruf.stueck(bytes); } });
+            { .kopf = [&](download::Kopf const& kopf) { return abruf.gemerkt(abruf.kopf(kopf)); },
+                .stueck = [&](std::string_view bytes) { return abruf.gemerkt(abruf.stueck(bytes)); } });
 
         auto const status = ende.kopf.status;
         if (abruf.falscher_bereich && runde == 0) {
@@ -148,8 +158,12 @@ Result<void> laden(App& app, std::string_view event, std::string const& url, fs:
             return fail(format_text(texte::download_fehlgeschlagen, { http::status_text(status) }));
         if (ende.zeitlimit != download::Zeitlimit::Keines)
             return fail(format_text(texte::download_steht_still, { std::to_string(abruf.prozent()) }));
-        if (ende.fehler)
+        // NB: the client's own words (curl's) name the cause only in its language; the text says that the
+        // connection broke and keeps them after the colon for the interface to put in words.
+        if (ende.fehler && abruf.eigener_fehler)
             return fail(std::move(*ende.fehler));
+        if (ende.fehler)
+            return fail(format_text(texte::download_abgebrochen, { label, *ende.fehler }));
 
         if (status == 416 && abruf.vorhanden > 0) {
             // NB: a range beyond the end means the part file is whole only if the server names that total.
@@ -188,8 +202,13 @@ Result<void> laden(App& app, std::string_view event, std::string const& url, fs:
 Result<void> resumable_download_on(App& app, std::string_view event, std::string const& url,
     fs::path const& ordner, std::string const& datei, std::string const& label, std::optional<std::string> const& sha256)
 {
-    return bei_vollem_speicher(laden(app, event, url, ordner, datei, label, sha256),
+    bool begonnen = false;
+    auto ergebnis = bei_vollem_speicher(laden(app, event, url, ordner, datei, label, sha256, begonnen),
         quonda_ai_lib::texte::speicher_voll::download);
+    // Every line that showed this download's progress ends with its failure, not only the caller's.
+    if (!ergebnis && begonnen)
+        emit_on(app, event, "error", ergebnis.error(), std::nullopt);
+    return ergebnis;
 }
 
 Result<void> resumable_download(App& app, std::string const& url, fs::path const& ordner, std::string const& datei,

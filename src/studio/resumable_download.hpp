@@ -13,8 +13,10 @@
 //   before the request          "model"      "Lade {label} …"        0
 //   a new whole percentage      "model"      "Lade {label} … {n} %"  n    (only while the total is known)
 //   file complete and in place  "installed"  "{label} ist bereit."   100
-// A failure sends no event; it is the call's error text ("Der Speicherplatz ist voll: der Download wurde nicht
-// gespeichert." for a full disk, with the part file kept for the next call).
+//   failed after the start      "error"      the error text          null
+// A failure is also the call's error text ("Der Speicherplatz ist voll: der Download wurde nicht gespeichert."
+// for a full disk, with the part file kept for the next call; "Der Download von {label} brach ab: {…}" with
+// the client's words when the connection broke).
 //
 // What a call does with the files it finds:
 //   found                server answers     outcome

@@ -87,6 +87,13 @@ std::string_view stufe_fuer_knoten(std::string_view knoten)
 
 namespace {
 
+// The last report any watcher sent: a page that comes back (a reload) learns the running job's state from it.
+struct LetzteMeldung {
+    std::mutex mutex;
+    std::optional<StudioLaufMeldung> meldung;
+};
+LetzteMeldung LETZTE_MELDUNG;
+
 struct SocketAdresse {
     std::string host;
     std::string port;
@@ -206,6 +213,8 @@ private:
         if (zustand_->abgebrochen)
             return false;
         (void)app_.emit("studio-lauf", meldung.to_json());
+        std::lock_guard letzte(LETZTE_MELDUNG.mutex);
+        LETZTE_MELDUNG.meldung = meldung;
         return true;
     }
 
@@ -279,6 +288,12 @@ StudioLauf StudioLauf::starten(App& app, std::string const& basis, std::string c
 {
     auto zustand = std::make_shared<Zustand>();
     zustand->letzte_aktivitaet = Clock::now();
+    {
+        // A new watch begins without a report of its own.
+        std::lock_guard letzte(LETZTE_MELDUNG.mutex);
+        if (LETZTE_MELDUNG.meldung && LETZTE_MELDUNG.meldung->prompt_id == prompt_id)
+            LETZTE_MELDUNG.meldung.reset();
+    }
     std::string url = ersetzen(basis, "http://", "ws://") + "/ws?clientId=" + client_id;
     app.runtime().spawn([&app, zustand, prompt_id, url = std::move(url)] {
         Beobachtung(app, zustand, prompt_id).laufen(url);
@@ -351,6 +366,33 @@ void laufenden_job_beobachten(App& app, std::string const& prompt_id, json const
     if (BEOBACHTER.slot)
         BEOBACHTER.slot->second.abbrechen();
     BEOBACHTER.slot.emplace(prompt_id, std::move(lauf));
+}
+
+void lauf_melden(App& app, StudioLaufMeldung meldung)
+{
+    std::lock_guard lock(LETZTE_MELDUNG.mutex);
+    (void)app.emit("studio-lauf", meldung.to_json());
+    LETZTE_MELDUNG.meldung = std::move(meldung);
+}
+
+void lauf_abschliessen(App& app, std::string const& prompt_id, Abschluss abschluss)
+{
+    std::lock_guard lock(LETZTE_MELDUNG.mutex);
+    auto& m = LETZTE_MELDUNG.meldung;
+    if (m && m->prompt_id == prompt_id && m->fertig)
+        return;
+    StudioLaufMeldung ende { .prompt_id = prompt_id, .stufe = abschluss == Abschluss::Fertig ? "Fertig" : "Abgebrochen",
+        .fertig = true };
+    (void)app.emit("studio-lauf", ende.to_json());
+    m = std::move(ende);
+}
+
+void letzte_meldung_wiederholen(App& app, std::string const& prompt_id)
+{
+    std::lock_guard lock(LETZTE_MELDUNG.mutex);
+    auto const& m = LETZTE_MELDUNG.meldung;
+    if (m && m->prompt_id == prompt_id && !m->fertig)
+        (void)app.emit("studio-lauf", m->to_json());
 }
 
 std::optional<std::string> beobachteter_job()

@@ -78,6 +78,20 @@ std::string studio_basis();
 // A graph without a seed gets no watcher.
 void laufenden_job_beobachten(App& app, std::string const& prompt_id, json const& graph);
 
+// Sends a report that no watcher made (the test control's stand-in for the backend's messages) as a watcher
+// would: to all windows, and as the last report.
+void lauf_melden(App& app, StudioLaufMeldung meldung);
+
+enum class Abschluss { Fertig, Abgebrochen };
+
+// Ends the job's line when the command that waited for it ends: unless its last report was already final, a
+// final report ("Fertig" or "Abgebrochen", as the watcher sends them) goes to all windows.
+void lauf_abschliessen(App& app, std::string const& prompt_id, Abschluss abschluss);
+
+// Sends the last report again when it belongs to this running job and was no final one, so that a page that
+// was reloaded while the job runs finds it again without waiting for its next step.
+void letzte_meldung_wiederholen(App& app, std::string const& prompt_id);
+
 // The job the adopted watcher follows, if any.
 std::optional<std::string> beobachteter_job();
 

@@ -95,11 +95,12 @@ TEST_F(OllamaStatusTest, HighestVersionWinsAndEarlierPlacesWinTies)
     }
 }
 
-TEST_F(OllamaStatusTest, RunningIsThePortAloneWhateverIsInstalled)
+TEST_F(OllamaStatusTest, RunningIsThePortAloneAndAnAnsweringServerCountsAsInstalled)
 {
     EXPECT_EQ(status(), record(false, false, false, std::nullopt));
     ollama_port_.open();
-    EXPECT_EQ(status(), record(false, true, false, std::nullopt)) << "a server of unknown origin answers";
+    // A system service or a container: no program of ours to find, yet the engine is there.
+    EXPECT_EQ(status(), record(true, true, false, std::nullopt)) << "a server of unknown origin answers";
     write_fake_ollama(eigene(), { "0.5.7" });
     ollama_wahl_zuruecksetzen();
     EXPECT_EQ(status(), record(true, true, true, "0.5.7"));

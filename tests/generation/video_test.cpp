@@ -139,6 +139,10 @@ TEST_F(Video, AFinishedJobIsRecordedWatchedAndStoredUnderItsSeed)
         R"j({"art":"Text zu Video","bilder":49,"breite":480,"fps":16,"hoehe":480,"modell":"Wan 2.1 (1.3B)","prompt":"Eine Wiese","prompt_id":"v1","schritte":20,"seed":)j"
             + std::to_string(seed) + R"(,"startbild":null})");
     EXPECT_TRUE(beobachter_weg("quonda-" + std::to_string(seed)));
+    // The socket said nothing of the end: the command's end closes the job's line.
+    auto const laeufe = test->events("studio-lauf");
+    ASSERT_FALSE(laeufe.empty());
+    EXPECT_EQ(laeufe.back().payload.dump(), R"({"prompt_id":"v1","stufe":"Fertig","schritt":0,"von":0,"sek_pro_schritt":0.0,"fertig":true})");
 }
 
 TEST_F(Video, EachEndOfAnUnfinishedJobIsItsText)
@@ -168,6 +172,10 @@ TEST_F(Video, EachEndOfAnUnfinishedJobIsItsText)
         ASSERT_FALSE(answer);
         EXPECT_EQ(answer.error(), c.text);
         EXPECT_EQ(studio::LETZTER_AUFTRAG.lesen()->at("prompt_id"), "v1"); // the description stays
+        auto const laeufe = test->events("studio-lauf");
+        ASSERT_FALSE(laeufe.empty());
+        EXPECT_EQ(laeufe.back().payload["stufe"], "Abgebrochen");
+        EXPECT_EQ(laeufe.back().payload["fertig"], true);
     }
 }
 

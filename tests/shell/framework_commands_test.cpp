@@ -326,12 +326,11 @@ TEST(FrameworkCommands, ExitAndRestartAskTheLifecycle)
     EXPECT_EQ(t.platform().lifecycle().exits().size(), 2u);
 }
 
-TEST(FrameworkCommands, TheUpdaterOffersNothingWithoutAnAddressAndChecksItsChannel)
+TEST(FrameworkCommands, TheUpdaterSaysItHasNoServerWithoutAnAddressAndChecksItsChannel)
 {
     Pages t;
-    auto const found = t.call("plugin:updater|check");
-    ASSERT_TRUE(found) << found.error();
-    EXPECT_TRUE(found->is_null());
+    // Without a server it cannot know whether this is the newest version: the check says so, not "none".
+    EXPECT_EQ(rejection(t.call("plugin:updater|check")), "Für diese Fassung ist kein Update-Server eingerichtet.");
     EXPECT_EQ(rejection(t.call("plugin:updater|download_and_install", { { "rid", 1u } })),
         "invalid args `onEvent` for command `plugin:updater|download_and_install`: command "
         "plugin:updater|download_and_install missing required key onEvent");

@@ -294,8 +294,8 @@ TEST_F(Aktualisieren, CheckAnswersTheOfferOrNothing)
     auto const anfragen = server_->requests().size();
     update_einstellungen_setzen({});
     auto const ohne_adresse = pruefen(angebote_, "0.40.0");
-    ASSERT_TRUE(ohne_adresse);
-    EXPECT_TRUE(ohne_adresse->is_null());
+    ASSERT_FALSE(ohne_adresse);
+    EXPECT_EQ(ohne_adresse.error(), kein_server);
     EXPECT_EQ(server_->requests().size(), anfragen);
 
     update_einstellungen_setzen({ .adresse = server_->url("/latest.json") });

@@ -160,6 +160,27 @@ TEST_F(AuftragTest, TheRunningRememberedJobKeepsItsDescriptionAndGetsNoSecondWat
     EXPECT_FALSE(beobachteter_job());
 }
 
+TEST_F(AuftragTest, AskingForTheRunningJobSendsItsLastReportAgainUntilAFinalOne)
+{
+    // A page reloaded during the job finds it again at once: its last report comes again, to every window.
+    auftrag_merken(test->app(), auftrag_aus_graph("p1", wan21), wan21);
+    laeuft("p1", wan21);
+    lauf_melden(test->app(), { .prompt_id = "p1", .stufe = "Video berechnen", .schritt = 2, .von = 4 });
+    ASSERT_TRUE(test->call("studio_auftrag"));
+    auto laeufe = test->events("studio-lauf");
+    ASSERT_EQ(laeufe.size(), 2u);
+    EXPECT_EQ(laeufe[1].payload, laeufe[0].payload);
+    EXPECT_EQ(laeufe[1].target, platform::EventTarget::all());
+
+    // Another job's report, or a final one, is not sent again.
+    lauf_melden(test->app(), { .prompt_id = "p1", .stufe = "Fertig", .fertig = true });
+    ASSERT_TRUE(test->call("studio_auftrag"));
+    lauf_melden(test->app(), { .prompt_id = "anderer", .stufe = "Video berechnen", .schritt = 1, .von = 4 });
+    ASSERT_TRUE(test->call("studio_auftrag"));
+    EXPECT_EQ(test->events("studio-lauf").size(), 4u);
+    EXPECT_FALSE(beobachteter_job());
+}
+
 TEST_F(AuftragTest, AForeignRunningJobIsDescribedFromItsGraphAndWatched)
 {
     auftrag_merken(test->app(), auftrag_aus_graph("alt", wan21), wan21);

@@ -181,7 +181,7 @@ TEST_F(FreistellerTest, AFailedModelDownloadAnswersItsTextAndLeavesNoMarker)
     ASSERT_FALSE(antwort);
     EXPECT_FALSE(fs::exists(ordner / "bereit"));
     EXPECT_EQ(testing::datei_inhalt(ordner / "birefnet-general-lite.onnx.part"), testing::muster(400));
-    EXPECT_EQ(json::parse(meldungen().back())["stage"], "model");
+    EXPECT_EQ(json::parse(meldungen().back())["stage"], "error");
 }
 
 TEST_F(FreistellerTest, RemovalBeforeTheSetUpStartsNoProcess)

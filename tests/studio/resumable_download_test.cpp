@@ -49,7 +49,8 @@ protected:
     {
         std::vector<Meldung> out;
         for (auto const& event : test.events("listen-progress"))
-            out.push_back({ event.payload["stage"], event.payload["message"], event.payload["pct"].get<double>() });
+            out.push_back({ event.payload["stage"], event.payload["message"],
+                event.payload["pct"].is_null() ? -1.0 : event.payload["pct"].get<double>() });
         return out;
     }
 
@@ -254,7 +255,7 @@ TEST_F(ResumableDownloadTest, AFailedStatusNamesItAndKeepsThePartFile)
     EXPECT_EQ(ergebnis.error(), "Download fehlgeschlagen (HTTP 404 Not Found)");
     EXPECT_EQ(testing::datei_inhalt(teil), "bis hier");
     EXPECT_FALSE(fs::exists(ziel));
-    EXPECT_EQ(meldungen(), std::vector { start });
+    EXPECT_EQ(meldungen(), (std::vector { start, Meldung { "error", "Download fehlgeschlagen (HTTP 404 Not Found)", -1 } }));
 }
 
 TEST_F(ResumableDownloadTest, ABrokenTransferKeepsThePartFileAndTheNextCallResumes)
@@ -265,7 +266,9 @@ TEST_F(ResumableDownloadTest, ABrokenTransferKeepsThePartFileAndTheNextCallResum
     auto const erster = laden("/m");
 
     ASSERT_FALSE(erster);
-    EXPECT_FALSE(erster.error().empty());
+    // The client's words follow the colon; every listener of the progress learns of the end.
+    EXPECT_TRUE(erster.error().starts_with("Der Download von Modell X brach ab: ")) << erster.error();
+    EXPECT_EQ(meldungen().back(), (Meldung { "error", erster.error(), -1 }));
     EXPECT_EQ(testing::datei_inhalt(teil), inhalt.substr(0, 3000));
     EXPECT_FALSE(fs::exists(ziel));
 

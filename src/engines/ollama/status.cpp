@@ -40,7 +40,9 @@ Result<OllamaStatus> ollama_status(App& app)
             status.fassung = fassung->text();
     }
     status.running = ollama_running();
-    status.installed = programm.has_value();
+    // NB: on Linux the server often runs as a system service or in a container, with no program in any place
+    // we look: a server that answers is an installed engine all the same.
+    status.installed = programm.has_value() || status.running;
     return status;
 }
 

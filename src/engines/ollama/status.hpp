@@ -11,7 +11,8 @@
 namespace quonda_ai_lib {
 
 struct OllamaStatus {
-    bool installed = false;
+    bool installed = false; // an executable was chosen, or a server answers on the port
+
     bool running = false;
     bool eigene_kopie = false;
     std::optional<std::string> fassung;

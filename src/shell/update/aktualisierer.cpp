@@ -121,7 +121,7 @@ Result<ordered_json> pruefen(Angebote& angebote, std::string const& laufende_ver
 {
     auto const e = update_einstellungen();
     if (e.adresse.empty())
-        return ordered_json(nullptr);
+        return fail(kein_server);
     if (e.nur_https && !ist_https(e.adresse))
         return fail("Die Update-Adresse muss mit https:// beginnen.");
     auto text = TRY(text_holen(e.adresse, e.manifest_grenze));

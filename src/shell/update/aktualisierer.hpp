@@ -2,7 +2,8 @@
 // signature and puts the new program file in place of the running one.
 //
 // Invariants:
-//   1. Without an address nothing is asked: there is no update.
+//   1. Without an address nothing is asked, and the check fails with `kein_server`: it cannot say whether a
+//      newer version exists.
 //   2. With `nur_https`, the manifest and the archive are fetched only over https (redirects included), and
 //      both bodies are bounded.
 //   3. Nothing is replaced before the key id, the signature and the global signature verified.
@@ -32,6 +33,9 @@ namespace quonda_ai_lib::update {
 
 // The platform key of this build in the manifest's "platforms".
 inline constexpr char const* plattform = "linux-x86_64";
+
+// The check's failure when the build names no update server; the interface recognises it by these words.
+inline constexpr char const* kein_server = "Für diese Fassung ist kein Update-Server eingerichtet.";
 
 struct Angebot {
     std::string version;

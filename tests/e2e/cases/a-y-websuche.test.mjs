@@ -1,6 +1,7 @@
 // The web search through quonda_host with the real database: consent and provider in the privacy settings,
 // the Brave key in the keychain, the child profile's lock, then searches in the chat against a fake SearXNG
-// instance on 127.0.0.1 (ask dialog, answer with sources line, the list of searches, the suggestion bar).
+// instance on 127.0.0.1 (ask dialog, answer with sources line, the list of searches, the suggestion bar), and a
+// search whose server cannot be found, which says so in words.
 // Puts the web settings, the list and the keychain entry back afterwards.
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
@@ -259,6 +260,31 @@ describe("web search", () => {
         await liste.scrollIntoViewIfNeeded();
         await page.screenshot({ path: join(out, "websuche-protokoll.png") });
         await schliessen();
+        assert.deepEqual(pageErrors, []);
+    });
+
+    it("a search that cannot reach its server says why in words, not in the library's", async () => {
+        await einstellungen();
+        const nirgends = "http://nirgends-erreichbar.local:8080";
+        await block().getByLabel("Adresse der Instanz (https://…)").fill(nirgends);
+        await page.waitForFunction(async (u) => {
+            const h = window.__QUONDA_HOST__;
+            const db = await h.invoke("profil_db_url");
+            const rows = await h.invoke("sql_select", { db, query: "SELECT value FROM app_settings WHERE key = 'web_einstellungen'", values: [] });
+            return JSON.parse(rows[0]?.value ?? "{}").instanz === u;
+        }, nirgends);
+        await schliessen();
+        await chatOeffnen();
+        await feld().fill("Such mal im Web nach Pizzarezepten");
+        await feld().press("Enter");
+        await dialog().getByRole("button", { name: "Suchen" }).click();
+        const fehler = dialog().locator(".web-fehler");
+        await fehler.waitFor({ timeout: 15_000 });
+        const text = await fehler.innerText();
+        assert.equal(text, "Keine Verbindung: der Name des Servers ließ sich nicht auflösen, vermutlich fehlt die Internetverbindung.");
+        await page.screenshot({ path: join(out, "websuche-keine-verbindung.png") });
+        await dialog().getByRole("button", { name: "Nein, lieber lokal" }).click();
+        await dialog().waitFor({ state: "detached" });
         assert.deepEqual(pageErrors, []);
     });
 });

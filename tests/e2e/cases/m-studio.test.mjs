@@ -15,9 +15,13 @@ import { freePort, studioBereitstellen, testAction, ersterStartBereit } from "..
 const { dancer, out, data } = hostPages();
 const studio = join(data, "studio");
 
-/** A model hub on 127.0.0.1: every "…/resolve/main/…" path answers 4 KiB; the paths asked are kept. */
+/**
+ * A model hub on 127.0.0.1: every "…/resolve/main/…" path answers 4 KiB, except that a path containing one of
+ * `abbrechen` breaks its connection after the first KiB; the paths asked are kept.
+ */
 function startFakeHub() {
     const asked = [];
+    const abbrechen = new Set();
     const server = createServer((req, res) => {
         asked.push(req.url);
         if (!req.url.includes("/resolve/main/")) {
@@ -26,11 +30,15 @@ function startFakeHub() {
         }
         const body = Buffer.alloc(4096, 7);
         res.writeHead(200, { "Content-Type": "application/octet-stream", "Content-Length": body.length });
+        if ([...abbrechen].some((teil) => req.url.includes(teil))) {
+            res.write(body.subarray(0, 1024), () => setTimeout(() => req.socket.destroy(), 100));
+            return;
+        }
         res.end(body);
     });
     return new Promise((resolve) =>
         server.listen(0, "127.0.0.1", () =>
-            resolve({ url: `http://127.0.0.1:${server.address().port}`, asked, stop: () => new Promise((r) => server.close(r)) }),
+            resolve({ url: `http://127.0.0.1:${server.address().port}`, asked, abbrechen, stop: () => new Promise((r) => server.close(r)) }),
         ),
     );
 }
@@ -139,6 +147,30 @@ describe("the Studio screens", () => {
         await page.screenshot({ path: join(out, "studio-status-laeuft.png") });
     });
 
+    it("ends every line of a download that breaks off with its cause in words, not the library's text", async () => {
+        hub.abbrechen.add("sdxl-turbo");
+        await karte("sdxl-turbo").scrollIntoViewIfNeeded();
+        await karte("sdxl-turbo").getByRole("button", { name: "Laden" }).click();
+        const zeilen = panel().locator(".studio-meldung");
+        const abgebrochen = "Der Download von SDXL-Turbo ist abgebrochen: die Verbindung ist mittendrin abgebrochen.";
+        // Each catalogue and the Studio's own line showed the progress: all of them end with the failure.
+        await page.waitForFunction(
+            (text) => {
+                const alle = [...document.querySelectorAll(".panel-host .studio-meldung")];
+                return alle.length >= 3 && alle.every((z) => z.textContent?.includes(text));
+            },
+            abgebrochen,
+            { timeout: 15_000 },
+        );
+        for (const text of await zeilen.allInnerTexts()) {
+            assert.doesNotMatch(text, /%|Failure|transfer closed|curl|receiv/i, text);
+        }
+        await karte("sdxl-turbo").getByRole("button", { name: "Laden" }).waitFor();
+        await zeilen.last().scrollIntoViewIfNeeded();
+        await page.screenshot({ path: join(out, "studio-download-abgebrochen.png") });
+        hub.abbrechen.clear();
+    });
+
     it("makes a sound from the chat: stored wish, progress box, and a message with a player", async () => {
         const modelle = join(studio, "ComfyUI", "models");
         mkdirSync(join(modelle, "text_encoders"), { recursive: true });
@@ -178,6 +210,97 @@ describe("the Studio screens", () => {
         assert.ok(readFileSync(rows[1].audio_path).length > 0);
         await antwort.locator("audio").scrollIntoViewIfNeeded();
         await page.screenshot({ path: join(out, "studio-chat-ton.png") });
+        assert.deepEqual(pageErrors, []);
+    });
+
+    // The text-to-video model's three files, staged as the catalogue would leave them.
+    const wan21Bereitstellen = () => {
+        const modelle = join(studio, "ComfyUI", "models");
+        for (const [ordner, datei] of [
+            ["diffusion_models", "wan2.1_t2v_1.3B_fp16.safetensors"],
+            ["text_encoders", "umt5_xxl_fp8_e4m3fn_scaled.safetensors"],
+            ["vae", "wan_2.1_vae.safetensors"],
+        ]) {
+            mkdirSync(join(modelle, ordner), { recursive: true });
+            writeFileSync(join(modelle, ordner, datei), "wan");
+        }
+    };
+    // The fake backend reads its scenario when it starts: the video request starts the stopped Studio again.
+    const szenario = async (inhalt) => {
+        writeFileSync(process.env.QUONDA_E2E_COMFY_SZENARIO, JSON.stringify(inhalt));
+        await call("studio_stop");
+    };
+    const videoWunsch = async (text) => {
+        await page.locator(".app").hover();
+        await page.locator(".chat-blase textarea").click();
+        await page.locator(".chat-blase textarea").fill(text);
+        await page.getByRole("button", { name: "Video erzeugen" }).click();
+    };
+
+    it("answers a video the Studio rejects with its reason in our words, not its JSON", async () => {
+        wan21Bereitstellen();
+        await szenario({
+            http: {
+                "POST /prompt": {
+                    status: 400,
+                    body: {
+                        error: { type: "prompt_outputs_failed_validation", message: "Prompt outputs failed validation", details: "", extra_info: {} },
+                        node_errors: { "1": { errors: [{ type: "value_not_in_list", message: "Value not in list", details: "unet_name: 'wan2.1_t2v_1.3B_fp16.safetensors' not in []", extra_info: {} }], dependent_outputs: [], class_type: "UNETLoader" } },
+                    },
+                },
+            },
+        });
+        await videoWunsch("Ein Fuchs im Schnee");
+        await page.locator(".chat-nachricht.user", { hasText: "🎬 Erzeuge Video: Ein Fuchs im Schnee" }).waitFor();
+        const antwort = page.locator(".chat-nachricht.assistant", { hasText: "Das Studio hat den Auftrag abgelehnt" });
+        await antwort.waitFor({ timeout: 20_000 });
+        const text = await antwort.innerText();
+        assert.match(text, /Das Studio hat den Auftrag abgelehnt: Value not in list \(unet_name: 'wan2\.1_t2v_1\.3B_fp16\.safetensors' not in \[\]\)/);
+        assert.doesNotMatch(text, /[{}]|node_errors|Unerwartete Studio-Antwort/);
+        await page.locator(".gen-fortschritt").waitFor({ state: "detached" });
+        await antwort.scrollIntoViewIfNeeded();
+        await page.screenshot({ path: join(out, "studio-video-abgelehnt.png") });
+    });
+
+    it("finds a video job again after a reload: no failure in the chat, the run display, the job view and its cancel", async () => {
+        wan21Bereitstellen();
+        const id = "auftrag-neu-geladen";
+        mkdirSync(join(studio, "ComfyUI", "output"), { recursive: true });
+        writeFileSync(join(studio, "ComfyUI", "output", "leuchtturm.mp4"), "mp4");
+        const fertig = { status: { status_str: "success", completed: true }, outputs: { "10": { images: [{ filename: "leuchtturm.mp4", subfolder: "", type: "output" }] } } };
+        await szenario({
+            prompt_id: id,
+            // About twenty seconds of polls at 100 ms, then the job is done.
+            history: [...Array(200).fill(null), fertig],
+            http: { "GET /queue": { status: 200, body: { queue_running: [[0, id, { "7": { inputs: { seed: 7 } } }, {}, ["10"]]], queue_pending: [] } } },
+            ws: [
+                { type: "executing", data: { node: "7", prompt_id: id } },
+                { type: "progress", data: { value: 2, max: 4, node: "7", prompt_id: id } },
+                { _hold: true },
+            ],
+        });
+        await videoWunsch("Ein Leuchtturm bei Nacht");
+        await page.locator(".gen-fortschritt", { hasText: "Video berechnen · Schritt 2 von 4" }).waitFor({ timeout: 20_000 });
+        await page.reload();
+        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        await page.locator(".app").waitFor();
+
+        const anzeige = page.locator(".gen-fortschritt .studio-lauf");
+        await anzeige.locator(".lauf-zeile", { hasText: "Video berechnen · Schritt 2 von 4" }).waitFor({ timeout: 10_000 });
+        await anzeige.getByRole("button", { name: "Abbrechen" }).waitFor();
+        await anzeige.getByRole("button", { name: "Studio öffnen" }).click();
+        const ansicht = page.getByRole("dialog", { name: "Quonda Studio" });
+        await ansicht.locator("dd", { hasText: "Ein Leuchtturm bei Nacht" }).waitFor();
+        await ansicht.locator("dd", { hasText: id }).waitFor();
+        await ansicht.locator(".auftrag-stufen li.aktiv", { hasText: "Video berechnen" }).waitFor();
+        await page.screenshot({ path: join(out, "studio-nach-neuladen.png") });
+        await ansicht.getByRole("button", { name: "Schließen" }).click();
+
+        const fehler = await call("sql_select", { db, query: "SELECT content FROM messages WHERE content LIKE $1", values: ["%ließ sich nicht erzeugen%"] });
+        assert.deepEqual(fehler, []);
+        assert.equal(await page.locator(".chat-nachricht", { hasText: "Failed to fetch" }).count(), 0);
+        // The job goes on and ends: its line ends with it.
+        await anzeige.waitFor({ state: "detached", timeout: 40_000 });
         assert.deepEqual(pageErrors, []);
     });
 });

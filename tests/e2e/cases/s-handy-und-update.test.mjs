@@ -1,8 +1,9 @@
 // The phone sync and the updater through quonda_host: switching the sync on shows the pairing code, a phone
 // posting with the token adds an island to the side tree and moves the last-sync line, a new pairing locks
-// the old token out; looking for updates announces the new version in the chat, the bar climbs while a fake
-// release server sends the archive, the program file is replaced and a restart asked for, and a bad
-// signature ends in the failure text. The release keys are made here by minisign; none is kept anywhere.
+// the old token out; without an update server the check says that it cannot look; looking for updates
+// announces the new version in the chat, the bar climbs while a fake release server sends the archive, the
+// program file is replaced and a restart asked for, and a bad signature ends in the failure text. The release
+// keys are made here by minisign; none is kept anywhere.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -127,6 +128,17 @@ describe("phone sync and updates", () => {
         await page.locator(".side-zeile", { hasText: "Inseln" }).first().waitFor();
         await garten.waitFor();
         assert.deepEqual(pageErrors, []);
+    });
+
+    it("without an update server the check says that it cannot look, never that this is the newest version", async () => {
+        await einstellungen("System");
+        await panel().getByRole("button", { name: "Nach Aktualisierungen suchen" }).click();
+        await panel().waitFor({ state: "detached" });
+        const antwort = page.locator(".chat-nachricht.assistant", { hasText: "kein Update-Server eingerichtet" });
+        await antwort.waitFor();
+        assert.match(await antwort.innerText(), /ich kann also nicht nachsehen, ob es eine neuere gibt/);
+        assert.equal(await page.locator(".chat-nachricht.assistant", { hasText: "neueste Fassung" }).count(), 0);
+        assert.equal(await page.locator(".chat-nachricht.assistant", { hasText: "bist du online?" }).count(), 0);
     });
 
     it("announces an update, fills the bar, replaces the program and restarts; a bad signature gives the failure text", async () => {

@@ -4,6 +4,19 @@ import { nativerText } from "../shared/texte/sprachen";
 import { errorText, type Incoming, type Transport } from "./protocol";
 import { detectTransport } from "./transport";
 
+let rohMelden: (text: string) => void = () => {};
+
+let seiteGeht = false;
+if (typeof window !== "undefined") {
+    window.addEventListener("pagehide", () => (seiteGeht = true));
+    window.addEventListener("pageshow", () => (seiteGeht = false));
+}
+
+/** Where a native failure's own words go when the page shows them otherwise (the log, once it is loaded). */
+export function rohTextZiel(ziel: (text: string) => void): void {
+    rohMelden = ziel;
+}
+
 export interface Event<T> {
     event: string;
     id: number;
@@ -42,11 +55,19 @@ export class Bridge {
         try {
             reply = await this.transport.send(args === undefined ? { id, cmd } : { id, cmd, args });
         } catch (error) {
+            // NB: a page that is going away (a reload) loses its open calls, while the native side goes on with
+            // them: such a call never settles, so that nothing reports a failure for work that continues.
+            if (seiteGeht) return new Promise<T>(() => {});
             throw errorText(error);
         }
         // NB: the native side answers its errors in German; the few it shares with the interface's tables are
         // shown in the page's language, which the page keeps on its document.
-        if ("err" in reply) throw nativerText(errorText(reply.err), globalThis.document?.documentElement.lang ?? "");
+        if ("err" in reply) {
+            const roh = errorText(reply.err);
+            const text = nativerText(roh, globalThis.document?.documentElement.lang ?? "");
+            if (text !== roh) rohMelden(`${cmd}: ${roh}`);
+            throw text;
+        }
         return reply.ok as T;
     }
 

@@ -5,6 +5,7 @@ export { invoke } from "./invoke";
 export type { Commands } from "./commands";
 export { listen, once, listenScoped, emit, emitTo } from "./events";
 export type { Event, EventCallback, ListenTarget, UnlistenFn } from "./core";
+export { rohTextZiel } from "./core";
 export { Channel } from "./channel";
 export {
     getCurrentWindow,

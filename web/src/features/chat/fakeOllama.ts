@@ -10,6 +10,8 @@ export interface FakeOllamaOptions {
     /** Fail the stream after the given pieces. */
     chatFehler?: string;
     down?: boolean;
+    /** Answer "/api/version" (the engine check); unset, the path is unknown. */
+    version?: boolean;
     tagsStatus?: number;
     chatStatus?: number;
 }
@@ -34,6 +36,7 @@ export function fakeOllama(o: FakeOllamaOptions = {}): { fetch: Fetcher; anfrage
         anfragen.push({ url, method: init?.method ?? "GET", body });
         if (o.down) throw "Connection refused (os error 111)";
         const pfad = new URL(url).pathname;
+        if (pfad === "/api/version" && o.version) return Response.json({ version: "0.9.0" });
         if (pfad === "/api/tags") {
             return Response.json({ models: (o.models ?? []).map((name) => ({ name, model: name, size: 1 })) }, { status: o.tagsStatus ?? 200 });
         }

@@ -123,6 +123,8 @@ export class OllamaProvider {
     readonly visionCache = new Map<string, boolean>();
     /** Where Ollama listens; the setting "ollama_url" may move it (tests point it at a fake server). */
     basis: string = OLLAMA_BASIS;
+    /** Set once the start-up has filled the fields from the settings: before that, no status is news. */
+    eingerichtet = false;
     externClient: ExternClient | null = null;
 
     constructor(
@@ -156,6 +158,11 @@ export class OllamaProvider {
         } catch {
             return "unavailable";
         }
+    }
+
+    /** Whether an Ollama server answers at `basis` (its version), whoever started it. */
+    async antwortet(): Promise<boolean> {
+        return versionAntwortet(this.fetcher, this.url("/api/version"));
     }
 
     async listInstalled(): Promise<string[]> {
@@ -283,13 +290,20 @@ export async function askModel(
     }
 }
 
-/** Whether the Ollama server answers at all. */
-export async function engineLaeuft(fetcher: Fetcher = httpFetch, basis: string = OLLAMA_BASIS): Promise<boolean> {
+// NB: the answer's body is read to its end, so that the request is over and holds no connection open.
+async function versionAntwortet(fetcher: Fetcher, url: string): Promise<boolean> {
     try {
-        return (await fetcher(basis.replace(/\/+$/, "") + "/api/version")).ok;
+        const antwort = await fetcher(url);
+        await antwort.text().catch(() => "");
+        return antwort.ok;
     } catch {
         return false;
     }
+}
+
+/** Whether the Ollama server answers at all. */
+export async function engineLaeuft(fetcher: Fetcher = httpFetch, basis: string = OLLAMA_BASIS): Promise<boolean> {
+    return versionAntwortet(fetcher, basis.replace(/\/+$/, "") + "/api/version");
 }
 
 const PULL_TEXTE: Record<string, string> = {

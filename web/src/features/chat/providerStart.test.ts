@@ -46,6 +46,7 @@ describe("the provider at start-up", () => {
         const store = erzeugeAppStore();
         const setzen = vi.fn(store.getState().setProviderStatus);
         store.setState({ setProviderStatus: setzen });
+        p.eingerichtet = true;
         const stop = starteStatusTakt(store, p);
         await vi.advanceTimersByTimeAsync(15_000);
         await vi.advanceTimersByTimeAsync(15_000);
@@ -53,6 +54,26 @@ describe("the provider at start-up", () => {
         modelle.models = [];
         await vi.advanceTimersByTimeAsync(15_000);
         expect(setzen).toHaveBeenLastCalledWith("unavailable", null);
+        stop();
+    });
+
+    it("asks nothing before the start-up has told the provider its server, then asks that server", async () => {
+        vi.useFakeTimers();
+        settings.set("ollama_url", "http://127.0.0.1:4567");
+        // Ollama answers on the configured address only; the default address has nobody.
+        const fake = fakeOllama({ models: ["gemma3:4b"] });
+        const p = new OllamaProvider((url, init) => (url.startsWith("http://127.0.0.1:4567/") ? fake.fetch(url, init) : Promise.reject("Connection refused")));
+        const store = erzeugeAppStore();
+        const stop = starteStatusTakt(store, p);
+        // A slow start-up: the first ticks come before the provider knows where Ollama is.
+        await vi.advanceTimersByTimeAsync(30_000);
+        expect(store.getState().providerStatus).toBe("loading");
+        expect(fake.anfragen).toEqual([]);
+        await providerStart(store, p);
+        expect(store.getState().providerStatus).toBe("available");
+        await vi.advanceTimersByTimeAsync(15_000);
+        expect([store.getState().providerStatus, store.getState().modelName]).toEqual(["available", "gemma3:4b"]);
+        expect(fake.anfragen.map((a) => a.url)).toEqual(["http://127.0.0.1:4567/api/tags", "http://127.0.0.1:4567/api/tags"]);
         stop();
     });
 });

@@ -57,13 +57,19 @@ export async function providerStart(
     }
     provider.enabledModels = modellListe(aktiviert ?? null);
     if (basis?.trim()) provider.basis = basis.trim();
+    provider.eingerichtet = true;
     const status = await provider.status();
     store.getState().setProviderStatus(status, provider.model);
 }
 
-/** Every 15 s: the status, written to the store only when it or the model changed. */
+/**
+ * Every 15 s: the status, written to the store only when it or the model changed. Until the start-up has told
+ * the provider its server and choices, a tick asks nothing: it would ask the default address and could call a
+ * server that answers elsewhere missing.
+ */
 export function starteStatusTakt(store: Store = useAppStore, provider: OllamaProvider = seitenProvider): () => void {
     const id = setInterval(() => {
+        if (!provider.eingerichtet) return;
         provider
             .status()
             .then((status) => {

@@ -1,45 +1,38 @@
-// The progress line of a picture being painted: it starts at 3 % and creeps towards 95 % every 800 ms through
-// five stages, ends with "Fertig ✨" at 100 % and clears itself 900 ms later.
+// The progress line of a picture being painted. It says only what is known: the backend reports no steps for a
+// picture, so the line shows that the picture is being made, without a percentage, until the job ends. Each run
+// ends in a final state: "Fertig ✨" at 100 % (cleared 900 ms later), its failure with the cause (cleared after
+// a few seconds, the chat says the rest), or nothing when it was called off before it painted.
+//
+//   call            line shown                        then
+//   starten(text)   {pct: null, stage: text}          stays until the run ends; nothing ticks meanwhile
+//   fertig()        {pct: 100, stage: "Fertig ✨"}     cleared after NACHLAUF_MS
+//   fehler(text)    {pct: null, stage: "✕ " + text}    cleared after FEHLER_NACHLAUF_MS
+//   abbrechen()     none                              —
 
 export interface GenStand {
     pct: number | null;
     stage: string;
 }
 
-export const TAKT_MS = 800;
 export const NACHLAUF_MS = 900;
-const START = 3;
-const HOECHSTENS = 95;
-
-/** The stage for a percentage: one of five, by fifths. */
-export const stufe = (pct: number): number => Math.min(4, Math.floor((pct / 100) * 5));
+export const FEHLER_NACHLAUF_MS = 6000;
 
 export class Fortschritt {
-    private takt: ReturnType<typeof setInterval> | null = null;
     private nachlauf: ReturnType<typeof setTimeout> | null = null;
 
-    constructor(
-        private readonly zeigen: (p: GenStand | null) => void,
-        private readonly zufall: () => number = Math.random,
-    ) {}
+    constructor(private readonly zeigen: (p: GenStand | null) => void) {}
 
-    starten(stufen: readonly string[]): void {
+    starten(text: string): void {
         this.anhalten();
-        let pct = START;
-        this.zeigen({ pct, stage: stufen[stufe(pct)] ?? "" });
-        this.takt = setInterval(() => {
-            pct = Math.min(HOECHSTENS, pct + 2 + this.zufall() * 6);
-            this.zeigen({ pct, stage: stufen[stufe(pct)] ?? "" });
-        }, TAKT_MS);
+        this.zeigen({ pct: null, stage: text });
     }
 
     fertig(): void {
-        this.anhalten();
-        this.zeigen({ pct: 100, stage: "Fertig ✨" });
-        this.nachlauf = setTimeout(() => {
-            this.nachlauf = null;
-            this.zeigen(null);
-        }, NACHLAUF_MS);
+        this.enden({ pct: 100, stage: "Fertig ✨" }, NACHLAUF_MS);
+    }
+
+    fehler(text: string): void {
+        this.enden({ pct: null, stage: `✕ ${text}` }, FEHLER_NACHLAUF_MS);
     }
 
     abbrechen(): void {
@@ -47,10 +40,17 @@ export class Fortschritt {
         this.zeigen(null);
     }
 
+    private enden(stand: GenStand, ms: number): void {
+        this.anhalten();
+        this.zeigen(stand);
+        this.nachlauf = setTimeout(() => {
+            this.nachlauf = null;
+            this.zeigen(null);
+        }, ms);
+    }
+
     private anhalten(): void {
-        if (this.takt !== null) clearInterval(this.takt);
         if (this.nachlauf !== null) clearTimeout(this.nachlauf);
-        this.takt = null;
         this.nachlauf = null;
     }
 }

@@ -4,7 +4,7 @@ import type { AreaImage, ChatMessage, ImageSourceMode, OrbitNode, PoolImage } fr
 import type { Anfrage } from "../studio/auftraege";
 import { dioramenLauf } from "./dioramen";
 import { filtern, mitWeltbild, weltEintrag, zusammenfuehren } from "./eintraege";
-import { Fortschritt, NACHLAUF_MS, TAKT_MS, type GenStand } from "./fortschritt";
+import { FEHLER_NACHLAUF_MS, Fortschritt, NACHLAUF_MS, type GenStand } from "./fortschritt";
 import { raster } from "./platzieren";
 import { DIORAMA_FEHLER, growAreaImage, MAL_FEHLER, pickOwnPhoto, setAreaBackground, type BildUmgebung } from "./wachsen";
 import { videoQuelle } from "../daten/db";
@@ -119,11 +119,11 @@ describe("growAreaImage by image source", () => {
         expect(w.gespeichert[0]!.content).toBe("Ein neues Bild ist fertig.");
     });
 
-    it("turns a failing Studio into the painting failure text and clears the progress", async () => {
+    it("turns a failing Studio into the painting failure text and ends the progress with its cause", async () => {
         const w = welt({ malen: () => Promise.reject("Das Bildstudio meldet einen Fehler: x") });
         vi.spyOn(console, "error").mockImplementation(() => {});
         expect(await growAreaImage(bereich(), "Boot", false, w.u)).toBe(MAL_FEHLER);
-        expect(w.stand.at(-1)).toBeNull();
+        expect(w.stand.at(-1)?.stage).toMatch(/Das Bildstudio meldet einen Fehler: x$/);
         expect(w.posen).toEqual({ belegt: 1, frei: 1 });
     });
 
@@ -153,26 +153,43 @@ describe("pickOwnPhoto", () => {
     });
 });
 
-describe("progress ticker", () => {
-    it("creeps from 3 % through the stages to at most 95 %, ends with Fertig and clears 900 ms later", () => {
-        const stand: (GenStand | null)[] = [];
-        const f = new Fortschritt((p) => stand.push(p), () => 1);
-        f.starten(["s0", "s1", "s2", "s3", "s4"]);
-        expect(stand[0]).toEqual({ pct: 3, stage: "s0" });
-        vi.advanceTimersByTime(TAKT_MS * 3);
-        expect(stand.slice(1)).toEqual([
-            { pct: 11, stage: "s0" },
-            { pct: 19, stage: "s0" },
-            { pct: 27, stage: "s1" },
-        ]);
-        vi.advanceTimersByTime(TAKT_MS * 20);
-        expect(stand.at(-1)).toEqual({ pct: 95, stage: "s4" });
-        f.fertig();
-        expect(stand.at(-1)).toEqual({ pct: 100, stage: "Fertig ✨" });
-        vi.advanceTimersByTime(NACHLAUF_MS - 1);
-        expect(stand.at(-1)).not.toBeNull();
+describe("the picture's progress line says only what happened", () => {
+    it.each([
+        {
+            what: "a painted picture: a working line without a percentage, unchanged while the backend works, then done",
+            malen: () => Promise.resolve("/covers/n1-1.png"),
+            ende: { pct: 100, stage: "Fertig ✨" },
+            weg: NACHLAUF_MS,
+        },
+        {
+            what: "a failed picture: the working line, then the failure with its cause",
+            malen: () => Promise.reject("Das Bildstudio meldet einen Fehler: OOM"),
+            ende: { pct: null, stage: "✕ Das Bild ließ sich nicht malen: Das Bildstudio meldet einen Fehler: OOM" },
+            weg: FEHLER_NACHLAUF_MS,
+        },
+    ])("$what", async ({ malen, ende, weg }) => {
+        let weiter: () => void = () => {};
+        const gehalten = new Promise<void>((r) => (weiter = r));
+        const w = welt({ malen: async () => (await gehalten, malen()) });
+        w.u.store.getState().setLanguage("de");
+        const lauf = growAreaImage(bereich(), "ein Boot", false, w.u);
+        for (let i = 0; i < 50 && w.anfragen.length === 0; i++) await Promise.resolve();
+        // However long the backend takes, the line neither counts up nor names a step it has not reached.
+        vi.advanceTimersByTime(60_000);
+        expect(w.stand).toEqual([{ pct: null, stage: "Ich male ein Bild für „Garten am See“ …" }]);
+        weiter();
+        expect(await lauf).toBe(ende.pct === 100 ? null : MAL_FEHLER);
+        expect(w.stand.at(-1)).toEqual(ende);
+        vi.advanceTimersByTime(weg - 1);
+        expect(w.stand.at(-1)).toEqual(ende);
         vi.advanceTimersByTime(1);
-        expect(stand.at(-1)).toBeNull();
+        expect(w.stand.at(-1)).toBeNull();
+    });
+
+    it("shows no line when the Studio does not run, and leaves another job's line alone", async () => {
+        const w = welt({ studio: false });
+        await growAreaImage(bereich(), "ein Boot", false, w.u);
+        expect(w.stand).toEqual([]);
     });
 });
 

@@ -1,6 +1,6 @@
 // How an area's picture grows: painted by the Studio (over an own photo or not), taken from the pool of own
 // photos, drawn as a 3D diorama, or not made at all, by the image-source setting. One picture at a time.
-import { invoke } from "../../bridge";
+import { errorText, invoke } from "../../bridge";
 import { EINSTELLUNG, LOKAL } from "../../shared/keys";
 import { lokalSchreiben } from "../../shared/lokal";
 import { malStilSuffix } from "../../shared/malStile";
@@ -168,12 +168,15 @@ export async function makeDiorama(node: OrbitNode, u: BildUmgebung = standard())
 async function malenMitModell(node: OrbitNode, gegeben: string | undefined, ohneFoto: boolean, beides: boolean, u: BildUmgebung): Promise<string | null> {
     const neu = !(typeof node.coverPath === "string" && node.coverPath);
     const freigeben = u.beschaeftigt("bild");
+    let begonnen = false;
     let fertig = false;
     try {
         if (!(await u.studioLaeuft().catch(() => false))) {
             return beides ? await useOwnPhoto(node, u) : sag(u, "msg.noPaint");
         }
-        u.fortschritt.starten([sag(u, "msg.painting1", { name: node.label }), "Grobe Formen entstehen…", "Farben kommen dazu…", sag(u, "msg.painting2"), "Feinschliff…"]);
+        // NB: the backend reports no steps for a picture: the line says that it is being made, no more.
+        u.fortschritt.starten(sag(u, "msg.painting1", { name: node.label }));
+        begonnen = true;
         let prompt = gegeben?.trim() || node.label;
         if (!gegeben?.trim() && konvId(node)) prompt = (await u.promptAusGespraech(node)) ?? prompt;
         const foto = beides && !ohneFoto ? await pickOwnPhoto(node, prompt, false, u) : null;
@@ -188,8 +191,12 @@ async function malenMitModell(node: OrbitNode, gegeben: string | undefined, ohne
         u.fortschritt.fertig();
         fertig = true;
         return null;
+    } catch (error) {
+        if (begonnen) u.fortschritt.fehler(sag(u, "msg.paintFailedLine", { fehler: errorText(error) }));
+        fertig = true;
+        throw error;
     } finally {
-        if (!fertig) u.fortschritt.abbrechen();
+        if (begonnen && !fertig) u.fortschritt.abbrechen();
         freigeben();
     }
 }

@@ -4,6 +4,7 @@ import "./modelle.css";
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { errorText } from "../../bridge";
+import { nativerText } from "../../shared/texte/sprachen";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { displayName } from "../chat/persona";
@@ -18,8 +19,8 @@ const PICKER_BREITE = 288;
 export function GehirnZeilen() {
     const t = useTranslate();
     const g = brainSetup(useShallow((s) => ({ phase: s.phase, pct: s.pct, modell: s.modell, text: s.text })));
-    const [status, modelName, companion, setProviderStatus] = useAppStore(
-        useShallow((s) => [s.providerStatus, s.modelName, s.companion, s.setProviderStatus] as const),
+    const [status, modelName, companion, setProviderStatus, sprache] = useAppStore(
+        useShallow((s) => [s.providerStatus, s.modelName, s.companion, s.setProviderStatus, s.language] as const),
     );
     const [pruefe, setPruefe] = useState(false);
     const [befund, setBefund] = useState<string | null>(null);
@@ -43,10 +44,11 @@ export function GehirnZeilen() {
             </div>
         );
     }
-    if (g.phase === "fehler") {
+    // NB: what was last seen decides: once a model answers, a failed setup is no longer the news.
+    if (g.phase === "fehler" && status !== "available") {
         return (
             <div className="gehirn-zeilen fehler" role="status">
-                <p>{t("gehirn.fehler", { text: g.text })}</p>
+                <p>{t("gehirn.fehler", { text: nativerText(g.text, sprache) })}</p>
                 <button onClick={() => void setUpBrain(g.modell ? { modell: g.modell } : undefined)}>{t("gehirn.nochmal")}</button>
             </div>
         );

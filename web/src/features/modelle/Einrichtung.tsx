@@ -6,6 +6,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { errorText, invoke, listenScoped } from "../../bridge";
 import { EINSTELLUNG } from "../../shared/keys";
+import { nativerText } from "../../shared/texte/sprachen";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { setSetting } from "../daten/db";
@@ -29,6 +30,7 @@ function useRam(): number {
 /** "Mein Gehirn für Deinen Rechner (16 GB): …" with the setup's progress. */
 export function SchnellGehirn() {
     const t = useTranslate();
+    const sprache = useAppStore((s) => s.language);
     const ram = useRam();
     const g = brainSetup(useShallow((s) => ({ phase: s.phase, pct: s.pct, modell: s.modell, text: s.text })));
     const e: KatalogEintrag = g.modell ?? recommendedBrainFor(ram);
@@ -45,7 +47,7 @@ export function SchnellGehirn() {
                     <span style={{ width: `${Math.max(4, g.pct)}%` }} />
                 </div>
             )}
-            {g.phase === "fehler" && <p className="notiz fehler">{t("gehirn.fehler", { text: g.text })}</p>}
+            {g.phase === "fehler" && <p className="notiz fehler">{t("gehirn.fehler", { text: nativerText(g.text, sprache) })}</p>}
             <p className="zeilen-hinweis">{t("ob.schnell.lokal")}</p>
         </div>
     );

@@ -9,7 +9,7 @@ import { EINSTELLUNG } from "../../shared/keys";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { getSetting } from "../daten/db";
-import { pullStatusText } from "../chat/ollama";
+import { engineLaeuft, pullStatusText } from "../chat/ollama";
 import { provider } from "../chat/provider";
 import { ExternPanel } from "./ExternPanel";
 import { switchModel } from "./gehirn";
@@ -52,7 +52,14 @@ export function Modellverwaltung() {
     const [anderes, setAnderes] = useState("");
 
     const lesen = useCallback(async () => {
-        const motor = await invoke("ollama_status").catch(() => null);
+        const nativ = await invoke("ollama_status").catch(() => null);
+        // A server on the provider's address is the engine too, also where the native probe looks elsewhere.
+        const antwortet = nativ?.running || (await engineLaeuft(undefined, provider.basis));
+        const motor: OllamaStatus | null = nativ
+            ? { ...nativ, installed: nativ.installed || antwortet, running: antwortet }
+            : antwortet
+              ? { installed: true, running: true, eigene_kopie: false, fassung: null }
+              : null;
         const ram = await ramGiB();
         if (!motor?.running) return setStand({ motor, ram, installiert: [], standard: null });
         const installiert = await provider.listInstalled();

@@ -19,6 +19,8 @@ interface Lage {
     pull?: (number | null)[];
     pullFehler?: string;
     settings?: Record<string, string>;
+    /** Ollama answers its version at the provider's address (a server the application did not start). */
+    antwortet?: boolean;
 }
 
 let hub: MockHub;
@@ -60,7 +62,7 @@ function aufbauen(l: Lage) {
         return null;
     });
     installTransport(hub.connect("dancer"));
-    u = { provider: new OllamaProvider((url, init) => fakeOllama(modelle).fetch(url, init)), store: erzeugeAppStore() };
+    u = { provider: new OllamaProvider((url, init) => fakeOllama({ ...modelle, version: l.antwortet ?? false }).fetch(url, init)), store: erzeugeAppStore() };
     brainSetup.setState(brainSetup.getInitialState());
 }
 
@@ -118,6 +120,15 @@ describe("setting up the brain", () => {
         expect(await setUpBrain(undefined, u)).toBe(false);
         expect(zustand()).toEqual({ phase: "fehler", pct: 0, modell: null, text });
         expect(hub.callsOf("ollama_pull")).toHaveLength(0);
+    });
+
+    it("takes a server that answers at the provider's address as the engine: nothing is installed or downloaded for it", async () => {
+        // The native side finds no program and would fetch one, and fail: it is never asked.
+        aufbauen({ installiert: ["gemma3:4b"], motor: "fehler", antwortet: true });
+        expect(await setUpBrain(undefined, u)).toBe(true);
+        expect(hub.callsOf("ollama_install")).toHaveLength(0);
+        expect(zustand()).toEqual({ phase: "fertig", pct: 100, modell: "gemma3:4b", text: "" });
+        expect([u.store.getState().providerStatus, u.store.getState().modelName]).toEqual(["available", "gemma3:4b"]);
     });
 
     it("keeps gehirn_ziel after a failed download, and the next start resumes that entry", async () => {

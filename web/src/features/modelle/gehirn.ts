@@ -91,8 +91,16 @@ export async function suggestBetterBrain(name: string | null | undefined, u: Geh
     return isTinyModel(besser.id) ? null : besser;
 }
 
-/** Waits for Ollama through "ollama-setup": the message of the failing stage, or null when it runs. */
-async function motorBereit(): Promise<string | null> {
+/**
+ * Makes sure Ollama runs: null when it does, else the message of the failing stage. A server that answers on
+ * the provider's address is the engine, wherever it came from (a system service, a container): nothing is
+ * installed then. Otherwise the native side finds, starts or installs it and reports on "ollama-setup".
+ */
+async function motorBereit(u: GehirnUmgebung): Promise<string | null> {
+    if (await u.provider.antwortet()) {
+        protokoll("system", `Gehirn einrichten: Ollama antwortet auf ${u.provider.basis}`);
+        return null;
+    }
     let fertig: (fehler: string | null) => void = () => {};
     const ende = new Promise<string | null>((r) => (fertig = r));
     const weg = await listen<SetupEreignis>("ollama-setup", (e) => {
@@ -142,7 +150,7 @@ async function einrichten(modell: KatalogEintrag | null, u: GehirnUmgebung): Pro
     const st = brainSetup.getState();
     st.setzen({ phase: "motor", pct: 0, text: "", modell });
     protokoll("system", "Gehirn einrichten: Sprachmotor");
-    const fehler = await motorBereit();
+    const fehler = await motorBereit(u);
     if (fehler !== null) {
         st.setzen({ phase: "fehler", text: fehler });
         protokoll("fehler", `Gehirn einrichten: Ollama nicht bereit (${fehler})`);

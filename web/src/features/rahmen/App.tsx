@@ -66,7 +66,7 @@ function useSeitenEffekte() {
 
     useEffect(() => {
         void appStart();
-        laufZustandVerbinden();
+        void laufZustandVerbinden();
         if (!timerLaufen) {
             timerLaufen = true;
             starteTimer(undefined, () => void checkForUpdate(true));

@@ -1,8 +1,12 @@
 // The shared progress line of a running generation: "🎨 " and the stage, with a bar and the percentage when
-// known. The play-while-waiting toggle appears once a game registers itself for its slot.
-import { useState, type ComponentType } from "react";
+// known. The play-while-waiting toggle appears once a game registers itself for its slot. While a video job
+// runs that no board form shows (the chat's own, or one this page found running after a reload), its run
+// display stands here too.
+import { useState, useSyncExternalStore, type ComponentType } from "react";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
+import { LaufAnzeige } from "./LaufAnzeige";
+import { laufZustand } from "./laufZustand";
 import "./studio.css";
 
 let spielwiese: ComponentType | null = null;
@@ -15,13 +19,20 @@ export function spielwieseEintragen(spiel: ComponentType | null): void {
 export function GenFortschritt() {
     const t = useTranslate();
     const p = useAppStore((s) => s.genProgress);
+    const brett = useAppStore((s) => s.wbGen !== null);
+    const lauf = useSyncExternalStore(
+        (f) => laufZustand.abonnieren(f),
+        () => laufZustand.get(),
+    );
     const [spielen, setSpielen] = useState(false);
-    if (!p) return null;
+    const video = lauf.meldung !== null && !brett;
+    if (!p && !video) return null;
     const Spiel = spielwiese;
     return (
         <div className="gen-fortschritt" role="status">
-            <div>🎨 {p.stage}</div>
-            {p.pct !== null && (
+            {p && <div>🎨 {p.stage}</div>}
+            {video && <LaufAnzeige />}
+            {p && p.pct !== null && (
                 <>
                     <div className="balken">
                         <span style={{ width: `${Math.max(0, Math.min(100, p.pct))}%` }} />

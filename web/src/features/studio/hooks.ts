@@ -2,6 +2,8 @@
 // machine's memory asked once per screen.
 import { useEffect, useRef, useState } from "react";
 import { invoke, listenScoped } from "../../bridge";
+import { nativerText } from "../../shared/texte/sprachen";
+import { useAppStore } from "../../store/appStore";
 
 export interface StudioFortschritt {
     stage: string;
@@ -11,11 +13,20 @@ export interface StudioFortschritt {
 
 export const istEndstufe = (p: StudioFortschritt) => p.stage === "installed" || p.stage === "error";
 
-/** Calls the newest `handler` for every "studio-progress" event while the component is shown. */
+/**
+ * Calls the newest `handler` for every "studio-progress" event while the component is shown, its message in the
+ * interface's language (a failure's cause in words).
+ */
 export function useStudioFortschritt(handler: (p: StudioFortschritt) => void): void {
     const aktuell = useRef(handler);
     aktuell.current = handler;
-    useEffect(() => listenScoped<StudioFortschritt>("studio-progress", (e) => aktuell.current(e.payload)), []);
+    useEffect(
+        () =>
+            listenScoped<StudioFortschritt>("studio-progress", (e) =>
+                aktuell.current({ ...e.payload, message: nativerText(e.payload.message ?? "", useAppStore.getState().language) }),
+            ),
+        [],
+    );
 }
 
 /** The memory in GB; 0 until known and when the question fails. */

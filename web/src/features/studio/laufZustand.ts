@@ -9,7 +9,7 @@
 //                                 else "fertig"
 //   "studio-auftrag"              none                 none       emptied
 import type { Auftrag } from "../../bridge/commands";
-import { listen } from "../../bridge";
+import { invoke, listen } from "../../bridge";
 
 export interface StudioLaufMeldung {
     prompt_id: string;
@@ -71,12 +71,19 @@ export const laufZustand = new LaufZustand();
 
 let verbunden = false;
 
-/** Listens to the native job watcher for the main window's lifetime; later calls do nothing. */
-export function laufZustandVerbinden(z: LaufZustand = laufZustand): void {
+/**
+ * Listens to the native job watcher for the main window's lifetime; later calls do nothing. Then asks for the
+ * job once: a job still running from before a reload answers with its last report, and the run display and the
+ * job view find it again.
+ */
+export async function laufZustandVerbinden(z: LaufZustand = laufZustand): Promise<void> {
     if (verbunden) return;
     verbunden = true;
-    void listen<StudioLaufMeldung>("studio-lauf", (e) => z.lauf(e.payload));
-    void listen<Auftrag>("studio-auftrag", () => z.auftrag());
+    await Promise.all([
+        listen<StudioLaufMeldung>("studio-lauf", (e) => z.lauf(e.payload)),
+        listen<Auftrag>("studio-auftrag", () => z.auftrag()),
+    ]);
+    await invoke("studio_auftrag").catch(() => null);
 }
 
 /** Minutes left of a running report, or null. */

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DownloadEvent, Update } from "../../bridge/updater";
+import { nativerText } from "../../shared/texte/sprachen";
 import { useAppStore } from "../../store/appStore";
 import { checkForUpdate, type UpdateUmgebung } from "./aktualisierung";
 
@@ -121,6 +122,31 @@ describe("checkForUpdate", () => {
         await checkForUpdate(silent, umgebung(new Error()));
         expect(chat()).toEqual(gesagt);
         expect(log.mock.calls[0]![0]).toBe("Update-Prüfung fehlgeschlagen:");
+        log.mockRestore();
+    });
+
+    it.each([
+        { name: "silent: says and logs nothing", silent: true, sprache: "de", gesagt: [] },
+        {
+            name: "asked, German: says that it cannot look",
+            silent: false,
+            sprache: "de",
+            gesagt: ["Für diese Fassung ist kein Update-Server eingerichtet — ich kann also nicht nachsehen, ob es eine neuere gibt. Neue Fassungen kommen dorther, wo du mich installiert hast."],
+        },
+        {
+            name: "asked, English: says that it cannot look",
+            silent: false,
+            sprache: "en",
+            gesagt: ["This build has no update server configured — so I can't look for a newer version. New versions come from wherever you installed me."],
+        },
+    ])("a build without an update server never calls itself the newest — $name", async ({ silent, sprache, gesagt }) => {
+        useAppStore.setState({ language: sprache });
+        const log = vi.spyOn(console, "error").mockImplementation(() => {});
+        // The bridge hands the native text over in the page's language.
+        const u = { ...umgebung(null), pruefen: () => Promise.reject(nativerText("Für diese Fassung ist kein Update-Server eingerichtet.", sprache)) };
+        await checkForUpdate(silent, u);
+        expect(chat()).toEqual(gesagt);
+        expect(log).not.toHaveBeenCalled();
         log.mockRestore();
     });
 });

@@ -54,7 +54,14 @@ export async function checkForUpdate(silent: boolean, u: UpdateUmgebung = standa
         try {
             update = await u.pruefen();
         } catch (error) {
-            console.error("Update-Prüfung fehlgeschlagen:", errorText(error));
+            const text = errorText(error);
+            // NB: a build without an update server cannot know whether it is the newest: it says so when asked,
+            // and that is no failure to log.
+            if (text === t("nativ.keinUpdateServer")) {
+                if (!silent) sagen(u, text);
+                return;
+            }
+            console.error("Update-Prüfung fehlgeschlagen:", text);
             if (!silent) sagen(u, t("update.offline"));
             return;
         }

@@ -1,6 +1,6 @@
 // The developer log: a ring of the last entries in memory and one line per entry in the application's log
 // file, both only while the user has switched logging on.
-import { invoke } from "../../bridge";
+import { invoke, rohTextZiel } from "../../bridge";
 import { LOKAL } from "../keys";
 import { lokalLesen, lokalSchreiben } from "../lokal";
 
@@ -76,6 +76,9 @@ export function protokoll(ebene: Ebene, text: string, detail?: string): void {
     melden();
     invoke("protokoll_schreiben", { zeile: dateiZeile(eintrag) }).catch(() => {});
 }
+
+// A native failure that the page shows in its own words keeps the native words here.
+rohTextZiel((roh) => protokoll("fehler", "Native Meldung", roh));
 
 export function setzeProtokoll(an: boolean): void {
     lokalSchreiben(LOKAL.protokoll, an ? "1" : "0");

@@ -77,6 +77,7 @@ const CHAT: readonly [string, string, string][] = [
     ["msg.keptInTopic", "Gesichert: Das Bild liegt jetzt bei „{thema}“.", "Saved: the picture is now in “{thema}”."],
     ["msg.painting1", "Ich male ein Bild für „{name}“ …", "I'm painting a picture for “{name}” …"],
     ["msg.painting2", "Der Pinsel ist schon unterwegs …", "The brush is on its way …"],
+    ["msg.paintFailedLine", "Das Bild ließ sich nicht malen: {fehler}", "The picture could not be painted: {fehler}"],
     ["msg.noPaint", "Malen geht gerade nicht — das Studio läuft nicht.", "Painting isn't possible right now — the Studio isn't running."],
     ["msg.busyPaint", "Ein Bild entsteht gerade schon — gleich nochmal.", "A picture is already being made — try again in a moment."],
     ["msg.ownPhoto", "Ich habe eines Deiner Fotos genommen.", "I took one of your photos."],

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { de } from "./de";
 import { en } from "./en";
+import { GANZE } from "./nativeTexte";
 import { browserSprache, dokumentSprache, nativerText, promptName, slug, TABELLEN, translate, translateListItem } from "./sprachen";
 
 describe("translate", () => {
@@ -141,5 +142,73 @@ describe("native texts in the interface's language", () => {
         expect(gruende.length).toBeGreaterThan(5);
         for (const g of gruende) expect(nativerText(`Diese SQL-Anweisung ist nicht erlaubt: VACUUM — ${g}.`, "en")).toMatch(/^This SQL statement is not allowed: VACUUM — /);
         expect(quelle).toContain('vorlage = "Diese SQL-Anweisung ist nicht erlaubt: {} — {}."');
+    });
+});
+
+// The native side's texts that end in a library's or the backend's words, and the fixed ones the page shows.
+const NATIVE_QUELLEN = import.meta.glob<string>(
+    ["../../../../src/engines/ollama/texte.hpp", "../../../../src/shell/update/aktualisierer.hpp", "../../../../src/studio/modell_texte.hpp"],
+    { query: "?raw", import: "default", eager: true },
+);
+
+describe("native failures are shown in our words, with their cause named and no library text", () => {
+    const ABGELEHNT = JSON.stringify({
+        error: { type: "prompt_outputs_failed_validation", message: "Prompt outputs failed validation", details: "", extra_info: {} },
+        node_errors: { "12": { errors: [{ type: "value_not_in_list", message: "Value not in list", details: "image: 'x.png' not in []" }], class_type: "LoadImage" } },
+    });
+    it.each([
+        {
+            name: "a search without a name lookup, German",
+            language: "de",
+            nativ: "Keine Verbindung: Could not resolve host: de.wikipedia.org",
+            text: "Keine Verbindung: der Name des Servers ließ sich nicht auflösen, vermutlich fehlt die Internetverbindung.",
+        },
+        {
+            name: "a search without a name lookup, English",
+            language: "en",
+            nativ: "Keine Verbindung: Could not resolve host: de.wikipedia.org",
+            text: "No connection: the server's name could not be looked up, probably there is no internet connection.",
+        },
+        { name: "a refused connection", language: "de", nativ: "Keine Verbindung: Failed to connect to 127.0.0.1 port 9: Connection refused", text: "Keine Verbindung: der Server nimmt keine Verbindung an." },
+        { name: "an unknown library text", language: "en", nativ: "Keine Verbindung: Weird thing 42", text: "No connection: the connection failed." },
+        {
+            name: "a dropped download",
+            language: "de",
+            nativ: "Der Download von Wan 2.1 — Text-Encoder brach ab: Failure when receiving data from the peer",
+            text: "Der Download von Wan 2.1 — Text-Encoder ist abgebrochen: die Verbindung ist mittendrin abgebrochen. Versuch es noch einmal — er wird fortgesetzt, nichts geht verloren.",
+        },
+        {
+            name: "a dropped download, English",
+            language: "en",
+            nativ: "Der Download von SDXL Turbo brach ab: transfer closed with 1000 bytes remaining to read",
+            text: "The download of SDXL Turbo broke off: the connection broke off midway. Try again — it resumes, nothing is lost.",
+        },
+        {
+            name: "a rejected job names the first node's reason",
+            language: "de",
+            nativ: `Unerwartete Studio-Antwort: ${ABGELEHNT}`,
+            text: "Das Studio hat den Auftrag abgelehnt: Value not in list (image: 'x.png' not in [])",
+        },
+        {
+            name: "a rejected job without node errors names the reply's reason",
+            language: "en",
+            nativ: `Unerwartete Studio-Antwort: ${JSON.stringify({ error: { type: "invalid_prompt", message: "Cannot execute because the prompt is not an object.", details: "" }, node_errors: {} })}`,
+            text: "The Studio rejected the job: Cannot execute because the prompt is not an object.",
+        },
+        { name: "a reply without any reason", language: "de", nativ: 'Unerwartete Studio-Antwort: {"x":1}', text: "Das Studio hat den Auftrag ohne Begründung abgelehnt." },
+        { name: "the engine's download failure in English", language: "en", nativ: "Download fehlgeschlagen — Internetverbindung prüfen.", text: "Download failed — check the internet connection." },
+    ])("$name", ({ language, nativ, text }) => {
+        const gezeigt = nativerText(nativ, language);
+        expect(gezeigt).toBe(text);
+        expect(gezeigt).not.toMatch(/[{}]|Could not|Failure when|transfer closed|node_errors/);
+    });
+
+    it("has English words for every fixed text of the language engine, the update check and the model store it knows", () => {
+        const quelle = Object.values(NATIVE_QUELLEN).join("\n");
+        for (const [key, nativ] of GANZE) {
+            expect(quelle, key).toContain(`"${nativ}"`);
+            expect(nativerText(nativ, "en"), key).not.toBe(nativ);
+        }
+        expect(quelle).toContain('download_abgebrochen = "Der Download von {} brach ab: {}"');
     });
 });

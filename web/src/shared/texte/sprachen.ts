@@ -1,7 +1,7 @@
 // The ten interface languages, their tables and the text lookup.
 import { de } from "./de";
 import { en } from "./en";
-import { GRUENDE, VERWEIGERT, VOLL, VORGAENGE } from "./nativeTexte";
+import { ANFAENGE, GANZE, GRUENDE, studioGrund, ursachenSchluessel, VERWEIGERT, VOLL, VORGAENGE } from "./nativeTexte";
 import { ar, es, fr, it, nl, pt, ru, zh } from "./weitere";
 
 export interface Sprache {
@@ -92,21 +92,34 @@ export function dokumentSprache(language: string, doc: { documentElement: { lang
 }
 
 /**
- * A native error text in `language`: a full disk, or a refused SQL statement (whose name stays as it is), in
- * that language's words; any other text as it is.
+ * A native text in `language`: a full disk, a refused SQL statement (whose name stays as it is), a fixed failure
+ * or stage in that language's words; a failure that ends in a library's or the backend's words with its cause in
+ * words (in German too); any other text as it is.
  */
 export function nativerText(text: string, language: string, tabellen: Tabellen = TABELLEN): string {
-    if (language === "de" || !istSprache(language) || !text.endsWith(".")) return text;
-    const satz = (schluessel: string, vars?: Record<string, string>) => translate(language, schluessel, vars, tabellen);
+    const sprache = istSprache(language) ? language : "de";
+    const tr = (key: string, vars?: Record<string, string | number>) => translate(sprache, key, vars, tabellen);
+    const ganz = GANZE.find((z) => z[1] === text);
+    if (ganz) return tr(ganz[0]);
+    if (text.startsWith(ANFAENGE.keineVerbindung)) {
+        return tr("nativ.keineVerbindung", { ursache: tr(ursachenSchluessel(text.slice(ANFAENGE.keineVerbindung.length))) });
+    }
+    if (text.startsWith(ANFAENGE.studioAntwort)) {
+        const grund = studioGrund(text.slice(ANFAENGE.studioAntwort.length));
+        return grund ? tr("nativ.studioAbgelehnt", { grund }) : tr("nativ.studioOhneGrund");
+    }
+    const download = ANFAENGE.downloadAbgebrochen.exec(text);
+    if (download) return tr("nativ.downloadAbgebrochen", { label: download[1]!, ursache: tr(ursachenSchluessel(download[2]!)) });
+    if (sprache === "de" || !text.endsWith(".")) return text;
     if (text.startsWith(VOLL)) {
         const zeile = VORGAENGE.find((z) => z[1] === text.slice(VOLL.length, -1));
-        return zeile ? satz("voll.vorlage", { was: satz(`voll.${zeile[0]}`) }) : text;
+        return zeile ? tr("voll.vorlage", { was: tr(`voll.${zeile[0]}`) }) : text;
     }
     if (text.startsWith(VERWEIGERT)) {
         const rest = text.slice(VERWEIGERT.length, -1);
         const strich = rest.lastIndexOf(" — ");
         const zeile = strich < 0 ? undefined : GRUENDE.find((z) => z[1] === rest.slice(strich + 3));
-        return zeile ? satz("verweigert.vorlage", { was: rest.slice(0, strich), grund: satz(`verweigert.${zeile[0]}`) }) : text;
+        return zeile ? tr("verweigert.vorlage", { was: rest.slice(0, strich), grund: tr(`verweigert.${zeile[0]}`) }) : text;
     }
     return text;
 }
