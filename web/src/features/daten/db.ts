@@ -418,7 +418,6 @@ export interface DashboardUeberblick {
     nachrichten: number;
     aktiveTage: number;
     ersterTag: string | null;
-    bereiche: number;
     bilder: number;
     proTag: Map<string, number>;
     sprecher: { id: string; n: number }[];
@@ -437,7 +436,6 @@ export async function loadDashboardUeberblick(): Promise<DashboardUeberblick> {
     const [gesamt] = await db.select(
         "SELECT COUNT(*) AS n, COUNT(DISTINCT substr(created_at,1,10)) AS tage, MIN(substr(created_at,1,10)) AS erster FROM messages WHERE role IN ('user','assistant')",
     );
-    const [knoten] = await db.select("SELECT COUNT(*) AS n FROM orbit_nodes");
     const [bilder] = await db.select("SELECT COUNT(*) AS n FROM area_images");
     const tage = await db.select(
         "SELECT substr(created_at,1,10) AS tag, COUNT(*) AS n FROM messages WHERE role IN ('user','assistant') AND created_at >= date('now','-29 day') GROUP BY tag",
@@ -463,7 +461,6 @@ export async function loadDashboardUeberblick(): Promise<DashboardUeberblick> {
         nachrichten: zahl(gesamt?.n),
         aktiveTage: zahl(gesamt?.tage),
         ersterTag: text(gesamt?.erster),
-        bereiche: zahl(knoten?.n),
         bilder: zahl(bilder?.n),
         proTag: new Map(tage.map((z) => [text(z.tag) ?? "", zahl(z.n)])),
         sprecher: sprecher.map((z) => ({ id: text(z.id) ?? "quonda", n: zahl(z.n) })),
