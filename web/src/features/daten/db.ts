@@ -115,6 +115,7 @@ function alsNachricht(z: Zeile): ChatMessage {
         audioTitle: text(z.audio_title),
         videoPath: text(z.video_path),
         videoTitle: text(z.video_title),
+        imagePath: text(z.image_path),
     };
 }
 
@@ -189,7 +190,7 @@ export async function createConversation(title: string): Promise<string> {
 export async function saveMessage(conversationId: string, m: ChatMessage): Promise<void> {
     const db = await getDb();
     await db.execute(
-        "INSERT INTO messages (id, conversation_id, role, content, created_at, speaker, audio_path, audio_title, video_path, video_title) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+        "INSERT INTO messages (id, conversation_id, role, content, created_at, speaker, audio_path, audio_title, video_path, video_title, image_path) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
         [
             m.id,
             conversationId,
@@ -201,6 +202,7 @@ export async function saveMessage(conversationId: string, m: ChatMessage): Promi
             m.audioTitle ?? null,
             m.videoPath ?? null,
             m.videoTitle ?? null,
+            m.imagePath ?? null,
         ],
     );
 }
