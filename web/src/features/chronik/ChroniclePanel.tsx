@@ -30,7 +30,7 @@ function ChronikBilder() {
                 setBilder([]);
             });
     }, []);
-    if (bilder === null) return <p className="chronik-notiz">lade …</p>;
+    if (bilder === null) return <p className="chronik-notiz">{t("ui.loading")}</p>;
     if (bilder.length === 0) return <p className="chronik-leer">{t("galerie.leer")}</p>;
     const bereich = (id: string) => {
         const n = nodes.find((k) => k.id === id);
@@ -98,7 +98,7 @@ function ChronikListe() {
         await laden();
     };
 
-    if (eintraege === null) return <p className="chronik-notiz">lade …</p>;
+    if (eintraege === null) return <p className="chronik-notiz">{t("ui.loading")}</p>;
     if (eintraege.length === 0) return <p className="chronik-leer">{LEER}</p>;
     return (
         <div className="chronik">
@@ -121,7 +121,7 @@ function ChronikListe() {
                                 key={e.id}
                                 className={`chronik-zeile${node ? "" : " gone"}`}
                                 aria-disabled={!node}
-                                title={node ? `Zu „${e.areaLabel}" springen` : t("chr.gone")}
+                                title={node ? t("chr.jump", { label: e.areaLabel }) : t("chr.gone")}
                                 onClick={() => node && void selectNode(node)}
                             >
                                 <span className="zeit">{Number.isFinite(ms) ? uhrzeit(ms) : ""}</span>

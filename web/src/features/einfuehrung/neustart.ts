@@ -8,7 +8,7 @@ import { toOnboardingGeometry } from "../fenster/fenster";
 
 export async function startOnboarding(store: typeof useAppStore = useAppStore): Promise<void> {
     try {
-        const ja = await dialog.confirm(t("msg.resetWarn"), { title: "Nochmal von vorn?", kind: "warning" });
+        const ja = await dialog.confirm(t("msg.resetWarn"), { title: t("msg.resetTitle"), kind: "warning" });
         if (!ja) return;
         onboardingMerken(false);
         await setSetting(EINSTELLUNG.onboardingDone, "0");

@@ -29,6 +29,7 @@ const INHALTE: readonly [string, string, string][] = [
 
     ["chr.conversation", "Gespräch", "Conversation"],
     ["chr.gone", "Dieser Bereich existiert nicht mehr", "This area no longer exists"],
+    ["chr.jump", "Zu „{label}\" springen", "Go to “{label}”"],
     ["chr.clearAll", "Die ganze Chronik löschen? Deine Bereiche, Bilder und Gespräche bleiben — nur die Spur verschwindet.", "Delete the whole chronicle? Your areas, pictures and conversations stay — only the trail goes."],
     ["chr.clearOld", "Alles löschen, was älter als {tage} Tage ist?", "Delete everything older than {tage} days?"],
     ["chr.areaCreated", "Bereich angelegt", "Area created"],
