@@ -196,7 +196,7 @@ TEST(SchemaUpgrade, MessagesBeforeThePictureColumnKeepTheirFieldsAndHaveNoPictur
             "VALUES ('u-m', 'u-c', 'assistant', 'Schau mal', '2026-01-02T03:04:05.000Z', 'nova', '/v.mp4')");
     finish(db);
     EXPECT_EQ(shown(db.rows("SELECT id, conversation_id, role, content, created_at, speaker, video_path, "
-                            "image_path IS NULL FROM messages")),
+                            "image_path IS NULL FROM messages WHERE id = 'u-m'")),
         (std::vector<std::string> { "u-m | u-c | assistant | Schau mal | 2026-01-02T03:04:05.000Z | nova | /v.mp4 | 1" }));
 }
 

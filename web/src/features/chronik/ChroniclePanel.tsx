@@ -13,7 +13,6 @@ import { selectNode } from "../orbit/navigation";
 import { ereignisArt, nachTagen } from "./arten";
 import "./chronik.css";
 
-const LEER = "Hier sammelt sich, was du tust: angelegte Bereiche, entstandene Bilder, Notizen auf dem Whiteboard. Fang einfach an — deine Spur schreibt sich von selbst.";
 const ALTER_TAGE = 30;
 
 /** All pictures of all areas in the large day grid; a picture opens the viewer, an island name its area. */
@@ -99,7 +98,7 @@ function ChronikListe() {
     };
 
     if (eintraege === null) return <p className="chronik-notiz">{t("ui.loading")}</p>;
-    if (eintraege.length === 0) return <p className="chronik-leer">{LEER}</p>;
+    if (eintraege.length === 0) return <p className="chronik-leer">{t("chr.leer")}</p>;
     return (
         <div className="chronik">
             <p className="chronik-notiz">{t("ui.trail")}</p>

@@ -48,6 +48,8 @@ const TEXTE: readonly [string, string, string][] = [
         "Profil „{name}“ anlegen? Quonda startet dafür neu und beginnt ganz frisch mit der Einführung — ohne Inseln und Erinnerungen. Dein jetziges Profil bleibt unverändert erhalten.",
         "Create the profile “{name}”? Quonda restarts for it and begins quite fresh with the introduction — without islands or memories. Your current profile stays as it is.",
     ],
+    ["pf.zeile", "Profile", "Profiles"],
+    ["pf.zeileKnopf", "Profile (Gast, Test, Familie)", "Profiles (guest, test, family)"],
     ["pf.neuTitel", "Neues Profil", "New profile"],
     ["pf.wechselnFrage", "Zu „{name}“ wechseln? Quonda startet dafür neu.", "Switch to “{name}”? Quonda restarts for it."],
     ["pf.wechselnTitel", "Profil wechseln", "Switch profile"],
