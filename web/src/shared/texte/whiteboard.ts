@@ -119,7 +119,7 @@ const WHITEBOARD: readonly [string, string, string][] = [
     ["wbh.jump", "Springen", "Jump"],
     ["wbh.jump.d", "Doppelklick auf eine leere Stelle zentriert dort.", "A double click on an empty spot centres there."],
     ["wbh.lost", "Verlaufen?", "Lost?"],
-    ["wbh.lost.d", "{Cmd}+{1} holt alles zurück ins Bild.", "{Cmd}+{1} brings everything back into view."],
+    ["wbh.lost.d", "{1} holt alles zurück ins Bild.", "{1} brings everything back into view."],
     ["wbh.g2", "Auswählen", "Selecting"],
     ["wbh.frame", "Rahmen", "Frame"],
     ["wbh.frame.d", "Auf einer leeren Stelle ziehen wählt alles im Rahmen.", "Dragging on an empty spot selects everything in the frame."],
