@@ -25,43 +25,48 @@ async function tabellen() {
 }
 
 const buchstaben = (s) => (s.match(/\p{L}/gu) ?? []).length;
-const wortweise = (stueck) => new RegExp(`(?<![\\p{L}\\p{N}])${stueck.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}(?![\\p{L}\\p{N}])`, "u");
+const woertlich = (s) => s.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+const leer = (s) => s.replace(/\s+/g, " ").trim();
 
 /**
- * The German pieces to look for: every German text whose key has a different English text, cut at its
- * placeholders; pieces of fewer than four letters and pieces that English texts use too are left out.
+ * The German texts to look for: every German text whose key has a different English text, its placeholders
+ * standing for any text. A long text (two words and twelve letters or more) counts wherever it shows, also
+ * inside a longer line; a short one only as a whole line, a label or a tooltip of its own, since a single
+ * word may as well belong to another sentence. Texts that English texts use too ("Dashboard") are left out.
  */
-function deutscheStuecke({ de, en }) {
-    const englisch = Object.values(en).join("\n");
-    const stuecke = [];
+function deutscheTexte({ de, en }) {
+    const englisch = new Set(Object.values(en).map(leer));
+    const texte = [];
     for (const [key, text] of Object.entries(de)) {
-        if (!(key in en) || en[key] === text) continue;
-        for (const roh of text.split(/\{[^{}]*\}/)) {
-            const stueck = roh.replace(/^[\s,.;:!?·–—\-()„“”"'…]+|[\s,;:·–—\-(„“”"'…]+$/gu, "");
-            if (buchstaben(stueck) < 4) continue;
-            const muster = wortweise(stueck);
-            if (muster.test(englisch)) continue;
-            stuecke.push({ key, stueck, muster });
-        }
+        const t = leer(text);
+        if (!(key in en) || leer(en[key]) === t || englisch.has(t)) continue;
+        const teile = t.split(/\{[^{}]*\}/);
+        if (buchstaben(teile.join("")) < 3) continue;
+        const kern = teile.map(woertlich).join(".+?");
+        const lang = buchstaben(teile.join("")) >= 12 && teile.join("").trim().includes(" ");
+        const muster = lang ? new RegExp(`(?<![\\p{L}\\p{N}])${kern}(?![\\p{L}\\p{N}])`, "u") : new RegExp(`^${kern}$`, "u");
+        texte.push({ key, text: t, muster });
     }
-    return stuecke;
+    return texte;
 }
 
-/** Every visible text of the page: text nodes and the title, placeholder, label and alt texts. */
+/** Every visible text of the page, text nodes and the title, placeholder, label and alt texts, each with
+ *  the classes of its element and the element's parent (for the report). */
 const sichtbareTexte = (page) =>
     page.evaluate(() => {
         const zu = (el) => el?.checkVisibility?.({ opacityProperty: true, visibilityProperty: true }) ?? false;
+        const wo = (el) => [el.parentElement, el].map((e) => (e ? `${e.localName}${e.className && typeof e.className === "string" ? `.${e.className.trim().split(/\s+/).join(".")}` : ""}` : "")).join(" > ");
         const texte = [];
         const gang = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
         for (let n = gang.nextNode(); n; n = gang.nextNode()) {
             const t = n.textContent.replace(/\s+/g, " ").trim();
-            if (t && zu(n.parentElement)) texte.push(t);
+            if (t && zu(n.parentElement)) texte.push({ text: t, wo: wo(n.parentElement) });
         }
         for (const el of document.body.querySelectorAll("[title], [placeholder], [aria-label], img[alt]")) {
             if (!zu(el)) continue;
             for (const a of ["title", "placeholder", "aria-label", "alt"]) {
                 const v = el.getAttribute(a)?.replace(/\s+/g, " ").trim();
-                if (v) texte.push(v);
+                if (v) texte.push({ text: v, wo: `${wo(el)} [${a}]` });
             }
         }
         return texte;
@@ -74,7 +79,15 @@ describe("the interface in English", () => {
     let stuecke;
     let ollama;
     const pageErrors = [];
-    const funde = [];
+    /** What was found: per key and text, the screens and where it showed first. */
+    const funde = new Map();
+    const notieren = (bildschirm, s, gesehen) => {
+        const id = `${s.key} „${s.text}“`;
+        if (!funde.has(id)) funde.set(id, { bildschirme: [], wo: `${gesehen.wo}: „${gesehen.text.slice(0, 100)}“` });
+        const f = funde.get(id);
+        if (!f.bildschirme.includes(bildschirm)) f.bildschirme.push(bildschirm);
+    };
+    const bericht = () => [...funde].map(([id, f]) => `${id} on ${f.bildschirme.join(", ")} — ${f.wo}`);
     const call = (cmd, args) => invokeIn(page, cmd, args);
     const sql = (query) => call("sql_select", { db, query, values: [] });
     const panel = () => page.locator(".panel-host");
@@ -90,15 +103,15 @@ describe("the interface in English", () => {
             .map((z) => String(z.t ?? "").replace(/\s+/g, " ").trim())
             .filter(Boolean)
             .sort((a, b) => b.length - a.length);
-        for (const roh of await sichtbareTexte(page)) {
-            let text = roh;
+        for (const gesehen of await sichtbareTexte(page)) {
+            let text = gesehen.text;
             for (const d of daten) text = text.split(d).join(" ");
-            for (const s of stuecke) if (s.muster.test(text)) funde.push(`${name}: ${s.key} „${s.stueck}“ in „${roh.slice(0, 120)}“`);
+            for (const s of stuecke) if (s.muster.test(leer(text))) notieren(name, s, gesehen);
         }
     };
 
     before(async () => {
-        stuecke = deutscheStuecke(await tabellen());
+        stuecke = deutscheTexte(await tabellen());
         // A brain that answers: the chat shows the interface's own texts, not a set-up in progress.
         ollama = await startFakeOllama();
         browser = await launchChromium();
@@ -122,7 +135,7 @@ describe("the interface in English", () => {
     });
 
     it("shows no German text that has an English one on any screen", async () => {
-        assert.ok(stuecke.length > 500, `only ${stuecke.length} German pieces`);
+        assert.ok(stuecke.length > 500, `only ${stuecke.length} German texts`);
 
         await oberflaecheOeffnen(page);
         await ansehen("start");
@@ -195,7 +208,7 @@ describe("the interface in English", () => {
         const hilfe = page.locator(".wb-hilfe");
         await hilfe.waitFor();
         await ansehen("whiteboard-hilfe");
-        const zeile = async (titel) => (await hilfe.locator("dt", { hasText: new RegExp(`^${titel}$`) }).locator("xpath=following-sibling::dd[1]").innerText()).replace(/\s+/g, " ");
+        const zeile = async (titel) => (await hilfe.locator("dt").filter({ hasText: new RegExp(`^${titel.replace(/[?.]/g, "\\$&")}$`) }).locator("xpath=following-sibling::dd[1]").innerText()).replace(/\s+/g, " ");
         assert.equal(await zeile("Size"), "+ zooms in, − zooms out.");
         assert.equal(await zeile("Original size"), "0 sets the zoom to 100 %.");
         assert.equal(await zeile("Show everything"), "1 shows everything at once.");
@@ -241,10 +254,10 @@ describe("the interface in English", () => {
         await wache.getByRole("heading", { name: "Your data is encrypted" }).waitFor();
         // NB: the database cannot be read here, so its data is not looked up: the guard shows none.
         await page.screenshot({ path: join(out, "englisch-tresor-wache.png") });
-        for (const roh of await sichtbareTexte(page))
-            for (const s of stuecke) if (s.muster.test(roh)) funde.push(`tresor-wache: ${s.key} „${s.stueck}“ in „${roh.slice(0, 120)}“`);
+        for (const gesehen of await sichtbareTexte(page)) for (const s of stuecke) if (s.muster.test(gesehen.text)) notieren("tresor-wache", s, gesehen);
 
-        assert.deepEqual(funde, []);
+        if (funde.size) console.log(`German texts in English:\n${bericht().join("\n")}`);
+        assert.deepEqual(bericht(), []);
         assert.deepEqual(pageErrors, []);
     });
 });
