@@ -54,7 +54,8 @@ function deutscheTexte({ de, en }) {
  *  the classes of its element and the element's parent (for the report). */
 const sichtbareTexte = (page) =>
     page.evaluate(() => {
-        const zu = (el) => el?.checkVisibility?.({ opacityProperty: true, visibilityProperty: true }) ?? false;
+        // NB: the terms of use are a German document of their own, not texts of the tables.
+        const zu = (el) => (el?.checkVisibility?.({ opacityProperty: true, visibilityProperty: true }) ?? false) && !el.closest(".zustimmung-text");
         const wo = (el) => [el.parentElement, el].map((e) => (e ? `${e.localName}${e.className && typeof e.className === "string" ? `.${e.className.trim().split(/\s+/).join(".")}` : ""}` : "")).join(" > ");
         const texte = [];
         const gang = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);

@@ -73,6 +73,7 @@ export function ChroniclePanel() {
 
 function ChronikListe() {
     const t = useTranslate();
+    const language = useAppStore((s) => s.language);
     const nodes = useAppStore((s) => s.orbitNodes);
     const [eintraege, setEintraege] = useState<ChronikEintrag[] | null>(null);
 
@@ -108,7 +109,7 @@ function ChronikListe() {
                     {t("ui.clearChronicle")}
                 </button>
             </div>
-            {nachTagen(eintraege).map((g, i) => (
+            {nachTagen(eintraege, Date.now(), language).map((g, i) => (
                 <section key={`${g.tag}-${i}`} className="chronik-tag">
                     <h4>{g.tag}</h4>
                     {g.eintraege.map((e) => {

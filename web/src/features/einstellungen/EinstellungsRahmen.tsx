@@ -92,8 +92,8 @@ export function GruppenInhalt({ nr }: { nr: number }) {
                     <UpdateZeilen />
                     <VorneZeile />
                     <ProtokollZeile />
-                    <Zeile titel="Rechtliches" hinweis="Daten, KI-Hinweis und Lizenzen der Modelle">
-                        <button onClick={() => setPanel({ kind: "legal" })}>Transparenz & Rechtliches</button>
+                    <Zeile titel={t("panel.legal")} hinweis={t("rl.hinweis")}>
+                        <button onClick={() => setPanel({ kind: "legal" })}>{t("rl.knopf")}</button>
                     </Zeile>
                     <OrbitHinweisZeile />
                     <EntfernenZeile />

@@ -28,7 +28,7 @@ export function panelTitel(panel: Panel, t: Uebersetze, begleiterName: string): 
         case "imagesource":
             return t("panel.imageSource");
         case "nutzer":
-            return "Profile";
+            return t("pf.zeile");
         case "sync":
             return "Handy-Sync";
         case "legal":

@@ -96,6 +96,9 @@ const TEXTE: readonly [string, string, string][] = [
     ["list.datenort.sicherung-einer-frueheren-einrichtung", "Sicherung einer früheren Einrichtung", "Backup of an earlier installation"],
     ["list.datenort.sprachmodelle-von-ollama-auch-andere-programme-koennen-sie-nutzen", "Sprachmodelle von Ollama — auch andere Programme können sie nutzen", "Ollama's language models — other programs can use them too"],
 
+    ["rl.hinweis", "Daten, KI-Hinweis und Lizenzen der Modelle", "Data, the AI notice and the models' licences"],
+    ["rl.knopf", "Transparenz & Rechtliches", "Transparency & legal"],
+
     ["pp.werIstDas", "Wer ist das?", "Who is this?"],
     ["pp.fakten", "Sachfragen gleich beantworten", "Answer factual questions alike"],
     [
