@@ -189,6 +189,8 @@ describe("the interface in English", () => {
         await page.locator(".side-tree").getByRole("button", { name: "Close the side bar" }).click();
         await page.locator(".chat-pfad > button").first().click();
         await page.locator('[data-node-id="n-chronik"]').first().press("Enter");
+        // The panel's title is also the chronicle node's stored label, which the look above leaves out.
+        await panel().getByRole("heading", { name: "Chronicle" }).waitFor();
         const sprung = panel().locator(".chronik-zeile").first();
         await sprung.waitFor();
         assert.equal(await sprung.getAttribute("title"), "Go to “Garten”");

@@ -46,7 +46,7 @@ export function panelTitel(panel: Panel, t: Uebersetze, begleiterName: string): 
         case "avatar":
             return panel.figurId ? "Eigene Figur bearbeiten" : "Eigene Figur anlegen";
         case "chronicle":
-            return "Chronik";
+            return t("chr.titel");
         case "quonda":
             return t("panel.quonda", { name: begleiterName });
         case "info":
