@@ -156,10 +156,8 @@ describe("the whiteboard's media, tools and Quonda", () => {
         const png = join(dateien, "eingefuegt.png");
         ffmpeg("-f", "lavfi", "-i", "color=c=0xe74c3c:s=80x60", "-frames:v", "1", png);
         await page.locator(".chat-blase textarea").click();
-        // An empty spot of the board, right of the imported picture.
-        const flaeche = blatt().locator(".wb-flaeche");
-        const box = await flaeche.boundingBox();
-        await flaeche.click({ position: { x: Math.round(box.width * 0.7), y: Math.round(box.height * 0.5) } });
+        // A click on the picture already on the board (a click on its empty background closes the board).
+        await blatt().locator(".wb-bild").first().click();
         // Ctrl+V pastes into whatever holds the focus: the paste event goes to the focused element.
         await page.evaluate((b64) => {
             const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));

@@ -57,7 +57,8 @@ describe("settings", () => {
 
     before(async () => {
         browser = await launchChromium();
-        page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+        // A German system: where the settings cannot be read (the vault guard), the page speaks its language.
+        page = await browser.newPage({ viewport: { width: 1280, height: 900 }, locale: "de-DE" });
         page.on("pageerror", (error) => pageErrors.push(error.message));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
