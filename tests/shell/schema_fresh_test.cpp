@@ -20,7 +20,7 @@ protected:
         auto opened = SchemaDb::open();
         ASSERT_TRUE(opened) << opened.error();
         db_.emplace(std::move(*opened));
-        auto migrated = db_->migrate_to(43);
+        auto migrated = db_->migrate_to(44);
         ASSERT_TRUE(migrated) << migrated.error();
     }
 
@@ -56,7 +56,8 @@ TEST_F(SchemaFresh, TablesHaveTheirColumnsInOrderWithTypesConstraintsAndDefaults
               "audio_path TEXT",
               "audio_title TEXT",
               "video_path TEXT",
-              "video_title TEXT" } },
+              "video_title TEXT",
+              "image_path TEXT" } },
         { "orbit_nodes",
             { "id TEXT primary key",
               "parent_id TEXT",

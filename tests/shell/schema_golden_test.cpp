@@ -121,6 +121,8 @@ TEST(SchemaGolden, VersionsDescriptionsAndChecksumsAreFrozen)
             "d95e739d280d7d3757c8705945e159fa221b7be88b665d852d3df22238a728e2e01a447f2e6c2a3b64fa06c56a1612b5" },
         { 43, "Einstellungen in sechs festen Gruppen",
             "77a457c4c68245a072181f7f22eeeb77f93b90381986dcb9e5939a4dedab4ddb039cb7eceedd8984983705d733651f17" },
+        { 44, "Bilder in Nachrichten bleiben erhalten",
+            "c00fbde772a58dc1216c159fc4c9a309faf0f6f5d5de655f5cea9c7b5864a0b2c19c032d5a9ff299ad63a97c623ee4b7" },
     };
 
     std::vector<Migration> const list = migrationen();

@@ -25,7 +25,7 @@ SchemaDb at_version(std::int64_t version)
 
 void finish(SchemaDb& db)
 {
-    auto migrated = db.migrate_to(43);
+    auto migrated = db.migrate_to(44);
     ASSERT_TRUE(migrated) << migrated.error();
 }
 
@@ -185,6 +185,19 @@ TEST(SchemaUpgrade, SettingsPointsTheUserChangedEndInTheSixGroups)
                                 "WHERE id GLOB 'n-set-*' AND parent_id IS NOT 'n-einstellungen'")),
             c.elsewhere);
     }
+}
+
+// Messages written before pictures were kept stay as they were and have no picture.
+TEST(SchemaUpgrade, MessagesBeforeThePictureColumnKeepTheirFieldsAndHaveNoPicture)
+{
+    SchemaDb db = at_version(43);
+    db.exec("INSERT INTO conversations (id, title) VALUES ('u-c', 'Alt')");
+    db.exec("INSERT INTO messages (id, conversation_id, role, content, created_at, speaker, video_path) "
+            "VALUES ('u-m', 'u-c', 'assistant', 'Schau mal', '2026-01-02T03:04:05.000Z', 'nova', '/v.mp4')");
+    finish(db);
+    EXPECT_EQ(shown(db.rows("SELECT id, conversation_id, role, content, created_at, speaker, video_path, "
+                            "image_path IS NULL FROM messages WHERE id = 'u-m'")),
+        (std::vector<std::string> { "u-m | u-c | assistant | Schau mal | 2026-01-02T03:04:05.000Z | nova | /v.mp4 | 1" }));
 }
 
 // A migration that fails leaves nothing of itself: here the user has put a point of their own under a

@@ -34,7 +34,7 @@ Answer auswahl(TestApp& t, std::string const& db, std::string const& sql)
     return t.call("sql_select", { { "db", db }, { "query", sql }, { "values", json::array() } });
 }
 
-TEST(LadenBefehl, AMissingFileIsCreatedWithAll43MigrationsAndNoBackup)
+TEST(LadenBefehl, AMissingFileIsCreatedWithAll44MigrationsAndNoBackup)
 {
     TestApp t;
     EXPECT_EQ(antwort(laden(t, url)), "\"sqlite:quonda.db\"");
@@ -45,7 +45,7 @@ TEST(LadenBefehl, AMissingFileIsCreatedWithAll43MigrationsAndNoBackup)
         "FROM _migrationen ORDER BY version");
     ASSERT_TRUE(rows) << rows.error();
     auto const& migrationen = tresor_von(t).migrationen();
-    ASSERT_EQ(rows->size(), 43u);
+    ASSERT_EQ(rows->size(), 44u);
     std::regex const zeitstempel(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
     for (std::size_t i = 0; i < rows->size(); ++i) {
         auto const& row = (*rows)[i];
@@ -86,7 +86,7 @@ TEST(LadenBefehl, ADatabaseAtTheNewestVersionIsCheckedAndRegisteredWithoutBackup
 {
     TestApp t;
     fs::path const pfad = konfiguration(t) / "profile" / "p1" / "quonda.db";
-    bauen(t, pfad, 43);
+    bauen(t, pfad, 44);
     auto const vorher = zeilen(geoeffnet(pfad), "SELECT * FROM _migrationen ORDER BY version");
 
     EXPECT_EQ(antwort(laden(t, "sqlite:profile/p1/quonda.db")), "\"sqlite:profile/p1/quonda.db\"");
@@ -135,13 +135,13 @@ TEST(LadenBefehl, AnEncryptedDatabaseLoadsOnceItsKeyIsBack)
 {
     TestApp t;
     fs::path const pfad = konfiguration(t) / "quonda.db";
-    verschluesselt_bauen(t, url, pfad, 43, schluessel(0x33));
+    verschluesselt_bauen(t, url, pfad, 44, schluessel(0x33));
     tresor::schluessel_loeschen(t.platform().keychain(), url);
     EXPECT_EQ(antwort(laden(t, url)), "error: TRESOR_SCHLUESSEL_FEHLT");
 
     ASSERT_TRUE(tresor::schluessel_speichern(t.platform().keychain(), url, schluessel(0x33)));
     EXPECT_EQ(antwort(laden(t, url)), "\"sqlite:quonda.db\"");
-    EXPECT_EQ(antwort(auswahl(t, url, "SELECT max(version) AS v FROM _migrationen")), R"([{"v":43}])");
+    EXPECT_EQ(antwort(auswahl(t, url, "SELECT max(version) AS v FROM _migrationen")), R"([{"v":44}])");
 }
 
 TEST(LadenBefehl, AnInvalidUrlIsRefusedBeforeAnythingOpens)
@@ -156,7 +156,7 @@ TEST(LadenBefehl, AnInvalidUrlIsRefusedBeforeAnythingOpens)
 TEST(LadenBefehl, TwoUrlsOfOneFileLoadedAtOnceShareOnePool)
 {
     TestApp t;
-    bauen(t, konfiguration(t) / "quonda.db", 42);
+    bauen(t, konfiguration(t) / "quonda.db", 43);
     std::vector<std::shared_future<Answer>> laeufe;
     for (int i = 0; i < 3; ++i) {
         laeufe.push_back(t.start("sql_laden", json { { "db", "sqlite:quonda.db" } }));
@@ -172,9 +172,9 @@ TEST(LadenBefehl, TwoUrlsOfOneFileLoadedAtOnceShareOnePool)
     EXPECT_TRUE(*eins == *zwei);
 
     // One backup, taken before the update: the loads did not overwrite it with a copy of the migrated file.
-    EXPECT_EQ(ordner(konfiguration(t)), (std::set<std::string> { "quonda.db", "quonda.db.vor-43.sicherung" }));
-    EXPECT_EQ(version_von(konfiguration(t) / "quonda.db.vor-43.sicherung"), 42);
-    EXPECT_EQ(version_von(konfiguration(t) / "quonda.db"), 43);
+    EXPECT_EQ(ordner(konfiguration(t)), (std::set<std::string> { "quonda.db", "quonda.db.vor-44.sicherung" }));
+    EXPECT_EQ(version_von(konfiguration(t) / "quonda.db.vor-44.sicherung"), 43);
+    EXPECT_EQ(version_von(konfiguration(t) / "quonda.db"), 44);
 }
 
 } // namespace

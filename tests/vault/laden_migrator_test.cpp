@@ -25,16 +25,16 @@ TEST(LadenMigrator, EveryRefusalLeavesTheDatabaseUnregisteredAndUnmigrated)
         { "a half-done migration below the newest: backed up, then refused", 40,
             "UPDATE _migrationen SET success = FALSE WHERE version = 40",
             "Migration: Version 40 wurde nicht zu Ende ausgeführt", true },
-        { "a half-done row above a database at the newest version: refused without backup", 43,
+        { "a half-done row above a database at the newest version: refused without backup", 44,
             "INSERT INTO _migrationen (version, description, success, checksum, execution_time) "
-            "VALUES (44, 'Zukunft', FALSE, zeroblob(48), -1)",
-            "Migration: Version 44 wurde nicht zu Ende ausgeführt", false },
-        { "a database newer than the application", 43,
+            "VALUES (45, 'Zukunft', FALSE, zeroblob(48), -1)",
+            "Migration: Version 45 wurde nicht zu Ende ausgeführt", false },
+        { "a database newer than the application", 44,
             "INSERT INTO _migrationen (version, description, success, checksum, execution_time) "
-            "VALUES (44, 'Zukunft', TRUE, zeroblob(48), 1)",
-            "Migration: Version 44 ist eingetragen, aber dieser Anwendung unbekannt — die Datenbank ist neuer als "
+            "VALUES (45, 'Zukunft', TRUE, zeroblob(48), 1)",
+            "Migration: Version 45 ist eingetragen, aber dieser Anwendung unbekannt — die Datenbank ist neuer als "
             "die Anwendung", false },
-        { "an applied script that changed since", 43,
+        { "an applied script that changed since", 44,
             "UPDATE _migrationen SET checksum = zeroblob(48) WHERE version = 7",
             "Migration: Version 7 wurde mit einem anderen SQL-Text angewendet", false },
         { "a pending script that fails: backed up, rolled back", 41,
@@ -56,7 +56,7 @@ TEST(LadenMigrator, EveryRefusalLeavesTheDatabaseUnregisteredAndUnmigrated)
         EXPECT_EQ(t.call("sql_select", { { "db", url }, { "query", "SELECT 1" }, { "values", json::array() } }).error(),
             "Datenbank nicht geöffnet: sqlite:quonda.db");
         EXPECT_EQ(zeilen(geoeffnet(pfad), "SELECT version, success, hex(checksum) FROM _migrationen ORDER BY version"), vorher);
-        EXPECT_EQ(fs::exists(konfiguration(t) / "quonda.db.vor-43.sicherung"), c.sicherung);
+        EXPECT_EQ(fs::exists(konfiguration(t) / "quonda.db.vor-44.sicherung"), c.sicherung);
     }
 }
 

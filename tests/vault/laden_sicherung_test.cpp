@@ -43,13 +43,13 @@ TEST(LadenSicherung, OneVersionBehindGetsExactlyOneNewBackupAndKeepsTheNewestOld
     ASSERT_EQ(antwort(t.call("sql_laden", { { "db", url } })), "\"sqlite:quonda.db\"");
 
     std::set<std::string> erwartet = fremde_namen;
-    erwartet.insert({ "quonda.db", "quonda.db.vor-43.sicherung", "quonda.db.vor-40.sicherung" });
+    erwartet.insert({ "quonda.db", "quonda.db.vor-44.sicherung", "quonda.db.vor-40.sicherung" });
     EXPECT_EQ(ordner(ordnerpfad), erwartet);
     EXPECT_EQ(lesen(ordnerpfad / "quonda.db.vor-40.sicherung"), "alt");
-    EXPECT_EQ(version_von(pfad), 43);
+    EXPECT_EQ(version_von(pfad), 44);
 
     // The backup is the database as it was before the update, and it opens like the database.
-    fs::path const sicherung = ordnerpfad / "quonda.db.vor-43.sicherung";
+    fs::path const sicherung = ordnerpfad / "quonda.db.vor-44.sicherung";
     EXPECT_TRUE(lesen(sicherung).starts_with("SQLite format 3"));
     EXPECT_EQ(version_von(sicherung), 42);
     EXPECT_EQ(zeilen(geoeffnet(sicherung), "SELECT value FROM app_settings WHERE key = 'thema'"),
@@ -63,14 +63,14 @@ TEST(LadenSicherung, AnEncryptedDatabaseGetsAnEncryptedBackup)
     verschluesselt_bauen(t, "sqlite:profile/p7/quonda.db", pfad, 40, schluessel(0x44));
 
     ASSERT_EQ(antwort(t.call("sql_laden", { { "db", "sqlite:profile/p7/quonda.db" } })), "\"sqlite:profile/p7/quonda.db\"");
-    fs::path const sicherung = pfad.parent_path() / "quonda.db.vor-43.sicherung";
+    fs::path const sicherung = pfad.parent_path() / "quonda.db.vor-44.sicherung";
     std::string const bytes = lesen(sicherung);
     ASSERT_FALSE(bytes.empty());
     EXPECT_FALSE(bytes.starts_with("SQLite format 3"));
     EXPECT_EQ(bytes.find("Spielwiese"), std::string::npos);
     EXPECT_FALSE(tresor::oeffnen(sicherung, std::nullopt, 1));
     EXPECT_EQ(version_von(sicherung, schluessel(0x44)), 40);
-    EXPECT_EQ(version_von(pfad, schluessel(0x44)), 43);
+    EXPECT_EQ(version_von(pfad, schluessel(0x44)), 44);
 }
 
 TEST(LadenSicherung, ABackupThatCannotBeWrittenChangesNothingAndTheNextLoadTriesAgain)
@@ -82,7 +82,7 @@ TEST(LadenSicherung, ABackupThatCannotBeWrittenChangesNothingAndTheNextLoadTries
     schreiben(ordnerpfad / "quonda.db.vor-35.sicherung", "alt");
     schreiben(ordnerpfad / "quonda.db.vor-40.sicherung", "alt");
     // A folder in the backup's place: it can neither be deleted nor opened as a database.
-    fs::path const sicherung = ordnerpfad / "quonda.db.vor-43.sicherung";
+    fs::path const sicherung = ordnerpfad / "quonda.db.vor-44.sicherung";
     schreiben(sicherung / "inhalt", "x");
 
     auto const a = t.call("sql_laden", { { "db", url } });
@@ -96,7 +96,7 @@ TEST(LadenSicherung, ABackupThatCannotBeWrittenChangesNothingAndTheNextLoadTries
     fs::remove_all(sicherung);
     EXPECT_EQ(antwort(t.call("sql_laden", { { "db", url } })), "\"sqlite:quonda.db\"");
     EXPECT_EQ(version_von(sicherung), 42);
-    EXPECT_EQ(version_von(pfad), 43);
+    EXPECT_EQ(version_von(pfad), 44);
     EXPECT_FALSE(fs::exists(ordnerpfad / "quonda.db.vor-35.sicherung"));
     EXPECT_TRUE(fs::exists(ordnerpfad / "quonda.db.vor-40.sicherung"));
 }

@@ -20,7 +20,7 @@ TEST(TresorZustand, TheManagedStateCarriesTheMigrationsWithTheirChecksums)
     TestApp t;
     auto const& migrationen = t.app().managed<tresor::Tresor>().migrationen();
     auto const schema = schema::migrationen();
-    ASSERT_EQ(migrationen.size(), 43u);
+    ASSERT_EQ(migrationen.size(), 44u);
     for (std::size_t i = 0; i < migrationen.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(migrationen[i].version, static_cast<std::int64_t>(i + 1));

@@ -61,6 +61,7 @@ constexpr Eintrag eintraege[] = {
     { 41, "Spielwiese als eigene Insel mit Verlauf" },
     { 42, "Eigene 3D-Objekte auf den Inseln der Inselkarte" },
     { 43, "Einstellungen in sechs festen Gruppen" },
+    { 44, "Bilder in Nachrichten bleiben erhalten" },
 };
 
 std::string_view skript(std::int64_t version)

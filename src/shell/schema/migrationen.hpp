@@ -24,7 +24,7 @@ struct Migration {
     MigrationKind kind;
 };
 
-// Versions 1 to 43, strictly ascending, without gaps.
+// Versions 1 to 44, strictly ascending, without gaps.
 std::vector<Migration> migrationen();
 
 } // namespace quonda_ai_lib::schema

@@ -110,6 +110,24 @@ describe("the first chat", () => {
         await page.screenshot({ path: join(out, "chat-abbruch.png") });
     });
 
+    it("follows a long message it sends, and its answer, to the end of the list", async () => {
+        await page.locator(".chat-status", { hasText: "● gemma3:4b" }).waitFor({ timeout: 15_000 });
+        await page.waitForFunction(() => !document.querySelector(".chat-senden")?.disabled);
+        const liste = page.locator(".chat-nachrichten");
+        const langeFrage = ["Ich habe eine lange Liste für dich:", ...Array.from({ length: 40 }, (_, i) => `Punkt ${i + 1}: Sterne zählen`)].join("\n");
+        await ask(langeFrage);
+        const gesendet = page.locator(".chat-nachricht.user", { hasText: "Punkt 40: Sterne zählen" });
+        await gesendet.waitFor();
+        // The answer to it: an assistant message after the sent one, complete.
+        await page.locator(".chat-nachricht.user:has-text('Punkt 40: Sterne zählen') ~ .chat-nachricht.assistant", { hasText: ANTWORT.join("") }).waitFor({ timeout: 15_000 });
+        await page.waitForFunction(() => !document.querySelector(".chat-senden")?.disabled);
+        const lage = await liste.evaluate((l) => ({ rest: l.scrollHeight - l.scrollTop - l.clientHeight, hoehe: l.scrollHeight, sicht: l.clientHeight }));
+        assert.ok(lage.hoehe > lage.sicht * 2, `the list is long enough to scroll: ${JSON.stringify(lage)}`);
+        assert.ok(lage.rest < 4, `the list shows its end: ${JSON.stringify(lage)}`);
+        await page.screenshot({ path: join(out, "chat-lange-frage.png") });
+        assert.deepEqual(pageErrors, []);
+    });
+
     it("creates an area, chats in it, switches away and back, and finds each conversation after a reload", async () => {
         await page.getByRole("button", { name: "Übersicht" }).click();
         await page.locator(".side-zeile", { hasText: "Meine Themen" }).click({ button: "right" });

@@ -152,15 +152,18 @@ describe("the whiteboard's media, tools and Quonda", () => {
         assert.deepEqual(pageErrors, []);
     });
 
-    it("pastes a picture outside text fields onto the board", async () => {
+    it("pastes a picture onto the board after a click on it, even when the chat's field had the focus", async () => {
         const png = join(dateien, "eingefuegt.png");
         ffmpeg("-f", "lavfi", "-i", "color=c=0xe74c3c:s=80x60", "-frames:v", "1", png);
-        await blatt().locator(".wb-platz").click();
+        await page.locator(".chat-blase textarea").click();
+        // A click on the picture already on the board (a click on its empty background closes the board).
+        await blatt().locator(".wb-bild").first().click();
+        // Ctrl+V pastes into whatever holds the focus: the paste event goes to the focused element.
         await page.evaluate((b64) => {
             const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
             const dt = new DataTransfer();
             dt.items.add(new File([bytes], "bild.png", { type: "image/png" }));
-            document.body.dispatchEvent(new ClipboardEvent("paste", { clipboardData: dt, bubbles: true }));
+            (document.activeElement ?? document.body).dispatchEvent(new ClipboardEvent("paste", { clipboardData: dt, bubbles: true }));
         }, readFileSync(png).toString("base64"));
         await page.waitForFunction(() => document.querySelectorAll(".wb-blatt .wb-bild").length === 2);
         const zeilen = await warteAuf("SELECT path, prompt, source FROM area_images WHERE node_id = $1 ORDER BY created_at", [A], (r) => r.length === 2);
@@ -168,6 +171,7 @@ describe("the whiteboard's media, tools and Quonda", () => {
         assert.deepEqual(readFileSync(zeilen[1].path), readFileSync(png));
         const bilder = await warteAuf("SELECT p.x, p.y FROM placements p JOIN objects o ON o.id = p.object_id WHERE p.view_id = $1 AND o.kind = 'image' ORDER BY p.z", [A], (r) => r.length === 2);
         assert.deepEqual(bilder[1], { x: 114, y: 114 });
+        assert.equal(await page.locator(".chat-vorschau").count(), 0, "the picture went into the chat's draft");
         assert.deepEqual(pageErrors, []);
     });
 

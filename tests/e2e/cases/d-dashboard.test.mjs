@@ -107,7 +107,8 @@ describe("dashboard and control row", () => {
         assert.equal(await page.evaluate(() => document.body.classList.contains("dashboard-offen")), true);
         await page.locator('.db-kachel[data-zahl="db.kNotizen"]').waitFor();
         const kachel = async (k) => Number((await page.locator(`.db-kachel[data-zahl="db.${k}"] strong`).textContent()).replace(/\./g, ""));
-        assert.equal(await kachel("kBereiche"), await zahl("SELECT COUNT(*) AS n FROM orbit_nodes"));
+        // The tile counts the areas the head line counts: the "+" entries and the islands' own node are none.
+        assert.equal(await kachel("kBereiche"), await zahl("SELECT COUNT(*) AS n FROM orbit_nodes WHERE type <> 'add' AND id <> 'n-inseln'"));
         assert.equal(await kachel("kNachrichten"), await zahl("SELECT COUNT(*) AS n FROM messages WHERE role IN ('user','assistant')"));
         assert.equal(await kachel("kBilder"), await zahl("SELECT COUNT(*) AS n FROM area_images"));
         assert.equal(await kachel("kNotizen"), await zahl("SELECT COUNT(*) AS n FROM objects WHERE kind = 'note'"));
@@ -120,7 +121,7 @@ describe("dashboard and control row", () => {
         assert.match(await page.locator(".db-zuletzt .db-zeile").first().textContent(), /Teichufer/);
         assert.match(await page.locator(".db-schlaeft").textContent(), /Dachboden.*vor 3 Monaten/);
         const unterzeile = await page.locator(".db-titel p").textContent();
-        assert.match(unterzeile, /^Deine Welt: Zahlen, Rhythmus, Zustand · \d+ Bereiche$/);
+        assert.equal(unterzeile, `Deine Welt: Zahlen, Rhythmus, Zustand · ${await kachel("kBereiche")} Bereiche`);
         await page.screenshot({ path: join(out, "dashboard-ueberblick.png") });
     });
 
@@ -147,6 +148,18 @@ describe("dashboard and control row", () => {
         // The area opened from the mind map is marked as the current one.
         await page.locator('.db-karte.hier[data-id="e2e-db-garten"]').waitFor();
         const karten = () => page.locator(".db-karte[data-id^='e2e-db-']");
+        // The start areas show their world pictures, loaded from the pictures' own paths.
+        const weltKarten = ["n-startinsel", "n-ideenfeuer", "n-ideenpalast", "n-universum"];
+        await page.waitForFunction(
+            (ids) => ids.every((id) => document.querySelector(`.db-karte[data-id="${id}"] img.db-bild`)?.complete),
+            weltKarten,
+        );
+        const geladen = await page.evaluate(
+            (ids) => ids.map((id) => [id, document.querySelector(`.db-karte[data-id="${id}"] img.db-bild`).naturalWidth > 0]),
+            weltKarten,
+        );
+        assert.deepEqual(geladen, weltKarten.map((id) => [id, true]));
+        await page.screenshot({ path: join(out, "dashboard-bereiche.png") });
         await page.getByRole("searchbox", { name: "Im Dashboard suchen" }).fill("garten");
         // By the path label: the island and both of its children.
         await page.waitForFunction(() => document.querySelectorAll(".db-karte[data-id^='e2e-db-']").length === 3);

@@ -119,6 +119,18 @@ describe("own figures", () => {
         await editor().getByText("Noch kein Bild").waitFor();
         await bild("eigene-figur-1-neu.png");
 
+        // An empty file and a text file are no pictures: refused with a message, and kept nowhere.
+        for (const [name, inhalt] of [["leer.png", ""], ["notiz.png", "Nur ein Text, kein Bild.\n"]]) {
+            const pfad = join(data, "..", name);
+            writeFileSync(pfad, inhalt);
+            await testAction("dialog", { kind: "open", paths: [pfad] });
+            await editor().getByRole("button", { name: "Eigenes Bild wählen" }).click();
+            await editor().locator(".ef-fehler", { hasText: "Diese Datei ist kein lesbares Bild — bitte ein PNG-, JPEG- oder WebP-Bild wählen." }).waitFor();
+            assert.equal(await editor().getByTitle("Selbst gewähltes Bild").count(), 0, `${name} joined the earlier pictures`);
+            await editor().getByText("Noch kein Bild").waitFor();
+        }
+        await bild("eigene-figur-1-kein-bild.png");
+
         await testAction("dialog", { kind: "open", paths: [figurBild] });
         await editor().getByRole("button", { name: "Eigenes Bild wählen" }).click();
         await editor().locator(".ef-buehne img").waitFor();

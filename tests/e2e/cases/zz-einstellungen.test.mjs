@@ -57,7 +57,8 @@ describe("settings", () => {
 
     before(async () => {
         browser = await launchChromium();
-        page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+        // A German system: where the settings cannot be read (the vault guard), the page speaks its language.
+        page = await browser.newPage({ viewport: { width: 1280, height: 900 }, locale: "de-DE" });
         page.on("pageerror", (error) => pageErrors.push(error.message));
         await page.goto(dancer.url);
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
@@ -127,7 +128,8 @@ describe("settings", () => {
         await persona.getByRole("heading", { name: "Wer ist das?" }).waitFor();
         await persona.locator(".figuren-wahl").getByRole("button", { name: "Vude" }).click();
         await persona.getByText("Gewissenhaftigkeit").waitFor();
-        assert.equal(await setting("companion"), "nova");
+        // The panel shows the choice before its write has landed.
+        await warteBis(async () => (await setting("companion")) === "nova", "the companion stored");
         assert.equal(await persona.getByRole("button", { name: "Normal" }).getAttribute("aria-pressed"), "true");
         await persona.getByRole("heading", { name: "Wer ist das?" }).scrollIntoViewIfNeeded();
         await page.screenshot({ path: join(out, "persona.png") });

@@ -1,4 +1,5 @@
 // Times as the database stores them ("YYYY-MM-DD HH:MM:SS", UTC) and how lists name their days.
+import { translate } from "./texte/sprachen";
 
 /** Milliseconds since 1970 of a database time, read as UTC unless the text names its zone; NaN when it does not
  * parse. */
@@ -10,14 +11,16 @@ export function dbZeit(text: string): number {
 
 const tagesanfang = (d: Date): number => new Date(d.getFullYear(), d.getMonth(), d.getDate()).getTime();
 
-/** "Heute", "Gestern" or the German long date (weekday, two-digit day, month), all in local time. */
-export function tagLabel(ms: number, jetzt: number = Date.now()): string {
+/** "Heute", "Gestern" or the long date (weekday, two-digit day, month), all in local time, in `sprache`
+ *  (German by default). */
+export function tagLabel(ms: number, jetzt: number = Date.now(), sprache = "de"): string {
     const tag = new Date(ms);
     const heute = new Date(jetzt);
-    if (tagesanfang(tag) === tagesanfang(heute)) return "Heute";
+    if (tagesanfang(tag) === tagesanfang(heute)) return translate(sprache, "zeit.heute");
     const gestern = new Date(heute.getFullYear(), heute.getMonth(), heute.getDate() - 1);
-    if (tagesanfang(tag) === gestern.getTime()) return "Gestern";
-    return tag.toLocaleDateString("de-DE", { weekday: "long", day: "2-digit", month: "long" });
+    if (tagesanfang(tag) === gestern.getTime()) return translate(sprache, "zeit.gestern");
+    const ort = sprache === "de" ? "de-DE" : sprache === "en" ? "en-GB" : sprache;
+    return tag.toLocaleDateString(ort, { weekday: "long", day: "2-digit", month: "long" });
 }
 
 /** Local "HH:MM". */

@@ -117,15 +117,29 @@ export function ChatPanel(props: ChatPanelProps) {
         return () => clearTimeout(id);
     }, [rechteck.breite, rechteck.hoehe]);
 
-    // Another conversation jumps to the end; new messages follow only when the list was near its end.
+    // Another conversation jumps to the end, and so does a message the user just sent; other new messages
+    // (an answer as it streams in) follow when the list was near its end before they came. NB: "near the end"
+    // is taken from the last scroll, not measured after the change: a long new message would already have
+    // pushed the end out of reach.
     const letzteUnterhaltung = useRef<string | null>(null);
+    const letzteNachricht = useRef<string | null>(null);
+    const amEnde = useRef(true);
     useLayoutEffect(() => {
         const l = liste.current;
         if (!l) return;
-        const nah = l.scrollHeight - l.scrollTop - l.clientHeight < NAH_AM_ENDE_PX;
-        if (letzteUnterhaltung.current !== gespraech || nah) l.scrollTop = l.scrollHeight;
+        const letzte = s.messages[s.messages.length - 1];
+        const gesendet = letzte !== undefined && letzte.role === "user" && letzte.id !== letzteNachricht.current;
+        if (letzteUnterhaltung.current !== gespraech || gesendet || amEnde.current) {
+            l.scrollTop = l.scrollHeight;
+            amEnde.current = true;
+        }
+        letzteNachricht.current = letzte?.id ?? null;
         letzteUnterhaltung.current = gespraech;
     }, [s.messages, gespraech]);
+    const gescrollt = () => {
+        const l = liste.current;
+        if (l) amEnde.current = l.scrollHeight - l.scrollTop - l.clientHeight < NAH_AM_ENDE_PX;
+    };
 
     // Full size ends with a press outside the bubble (the side tree excepted) or Escape outside a field.
     useEffect(() => {
@@ -291,7 +305,7 @@ export function ChatPanel(props: ChatPanelProps) {
                     )}
                     <div className="chat-mitte">
                         {s.chatFinderOffen && <ChatFinder liste={liste} />}
-                        <div ref={liste} className="chat-nachrichten">
+                        <div ref={liste} className="chat-nachrichten" onScroll={gescrollt}>
                             {s.messages.length === 0 ? (
                                 <div className="chat-nachricht assistant gruss">
                                     <div className="chat-autor">{displayName(s.companion)}</div>

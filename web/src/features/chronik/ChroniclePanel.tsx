@@ -13,7 +13,6 @@ import { selectNode } from "../orbit/navigation";
 import { ereignisArt, nachTagen } from "./arten";
 import "./chronik.css";
 
-const LEER = "Hier sammelt sich, was du tust: angelegte Bereiche, entstandene Bilder, Notizen auf dem Whiteboard. Fang einfach an — deine Spur schreibt sich von selbst.";
 const ALTER_TAGE = 30;
 
 /** All pictures of all areas in the large day grid; a picture opens the viewer, an island name its area. */
@@ -30,7 +29,7 @@ function ChronikBilder() {
                 setBilder([]);
             });
     }, []);
-    if (bilder === null) return <p className="chronik-notiz">lade …</p>;
+    if (bilder === null) return <p className="chronik-notiz">{t("ui.loading")}</p>;
     if (bilder.length === 0) return <p className="chronik-leer">{t("galerie.leer")}</p>;
     const bereich = (id: string) => {
         const n = nodes.find((k) => k.id === id);
@@ -74,6 +73,7 @@ export function ChroniclePanel() {
 
 function ChronikListe() {
     const t = useTranslate();
+    const language = useAppStore((s) => s.language);
     const nodes = useAppStore((s) => s.orbitNodes);
     const [eintraege, setEintraege] = useState<ChronikEintrag[] | null>(null);
 
@@ -98,8 +98,8 @@ function ChronikListe() {
         await laden();
     };
 
-    if (eintraege === null) return <p className="chronik-notiz">lade …</p>;
-    if (eintraege.length === 0) return <p className="chronik-leer">{LEER}</p>;
+    if (eintraege === null) return <p className="chronik-notiz">{t("ui.loading")}</p>;
+    if (eintraege.length === 0) return <p className="chronik-leer">{t("chr.leer")}</p>;
     return (
         <div className="chronik">
             <p className="chronik-notiz">{t("ui.trail")}</p>
@@ -109,7 +109,7 @@ function ChronikListe() {
                     {t("ui.clearChronicle")}
                 </button>
             </div>
-            {nachTagen(eintraege).map((g, i) => (
+            {nachTagen(eintraege, Date.now(), language).map((g, i) => (
                 <section key={`${g.tag}-${i}`} className="chronik-tag">
                     <h4>{g.tag}</h4>
                     {g.eintraege.map((e) => {
@@ -121,7 +121,7 @@ function ChronikListe() {
                                 key={e.id}
                                 className={`chronik-zeile${node ? "" : " gone"}`}
                                 aria-disabled={!node}
-                                title={node ? `Zu „${e.areaLabel}" springen` : t("chr.gone")}
+                                title={node ? t("chr.jump", { label: e.areaLabel }) : t("chr.gone")}
                                 onClick={() => node && void selectNode(node)}
                             >
                                 <span className="zeit">{Number.isFinite(ms) ? uhrzeit(ms) : ""}</span>

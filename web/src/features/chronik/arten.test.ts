@@ -19,6 +19,11 @@ describe("the chronicle's list", () => {
             ["Gestern", "c"],
             ["Dienstag, 01. Dezember", "d"],
         ]);
+        expect(nachTagen([e("a", "2026-12-16 09:00:00"), e("c", "2026-12-15 22:30:00"), e("d", "2026-12-01 08:00:00")], jetzt, "en").map((g) => g.tag)).toEqual([
+            "Today",
+            "Yesterday",
+            "Tuesday 01 December",
+        ]);
     });
 
     it.each([

@@ -17,11 +17,11 @@ export function ereignisArt(kind: string): { icon: string; label: string | null 
 }
 
 /** Consecutive events (newest first) with the same day label form one group. */
-export function nachTagen(eintraege: ChronikEintrag[], jetzt: number = Date.now()): { tag: string; eintraege: ChronikEintrag[] }[] {
+export function nachTagen(eintraege: ChronikEintrag[], jetzt: number = Date.now(), sprache = "de"): { tag: string; eintraege: ChronikEintrag[] }[] {
     const gruppen: { tag: string; eintraege: ChronikEintrag[] }[] = [];
     for (const e of eintraege) {
         const ms = dbZeit(e.createdAt);
-        const tag = Number.isFinite(ms) ? tagLabel(ms, jetzt) : "";
+        const tag = Number.isFinite(ms) ? tagLabel(ms, jetzt, sprache) : "";
         const letzte = gruppen[gruppen.length - 1];
         if (letzte && letzte.tag === tag) letzte.eintraege.push(e);
         else gruppen.push({ tag, eintraege: [e] });

@@ -1,10 +1,10 @@
 // The dashboard's grid of areas, newest message first, and the detail panel of one area.
 import { useAppStore } from "../../store/appStore";
 import type { OrbitNode } from "../../store/types";
-import { convertFileSrc } from "../../bridge";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { FARBEN } from "../orbit/baum";
 import { BildDatei } from "../galerie/BildDatei";
+import { weltPfad } from "../galerie/eintraege";
 import { alterText, kuerzen, LEER, pfadText, pfadVon, type BereichZahlen } from "./modell";
 
 export interface AnsichtProps {
@@ -20,7 +20,7 @@ export function BereichBild({ node, zahl }: { node: OrbitNode; zahl: BereichZahl
     const cover = node.coverPath as string | null;
     const welt = node.world as string | null;
     if (cover) return <BildDatei eintrag={{ id: cover, path: cover }} icon={node.icon as string} className="db-bild" />;
-    if (welt) return <img className="db-bild" alt="" src={welt.startsWith("/") ? welt : convertFileSrc(welt)} />;
+    if (welt) return <img className="db-bild" alt="" src={weltPfad(welt)} />;
     if (zahl.bilder[0]) return <BildDatei eintrag={{ id: zahl.bilder[0].path, path: zahl.bilder[0].path }} icon={node.icon as string} className="db-bild" />;
     return <span className="db-icon">{node.icon as string}</span>;
 }

@@ -12,7 +12,7 @@ import { countNotes } from "../daten/inhalte";
 import { BildDatei } from "../galerie/BildDatei";
 import { dauerText, leseStatistik, meterText, schritte, type MiniStatistik } from "../rahmen/miniStatistik";
 import { loadWebLog, loadWebSettings, webStatusText, type WebEinstellungen } from "../websuche/einstellungen";
-import { alterKurz, kuerzen, kurzDatum, LEER, pfadText, pfadVon, tageReihe, trend, zahlText, type BereichZahlen } from "./modell";
+import { alterKurz, betrachteteBereiche, kuerzen, kurzDatum, LEER, pfadText, pfadVon, tageReihe, trend, zahlText, type BereichZahlen } from "./modell";
 
 const TAG_MS = 24 * 60 * 60 * 1000;
 const SPRECHER_FARBEN = ["#4ea3ff", "#7c6cf0", "#ffcf5a", "#5fd38d", "#ff6a8a", "#6fe0ff"];
@@ -58,7 +58,9 @@ export function Ueberblick({ nodes, zahlen, oeffnen }: Props) {
     if (!d) return <p className="db-leer">{t("db.ladeZahlen")}</p>;
     const jetzt = Date.now();
     const z = (id: string) => zahlen.get(id) ?? LEER;
-    const bereiche = nodes.filter((n) => n.type !== "add" && n.id !== "n-inseln");
+    // NB: the tile counts the same areas as the head line, not every row of the tree (the "+" entries and
+    // the islands' own node are no areas).
+    const bereiche = betrachteteBereiche(nodes);
     const mitNachrichten = bereiche.filter((n) => z(n.id).n > 0);
     const zuletzt = [...mitNachrichten].sort((a, b) => z(b.id).zuletzt - z(a.id).zuletzt).slice(0, 6);
     const meist = [...mitNachrichten].sort((a, b) => z(b.id).n - z(a.id).n);
@@ -74,7 +76,7 @@ export function Ueberblick({ nodes, zahlen, oeffnen }: Props) {
             <Monat d={d.u} jetzt={jetzt} />
             <section className="db-karte-box db-kacheln">
                 {[
-                    ["db.kBereiche", "🏝️", d.u.bereiche],
+                    ["db.kBereiche", "🏝️", bereiche.length],
                     ["db.kNachrichten", "💬", d.u.nachrichten],
                     ["db.kBilder", "🖼️", d.u.bilder],
                     ["db.kNotizen", "📌", d.notizen],

@@ -115,6 +115,7 @@ function alsNachricht(z: Zeile): ChatMessage {
         audioTitle: text(z.audio_title),
         videoPath: text(z.video_path),
         videoTitle: text(z.video_title),
+        imagePath: text(z.image_path),
     };
 }
 
@@ -189,7 +190,7 @@ export async function createConversation(title: string): Promise<string> {
 export async function saveMessage(conversationId: string, m: ChatMessage): Promise<void> {
     const db = await getDb();
     await db.execute(
-        "INSERT INTO messages (id, conversation_id, role, content, created_at, speaker, audio_path, audio_title, video_path, video_title) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+        "INSERT INTO messages (id, conversation_id, role, content, created_at, speaker, audio_path, audio_title, video_path, video_title, image_path) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
         [
             m.id,
             conversationId,
@@ -201,6 +202,7 @@ export async function saveMessage(conversationId: string, m: ChatMessage): Promi
             m.audioTitle ?? null,
             m.videoPath ?? null,
             m.videoTitle ?? null,
+            m.imagePath ?? null,
         ],
     );
 }
@@ -418,7 +420,6 @@ export interface DashboardUeberblick {
     nachrichten: number;
     aktiveTage: number;
     ersterTag: string | null;
-    bereiche: number;
     bilder: number;
     proTag: Map<string, number>;
     sprecher: { id: string; n: number }[];
@@ -437,7 +438,6 @@ export async function loadDashboardUeberblick(): Promise<DashboardUeberblick> {
     const [gesamt] = await db.select(
         "SELECT COUNT(*) AS n, COUNT(DISTINCT substr(created_at,1,10)) AS tage, MIN(substr(created_at,1,10)) AS erster FROM messages WHERE role IN ('user','assistant')",
     );
-    const [knoten] = await db.select("SELECT COUNT(*) AS n FROM orbit_nodes");
     const [bilder] = await db.select("SELECT COUNT(*) AS n FROM area_images");
     const tage = await db.select(
         "SELECT substr(created_at,1,10) AS tag, COUNT(*) AS n FROM messages WHERE role IN ('user','assistant') AND created_at >= date('now','-29 day') GROUP BY tag",
@@ -463,7 +463,6 @@ export async function loadDashboardUeberblick(): Promise<DashboardUeberblick> {
         nachrichten: zahl(gesamt?.n),
         aktiveTage: zahl(gesamt?.tage),
         ersterTag: text(gesamt?.erster),
-        bereiche: zahl(knoten?.n),
         bilder: zahl(bilder?.n),
         proTag: new Map(tage.map((z) => [text(z.tag) ?? "", zahl(z.n)])),
         sprecher: sprecher.map((z) => ({ id: text(z.id) ?? "quonda", n: zahl(z.n) })),

@@ -18,7 +18,7 @@ import { BildAblauf } from "./ablauf";
 import { dateiName, EDITOR_POSEN, exportDateiname, LOOK_STILE, lookPrompt, mitPose, SHEETS, type Sheet } from "./bilder";
 import { AKTIV_HINWEIS, AUS, EINRICHTEN_HINWEIS, freistellerEinrichten, freistellerStatus } from "./freisteller";
 import { FIGUR_FILTER } from "./importieren";
-import { canvasToPngBase64, imageToCanvas, loadImage, normaliseFigure, readImageAsDataUrl, seitenWerkzeug } from "./leinwand";
+import { canvasToPngBase64, imageToCanvas, loadImage, normaliseFigure, seitenWerkzeug } from "./leinwand";
 import { deleteOwnFigure, newFigureId, rememberOwnFigure } from "./liste";
 import { auraRgb, grosserSchein, ownFigure, posePicture } from "./register";
 import type { OwnFigure } from "./typen";
@@ -103,6 +103,7 @@ export function OwnFigureEditor({ figurId, onFertig, onAbbrechen }: OwnFigureEdi
                     vorschau: (pose: string, url: string) => setVorschauen((v) => ({ ...v, [pose]: url })),
                     gewaehlt: setGewaehlt,
                     gemalt: setGemalt,
+                    eigenesMerken: (pfad: string, vorschau: string) => setEigene((l) => [{ pfad, vorschau }, ...l.filter((e) => e.pfad !== pfad)].slice(0, 12)),
                     foto: () => fotoRef.current,
                     freisteller: () => freiRef.current,
                 },
@@ -157,10 +158,7 @@ export function OwnFigureEditor({ figurId, onFertig, onAbbrechen }: OwnFigureEdi
     const eigenesBild = async () => {
         try {
             const pfad = await bildDialog();
-            if (!pfad) return;
-            const vorschau = await readImageAsDataUrl(pfad);
-            setEigene((l) => [{ pfad, vorschau }, ...l.filter((e) => e.pfad !== pfad)].slice(0, 12));
-            await vonPfad(pfad);
+            if (pfad) await ablauf.eigenesBild(pfad);
         } catch (e) {
             zeigeFehler(e);
         }

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { invoke } from "../../bridge";
 import { installTransport } from "../../bridge/core";
 import { MockHub } from "../../bridge/mock";
-import { BildAblauf, ERST_STEHEND } from "./ablauf";
+import { BildAblauf, ERST_STEHEND, KEIN_BILD } from "./ablauf";
 import { EDITOR_POSEN, poseSeed, SHEETS } from "./bilder";
 import type { OwnFigure } from "./typen";
 
@@ -31,7 +31,7 @@ function aufbau(mehr: Partial<OwnFigure> = {}, foto: string | null = null) {
         posen: [],
         ...mehr,
     };
-    const log = { busy: [] as (string | null)[], fehler: [] as (string | null)[], vorschau: [] as string[] };
+    const log = { busy: [] as (string | null)[], fehler: [] as (string | null)[], vorschau: [] as string[], eigene: [] as string[] };
     const ablauf = new BildAblauf<Bild>({
         zustand: {
             figur: () => figur,
@@ -41,6 +41,7 @@ function aufbau(mehr: Partial<OwnFigure> = {}, foto: string | null = null) {
             vorschau: (pose) => log.vorschau.push(pose),
             gewaehlt: () => {},
             gemalt: () => {},
+            eigenesMerken: (pfad) => log.eigene.push(pfad),
             foto: () => foto,
             freisteller: () => ({ studio: true, bereit: false }),
         },
@@ -52,7 +53,14 @@ function aufbau(mehr: Partial<OwnFigure> = {}, foto: string | null = null) {
             normalisieren: (c) => c,
             png: (c) => btoa(c),
             vorlagePng: async () => "VORLAGE",
-            lesen: async (pfad) => `data:${pfad}`,
+            lesen: async (pfad) => {
+                if (pfad.includes("fehlt")) throw "No such file or directory (os error 2)";
+                return `data:${pfad}`;
+            },
+            // Empty files and texts do not decode.
+            pruefen: async (url) => {
+                if (/leer\.png|\.txt/.test(url)) throw new Error("Bild nicht lesbar");
+            },
         },
         befehl: invoke,
         warten: async () => {},
@@ -64,6 +72,26 @@ function aufbau(mehr: Partial<OwnFigure> = {}, foto: string | null = null) {
 }
 
 describe("the editor's picture steps", () => {
+    it.each([
+        { name: "an empty file", pfad: "/bilder/leer.png", fehler: KEIN_BILD },
+        { name: "a text file", pfad: "/bilder/notiz.txt", fehler: KEIN_BILD },
+        { name: "a file that cannot be read", pfad: "/bilder/fehlt.png", fehler: "No such file or directory (os error 2)" },
+    ])("refuses $name as an own picture and keeps nothing of it", async ({ pfad, fehler }) => {
+        const t = aufbau();
+        await t.ablauf.eigenesBild(pfad);
+        expect(t.log.fehler.at(-1)).toBe(fehler);
+        expect(t.log.eigene).toEqual([]);
+        expect(t.gespeichert()).toEqual([]);
+    });
+
+    it("keeps a readable own picture among the earlier ones and takes it as the standing figure", async () => {
+        const t = aufbau();
+        await t.ablauf.eigenesBild("/bilder/figur.png");
+        expect(t.log.eigene).toEqual(["/bilder/figur.png"]);
+        expect(t.gespeichert()).toEqual(["steht"]);
+        expect(t.log.fehler.at(-1)).toBeNull();
+    });
+
     it("paints the look from the photo and takes it as the standing figure", async () => {
         const t = aufbau({ beschreibung: "roter Fuchs" }, "/fotos/ich.jpg");
         await t.ablauf.lookMalen();

@@ -12,6 +12,7 @@ import type { OwnFigure } from "./typen";
 
 export const ERST_STEHEND = "Erst ein Bild der stehenden Figur — sie ist die Vorlage für die Posen.";
 export const KEINE_FIGUREN = "Auf dem Bild sind keine Figuren zu erkennen.";
+export const KEIN_BILD = "Diese Datei ist kein lesbares Bild — bitte ein PNG-, JPEG- oder WebP-Bild wählen.";
 
 export interface EditorZustand {
     figur: () => OwnFigure;
@@ -21,6 +22,8 @@ export interface EditorZustand {
     vorschau: (pose: string, url: string) => void;
     gewaehlt: (pfad: string | null) => void;
     gemalt: (pfade: string[]) => void;
+    /** Puts a picked picture first into the own pictures of this visit. */
+    eigenesMerken: (pfad: string, vorschau: string) => void;
     foto: () => string | null;
     freisteller: () => FreistellerStatus;
 }
@@ -34,6 +37,8 @@ export interface BildWerkzeug<C> {
     /** The standing picture at `pfad` on white, as PNG Base64. */
     vorlagePng: (pfad: string) => Promise<string>;
     lesen: (pfad: string) => Promise<string>;
+    /** Fails unless the picture of the data URL decodes. */
+    pruefen: (url: string) => Promise<void>;
 }
 
 export interface AblaufUmgebung<C> {
@@ -94,6 +99,25 @@ export class BildAblauf<C> {
             this.zeigen(e);
             this.z.busy(null);
         }
+    }
+
+    /** "Eigenes Bild wählen" with the path picked: a file that is no readable picture is refused and kept
+     *  nowhere; a picture joins the own pictures once it has loaded and becomes the standing figure. */
+    async eigenesBild(pfad: string): Promise<void> {
+        this.z.fehler(null);
+        let vorschau: string;
+        try {
+            vorschau = await this.u.bild.lesen(pfad);
+        } catch (e) {
+            return this.zeigen(e);
+        }
+        try {
+            await this.u.bild.pruefen(vorschau);
+        } catch {
+            return this.z.fehler(KEIN_BILD);
+        }
+        this.z.eigenesMerken(pfad, vorschau);
+        await this.vonPfad(pfad);
     }
 
     async malen(poseText: string, nodeId: string, quelle: string | null, staerke: number | null, seed: number | null): Promise<string> {

@@ -96,4 +96,8 @@ export const seitenWerkzeug = {
         return canvasToPngBase64(canvas);
     },
     lesen: readImageAsDataUrl,
+    pruefen: async (url: string) => {
+        const bild = await loadImage(url);
+        if (bild.naturalWidth === 0 || bild.naturalHeight === 0) throw new Error("Bild nicht lesbar");
+    },
 };

@@ -1,14 +1,15 @@
 // Repeating the onboarding on the user's wish: islands and chats stay.
 import { dialog } from "../../bridge";
 import { EINSTELLUNG } from "../../shared/keys";
-import { t } from "../../shared/texte/useTranslate";
+import { translate } from "../../shared/texte/sprachen";
 import { useAppStore } from "../../store/appStore";
 import { onboardingMerken, setSetting } from "../daten/db";
 import { toOnboardingGeometry } from "../fenster/fenster";
 
 export async function startOnboarding(store: typeof useAppStore = useAppStore): Promise<void> {
     try {
-        const ja = await dialog.confirm(t("msg.resetWarn"), { title: "Nochmal von vorn?", kind: "warning" });
+        const sprache = store.getState().language;
+        const ja = await dialog.confirm(translate(sprache, "msg.resetWarn"), { title: translate(sprache, "msg.resetTitle"), kind: "warning" });
         if (!ja) return;
         onboardingMerken(false);
         await setSetting(EINSTELLUNG.onboardingDone, "0");

@@ -37,6 +37,7 @@ import {
 } from "./Zeilen";
 
 export function GruppenInhalt({ nr }: { nr: number }) {
+    const t = useTranslate();
     const setPanel = useAppStore((s) => s.setPanel);
     switch (nr) {
         case 1:
@@ -67,8 +68,8 @@ export function GruppenInhalt({ nr }: { nr: number }) {
             return (
                 <>
                     <UeberDich />
-                    <Zeile titel="Profile">
-                        <button onClick={() => setPanel({ kind: "nutzer" })}>Profile (Gast, Test, Familie)</button>
+                    <Zeile titel={t("pf.zeile")}>
+                        <button onClick={() => setPanel({ kind: "nutzer" })}>{t("pf.zeileKnopf")}</button>
                     </Zeile>
                 </>
             );
@@ -91,8 +92,8 @@ export function GruppenInhalt({ nr }: { nr: number }) {
                     <UpdateZeilen />
                     <VorneZeile />
                     <ProtokollZeile />
-                    <Zeile titel="Rechtliches" hinweis="Daten, KI-Hinweis und Lizenzen der Modelle">
-                        <button onClick={() => setPanel({ kind: "legal" })}>Transparenz & Rechtliches</button>
+                    <Zeile titel={t("panel.legal")} hinweis={t("rl.hinweis")}>
+                        <button onClick={() => setPanel({ kind: "legal" })}>{t("rl.knopf")}</button>
                     </Zeile>
                     <OrbitHinweisZeile />
                     <EntfernenZeile />

@@ -3,10 +3,15 @@ import { useState } from "react";
 import { dialog, invoke } from "../../bridge";
 import type { Datenort } from "../../bridge/commands";
 import { Icon } from "../../shared/icons/Icon";
+import { translateListItem } from "../../shared/texte/sprachen";
+import { useTranslate } from "../../shared/texte/useTranslate";
+import { useAppStore } from "../../store/appStore";
 import { fehlerText } from "./fehler";
 import { entfernenFrage, groesseText } from "./groesse";
 
 export function EntfernenZeile() {
+    const t = useTranslate();
+    const language = useAppStore((s) => s.language);
     const [orte, setOrte] = useState<Datenort[] | null>(null);
     const [haken, setHaken] = useState<Set<string>>(new Set());
     const [sucht, setSucht] = useState(false);
@@ -33,7 +38,7 @@ export function EntfernenZeile() {
         });
     const entfernen = async () => {
         const gewaehlt = (orte ?? []).filter((o) => haken.has(o.pfad));
-        const ja = await dialog.confirm(entfernenFrage(gewaehlt), { title: "Quonda vollständig entfernen", kind: "warning" });
+        const ja = await dialog.confirm(entfernenFrage(gewaehlt, t), { title: t("ent.titel"), kind: "warning" });
         if (!ja) return;
         setFehler(null);
         try {
@@ -47,22 +52,20 @@ export function EntfernenZeile() {
         return (
             <div className="einstellung-zeile entfernen">
                 <button className="warnung" disabled={sucht} onClick={() => void suchen()}>
-                    <Icon name="loeschen" size={16} /> {sucht ? "Suche Quondas Daten …" : "Quonda vollständig entfernen …"}
+                    <Icon name="loeschen" size={16} /> {sucht ? t("ent.sucht") : t("ent.knopf")}
                 </button>
                 {fehler && <p className="notiz fehler">{fehler}</p>}
             </div>
         );
     return (
         <div className="einstellung-zeile entfernen">
-            <p className="zeilen-hinweis">
-                Hier liegen Quondas Daten. Was du abhakst, kommt in den Papierkorb — nichts wird endgültig gelöscht. Danach beendet sich Quonda.
-            </p>
+            <p className="zeilen-hinweis">{t("ent.hinweis")}</p>
             <ul className="datenorte">
                 {orte.map((o) => (
                     <li key={o.pfad}>
                         <label>
                             <input type="checkbox" checked={haken.has(o.pfad)} onChange={() => umschalten(o.pfad)} />
-                            <span className="was">{o.was}</span>
+                            <span className="was">{translateListItem(language, "datenort", o.was)}</span>
                             <span className="groesse">{groesseText(o.bytes)}</span>
                         </label>
                         <code>{o.pfad}</code>
@@ -70,9 +73,9 @@ export function EntfernenZeile() {
                 ))}
             </ul>
             <div className="knopf-reihe">
-                <button onClick={() => setOrte(null)}>Abbrechen</button>
+                <button onClick={() => setOrte(null)}>{t("common.cancel")}</button>
                 <button className="warnung" disabled={haken.size === 0} onClick={() => void entfernen()}>
-                    In den Papierkorb und beenden
+                    {t("ent.papierkorb")}
                 </button>
             </div>
             {fehler && <p className="notiz fehler">{fehler}</p>}

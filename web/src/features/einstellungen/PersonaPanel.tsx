@@ -34,14 +34,8 @@ import { wesenszug } from "./wesenszuege";
 
 type Karte = Record<string, CharacterProps>;
 
-const STUFEN = [
-    { wert: 0, label: "Dezent", notiz: "Sachlich und neutral; der Charakter zeigt sich höchstens in einem Wort." },
-    { wert: 1, label: "Normal", notiz: "So, wie die Figur gedacht ist." },
-    { wert: 2, label: "Stark", notiz: "Der Charakter bestimmt Ton und Schwerpunkt deutlich." },
-] as const;
-
-const FAKTEN_NOTIZ =
-    "Alle Figuren nutzen dasselbe Sprachmodell. Die Persönlichkeit ändert Ton, Schwerpunkt und Rückfragen — nicht die Fakten. Ist das an, geben bei Wissens- und Sachfragen alle Figuren inhaltlich dieselbe Antwort, nur in ihrem Ton. Gilt für alle Figuren.";
+/** The strengths of a character; label and note are the texts "pp.stufe{wert}" and "pp.stufe{wert}.d". */
+const STUFEN = [0, 1, 2] as const;
 
 const fehler = (e: unknown) => console.error("Persona speichern:", e);
 
@@ -65,6 +59,7 @@ function FigurKnopf({ id, aktiv, waehlen }: { id: string; aktiv: boolean; waehle
 }
 
 function WerIstDas({ id, neuBauen }: { id: string; neuBauen: () => void }) {
+    const t = useTranslate();
     const language = useAppStore((s) => s.language);
     const [stand, setStand] = useState(() => auspraegungLesen(id));
     const [ergaenzung, setErgaenzung] = useState(stand.ergaenzung);
@@ -74,11 +69,11 @@ function WerIstDas({ id, neuBauen }: { id: string; neuBauen: () => void }) {
         setErgaenzung(neu.ergaenzung);
     }, [id]);
     const zug = wesenszug(id, language);
-    const stufe = STUFEN.find((s) => s.wert === stand.stufe) ?? STUFEN[1];
+    const stufe = STUFEN.find((s) => s === stand.stufe) ?? 1;
 
     return (
         <section className="einstellung-abschnitt wer-ist-das">
-            <h4>{language === "en" ? "Who is this?" : "Wer ist das?"}</h4>
+            <h4>{t("pp.werIstDas")}</h4>
             {zug && (
                 <>
                     <p className="wesenszug">
@@ -90,13 +85,13 @@ function WerIstDas({ id, neuBauen }: { id: string; neuBauen: () => void }) {
             )}
             <div className="einstellung-zeile innen">
                 <div className="zeilen-text">
-                    <span className="zeilen-titel">Sachfragen gleich beantworten</span>
-                    <span className="zeilen-hinweis">{FAKTEN_NOTIZ}</span>
+                    <span className="zeilen-titel">{t("pp.fakten")}</span>
+                    <span className="zeilen-hinweis">{t("pp.faktenNotiz")}</span>
                 </div>
                 <button
                     role="switch"
                     aria-checked={stand.fakten}
-                    aria-label="Sachfragen gleich beantworten"
+                    aria-label={t("pp.fakten")}
                     className={stand.fakten ? "schalter an" : "schalter"}
                     onClick={() => {
                         lokalSchreiben(LOKAL.fakten, stand.fakten ? "0" : "1");
@@ -107,29 +102,29 @@ function WerIstDas({ id, neuBauen }: { id: string; neuBauen: () => void }) {
                     <span />
                 </button>
             </div>
-            <h4>Ausprägung dieser Figur</h4>
+            <h4>{t("pp.auspraegung")}</h4>
             <div className="wahl-reihe">
                 {STUFEN.map((s) => (
                     <button
-                        key={s.wert}
-                        className={s.wert === stand.stufe ? "aktiv" : ""}
-                        aria-pressed={s.wert === stand.stufe}
+                        key={s}
+                        className={s === stand.stufe ? "aktiv" : ""}
+                        aria-pressed={s === stand.stufe}
                         onClick={() => {
-                            lokalSchreiben(LOKAL.auspraegung(id), String(s.wert));
-                            setStand({ ...stand, stufe: s.wert });
+                            lokalSchreiben(LOKAL.auspraegung(id), String(s));
+                            setStand({ ...stand, stufe: s });
                             neuBauen();
                         }}
                     >
-                        {s.label}
+                        {t(`pp.stufe${s}`)}
                     </button>
                 ))}
             </div>
-            <p className="zeilen-hinweis">{stufe.notiz}</p>
+            <p className="zeilen-hinweis">{t(`pp.stufe${stufe}.d`)}</p>
             <textarea
                 className="ergaenzung"
                 rows={2}
                 value={ergaenzung}
-                placeholder="Eigene Ergänzung, zum Beispiel „Antworte besonders kurz“"
+                placeholder={t("pp.ergaenzung")}
                 onChange={(e) => setErgaenzung(e.target.value)}
                 onBlur={() => {
                     if (ergaenzung === stand.ergaenzung) return;
@@ -204,8 +199,8 @@ export function PersonaPanel() {
                     ))}
                 </div>
                 <div className="knopf-reihe">
-                    <button onClick={() => setPanel({ kind: "avatar" })}>Eigene Figur anlegen</button>
-                    {ownFigure(companion) && <button onClick={() => setPanel({ kind: "avatar", figurId: companion })}>Diese Figur bearbeiten</button>}
+                    <button onClick={() => setPanel({ kind: "avatar" })}>{t("ui.newFigure")}</button>
+                    {ownFigure(companion) && <button onClick={() => setPanel({ kind: "avatar", figurId: companion })}>{t("pp.bearbeiten")}</button>}
                     <button
                         onClick={() =>
                             void importOwnFigure()
@@ -213,7 +208,7 @@ export function PersonaPanel() {
                                 .catch((e: unknown) => console.error("Import fehlgeschlagen:", e))
                         }
                     >
-                        Figur importieren
+                        {t("pp.importieren")}
                     </button>
                 </div>
             </section>
@@ -283,7 +278,7 @@ export function PersonaPanel() {
             </section>
 
             <section className="einstellung-abschnitt">
-                <h4>5 · Stimme</h4>
+                <h4>5 · {t("pp.stimme")}</h4>
                 <FigurStimme figur={companion} name={props.name?.trim() || builtInName(companion)} />
             </section>
         </div>

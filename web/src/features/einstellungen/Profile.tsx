@@ -3,12 +3,14 @@
 import { useCallback, useEffect, useState } from "react";
 import { dialog, invoke, process } from "../../bridge";
 import type { ProfilListe } from "../../bridge/commands";
+import { useTranslate } from "../../shared/texte/useTranslate";
 import { onboardingMerken } from "../daten/db";
 import { fehlerText } from "./fehler";
 
 const HAUPT = "haupt";
 
 export function ProfilePanel() {
+    const t = useTranslate();
     const [liste, setListe] = useState<ProfilListe | null>(null);
     const [name, setName] = useState("");
     const [fehler, setFehler] = useState<string | null>(null);
@@ -35,10 +37,7 @@ export function ProfilePanel() {
         versuche(async () => {
             const neu = name.trim();
             if (!neu) return;
-            const ja = await dialog.confirm(
-                `Profil „${neu}“ anlegen? Quonda startet dafür neu und beginnt ganz frisch mit der Einführung — ohne Inseln und Erinnerungen. Dein jetziges Profil bleibt unverändert erhalten.`,
-                { title: "Neues Profil", kind: "info" },
-            );
+            const ja = await dialog.confirm(t("pf.neuFrage", { name: neu }), { title: t("pf.neuTitel"), kind: "info" });
             if (!ja) return;
             await invoke("profil_neu", { name: neu });
             onboardingMerken(false);
@@ -46,17 +45,14 @@ export function ProfilePanel() {
         });
     const oeffnen = (id: string, profilName: string) =>
         versuche(async () => {
-            const ja = await dialog.confirm(`Zu „${profilName}“ wechseln? Quonda startet dafür neu.`, { title: "Profil wechseln", kind: "info" });
+            const ja = await dialog.confirm(t("pf.wechselnFrage", { name: profilName }), { title: t("pf.wechselnTitel"), kind: "info" });
             if (!ja) return;
             await invoke("profil_wechseln", { id });
             await process.relaunch();
         });
     const loeschen = (id: string, profilName: string) =>
         versuche(async () => {
-            const ja = await dialog.confirm(
-                `Profil „${profilName}“ endgültig löschen? Alle seine Inseln, Chats, Bilder und Erinnerungen sind danach weg.`,
-                { title: "Profil löschen", kind: "warning" },
-            );
+            const ja = await dialog.confirm(t("pf.loeschenFrage", { name: profilName }), { title: t("pf.loeschenTitel"), kind: "warning" });
             if (!ja) return;
             await invoke("profil_loeschen", { id });
             await lesen();
@@ -64,23 +60,20 @@ export function ProfilePanel() {
 
     return (
         <section className="einstellung-abschnitt profile">
-            <p className="zeilen-hinweis">
-                Jedes Profil ist ein eigener Mensch für Quonda: eigene Inseln, Chats und Erinnerungen. Ein neues beginnt ganz frisch mit der
-                Einführung — gut für Gäste, Familie oder zum Testen. Installierte Modelle und Stimmen gelten für alle.
-            </p>
+            <p className="zeilen-hinweis">{t("pf.hinweis")}</p>
             {liste && (
                 <ul className="profil-liste">
                     {liste.liste.map((p) => (
                         <li key={p.id}>
                             <span className="profil-name">{p.name}</span>
                             {p.id === liste.aktiv ? (
-                                <span className="marke">geöffnet</span>
+                                <span className="marke">{t("pf.geoeffnet")}</span>
                             ) : (
                                 <span className="knopf-reihe">
-                                    <button onClick={() => void oeffnen(p.id, p.name)}>Öffnen</button>
+                                    <button onClick={() => void oeffnen(p.id, p.name)}>{t("pf.oeffnen")}</button>
                                     {p.id !== HAUPT && (
                                         <button className="warnung" onClick={() => void loeschen(p.id, p.name)}>
-                                            Löschen
+                                            {t("pf.loeschen")}
                                         </button>
                                     )}
                                 </span>
@@ -93,16 +86,16 @@ export function ProfilePanel() {
                 <input
                     value={name}
                     spellCheck={false}
-                    placeholder="Name des neuen Profils, z. B. Gast"
+                    placeholder={t("pf.platzhalter")}
                     onChange={(e) => setName(e.target.value)}
                     onKeyDown={(e) => e.key === "Enter" && name.trim() && void anlegen()}
                 />
                 <button className="haupt" disabled={!name.trim()} onClick={() => void anlegen()}>
-                    Neues Profil anlegen und öffnen
+                    {t("pf.anlegen")}
                 </button>
             </div>
-            <button onClick={() => window.dispatchEvent(new Event("quonda-einfuehrung"))}>Nur die Einführung wiederholen (Inseln bleiben)</button>
-            {liste && liste.aktiv !== HAUPT && <p className="zeilen-hinweis">Zum Löschen dieses Profils erst ein anderes öffnen.</p>}
+            <button onClick={() => window.dispatchEvent(new Event("quonda-einfuehrung"))}>{t("pf.einfuehrung")}</button>
+            {liste && liste.aktiv !== HAUPT && <p className="zeilen-hinweis">{t("pf.erstAnderes")}</p>}
             {fehler && <p className="notiz fehler">{fehler}</p>}
         </section>
     );

@@ -4,11 +4,13 @@
 import { useEffect, useRef, useState } from "react";
 import { invoke } from "../../bridge";
 import { Icon } from "../../shared/icons/Icon";
+import { useTranslate } from "../../shared/texte/useTranslate";
 import { getDb, schluesselFehlt } from "../daten/db";
 import { fehlerText } from "./fehler";
 import { SCHLUESSEL_MUSTER, schluesselVollstaendig } from "./schluessel";
 
 export function TresorWache() {
+    const t = useTranslate();
     const [zeigen, setZeigen] = useState(false);
     const [text, setText] = useState("");
     const [laeuft, setLaeuft] = useState(false);
@@ -38,14 +40,11 @@ export function TresorWache() {
     };
     return (
         <div className="tresor-wache" data-fangen="">
-            <div className="tresor-dialog" role="dialog" aria-modal="true" aria-label="Wiederherstellungsschlüssel">
+            <div className="tresor-dialog" role="dialog" aria-modal="true" aria-label={t("tw.label")}>
                 <h3>
-                    <Icon name="schloss" size={18} /> Deine Daten sind verschlüsselt
+                    <Icon name="schloss" size={18} /> {t("tw.titel")}
                 </h3>
-                <p>
-                    Auf diesem Rechner fehlt der Schlüssel (neuer Rechner, zurückgesetzter Schlüsselbund des Systems). Gib deinen
-                    Wiederherstellungsschlüssel ein.
-                </p>
+                <p>{t("tw.text")}</p>
                 <input
                     ref={feld}
                     value={text}
@@ -55,7 +54,7 @@ export function TresorWache() {
                     onChange={(e) => setText(e.target.value)}
                 />
                 <button className="haupt" disabled={laeuft || !schluesselVollstaendig(text)} onClick={() => void oeffnen()}>
-                    Öffnen
+                    {t("tw.oeffnen")}
                 </button>
                 {fehler && <p className="notiz fehler">{fehler}</p>}
             </div>

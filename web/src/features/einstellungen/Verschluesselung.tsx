@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useState } from "react";
 import { dialog, invoke } from "../../bridge";
 import { Icon } from "../../shared/icons/Icon";
+import { useTranslate } from "../../shared/texte/useTranslate";
 import { fehlerText } from "./fehler";
 import { SCHLUESSEL_MUSTER, schluesselVollstaendig } from "./schluessel";
 
@@ -14,6 +15,7 @@ interface Status {
 const dbUrl = () => invoke("profil_db_url");
 
 export function Verschluesselung() {
+    const t = useTranslate();
     const [status, setStatus] = useState<Status | null>(null);
     const [schluessel, setSchluessel] = useState<string | null>(null);
     const [abgetippt, setAbgetippt] = useState("");
@@ -57,18 +59,15 @@ export function Verschluesselung() {
         schritt(async () => {
             await invoke("tresor_einschalten", { db: await dbUrl(), bestaetigung: abgetippt });
             vergessen();
-            setNotiz({ text: "Deine Daten sind jetzt verschlüsselt.", fehler: false });
+            setNotiz({ text: t("vs.jetzt"), fehler: false });
             await statusLesen();
         });
     const ausschalten = async () => {
-        const ja = await dialog.confirm(
-            "Verschlüsselung aufheben? Die Datenbank liegt danach wieder lesbar auf der Platte (geschützt nur noch über die Festplattenverschlüsselung und dein Benutzerkonto).",
-            { title: "Verschlüsselung aufheben", kind: "warning" },
-        );
+        const ja = await dialog.confirm(t("vs.aufhebenFrage"), { title: t("vs.aufheben"), kind: "warning" });
         if (!ja) return;
         await schritt(async () => {
             await invoke("tresor_ausschalten", { db: await dbUrl() });
-            setNotiz({ text: "Verschlüsselung aufgehoben.", fehler: false });
+            setNotiz({ text: t("vs.aufgehoben"), fehler: false });
             await statusLesen();
         });
     };
@@ -86,26 +85,18 @@ export function Verschluesselung() {
     if (status?.verschluesselt) {
         inhalt = (
             <>
-                <p className="zeilen-hinweis">
-                    ✓ Die Daten dieses Profils sind verschlüsselt (SQLCipher). Der Schlüssel liegt im Schlüsselbund des Systems; mit dem
-                    Wiederherstellungsschlüssel kommst du auch auf einem neuen Rechner an sie heran. Bilder, Töne und Videos sind normale
-                    Dateien — die schützt die Festplattenverschlüsselung.
-                </p>
+                <p className="zeilen-hinweis">{t("vs.an")}</p>
                 <button className="warnung" disabled={laeuft} onClick={() => void ausschalten()}>
-                    Verschlüsselung aufheben
+                    {t("vs.aufheben")}
                 </button>
             </>
         );
     } else if (status && schluessel === null) {
         inhalt = (
             <>
-                <p className="zeilen-hinweis">
-                    Chats, Erinnerungen, Notizen und Inseln dieses Profils liegen heute lesbar in einer Datei — geschützt über dein Benutzerkonto
-                    und die Festplattenverschlüsselung. Mit Verschlüsselung ist die Datei ohne Schlüssel unlesbar, auch in Backups. Im Alltag
-                    merkst du davon nichts.
-                </p>
+                <p className="zeilen-hinweis">{t("vs.aus")}</p>
                 <button className="haupt" disabled={laeuft} onClick={() => void vorbereiten()}>
-                    Daten verschlüsseln …
+                    {t("vs.vorbereiten")}
                 </button>
             </>
         );
@@ -113,16 +104,15 @@ export function Verschluesselung() {
         inhalt = (
             <>
                 <p className="zeilen-hinweis">
-                    <strong>Dein Wiederherstellungsschlüssel.</strong> Schreib ihn ab, druck ihn aus oder leg ihn in deinen Passwortmanager — ohne
-                    ihn sind deine Daten auf einem neuen Rechner verloren. Quonda zeigt ihn nur jetzt.
+                    <strong>{t("vs.schluessel")}</strong> {t("vs.schluesselText")}
                 </p>
                 <code className="tresor-schluessel">{schluessel}</code>
                 <div className="knopf-reihe">
-                    <button onClick={() => void kopieren()}>{kopiert ? "Kopiert ✓" : "Kopieren"}</button>
-                    <button onClick={() => window.print()}>Drucken</button>
+                    <button onClick={() => void kopieren()}>{kopiert ? t("vs.kopiert") : t("vs.kopieren")}</button>
+                    <button onClick={() => window.print()}>{t("vs.drucken")}</button>
                 </div>
                 <label className="feld">
-                    Zur Bestätigung abtippen (Groß/klein und Striche egal):
+                    {t("vs.abtippen")}
                     <input
                         value={abgetippt}
                         spellCheck={false}
@@ -135,10 +125,10 @@ export function Verschluesselung() {
                 </label>
                 <div className="knopf-reihe">
                     <button disabled={laeuft} onClick={vergessen}>
-                        Abbrechen
+                        {t("common.cancel")}
                     </button>
                     <button className="haupt" disabled={laeuft || !schluesselVollstaendig(abgetippt)} onClick={() => void einschalten()}>
-                        {laeuft ? "Verschlüssele …" : "Jetzt verschlüsseln"}
+                        {laeuft ? t("vs.laeuft") : t("vs.einschalten")}
                     </button>
                 </div>
             </>
@@ -146,9 +136,9 @@ export function Verschluesselung() {
     }
 
     return (
-        <section className="einstellung-abschnitt" aria-label="Daten verschlüsseln">
+        <section className="einstellung-abschnitt" aria-label={t("vs.titel")}>
             <h4>
-                <Icon name="schloss" size={16} /> Daten verschlüsseln
+                <Icon name="schloss" size={16} /> {t("vs.titel")}
             </h4>
             {inhalt}
             {notiz && <p className={notiz.fehler ? "notiz fehler" : "notiz"}>{notiz.text}</p>}

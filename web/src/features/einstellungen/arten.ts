@@ -28,7 +28,7 @@ export function panelTitel(panel: Panel, t: Uebersetze, begleiterName: string): 
         case "imagesource":
             return t("panel.imageSource");
         case "nutzer":
-            return "Profile";
+            return t("pf.zeile");
         case "sync":
             return "Handy-Sync";
         case "legal":
@@ -46,7 +46,7 @@ export function panelTitel(panel: Panel, t: Uebersetze, begleiterName: string): 
         case "avatar":
             return panel.figurId ? "Eigene Figur bearbeiten" : "Eigene Figur anlegen";
         case "chronicle":
-            return "Chronik";
+            return t("chr.titel");
         case "quonda":
             return t("panel.quonda", { name: begleiterName });
         case "info":

@@ -1,5 +1,6 @@
 // Size texts of the removal list, in decimal units with a point as decimal sign.
 import type { Datenort } from "../../bridge/commands";
+import { t as tJetzt, type T } from "../../shared/texte/useTranslate";
 
 export function groesseText(bytes: number): string {
     if (bytes >= 1e9) return `${(bytes / 1e9).toFixed(1)} GB`;
@@ -8,7 +9,7 @@ export function groesseText(bytes: number): string {
 }
 
 /** The confirmation asked before the ticked places go to the Trash. */
-export function entfernenFrage(orte: Datenort[]): string {
+export function entfernenFrage(orte: Datenort[], t: T = tJetzt): string {
     const summe = orte.reduce((s, o) => s + o.bytes, 0);
-    return `${orte.length} Orte (${groesseText(summe)}) in den Papierkorb legen und Quonda beenden? Deine Inseln, Chats und Bilder sind dann aus Quonda verschwunden — aus dem Papierkorb lassen sie sich zurückholen, bis du ihn leerst.`;
+    return t("ent.frage", { n: orte.length, groesse: groesseText(summe) });
 }

@@ -15,6 +15,7 @@ import { gestenLaufen } from "./gesten";
 import { hatBewegungsBilder, hatPosenBild, useKatalog } from "./katalog";
 import { darstellung, HOVER_WINKEN_MS, hoverWinkt, IDLE_TITEL, statusPunkt, waehlePose } from "./posenWahl";
 import { Silhouette } from "./Silhouette";
+import { useTranslate } from "../../shared/texte/useTranslate";
 import "./figur.css";
 
 export const DOPPELKLICK_MS = 400;
@@ -51,6 +52,7 @@ export function FigurBild({ figur, pose, bewegung, onEnde }: { figur: string; po
 }
 
 export function OverlayFigur() {
+    const t = useTranslate();
     const s = useAppStore(
         useShallow((x) => ({
             companion: x.companion,
@@ -132,7 +134,7 @@ export function OverlayFigur() {
             className={s.blickLinks ? "figur blick-links" : "figur"}
             aria-label={s.companion}
             data-pose={zeigt}
-            title={s.mode === "idle" ? IDLE_TITEL : undefined}
+            title={s.mode === "idle" ? t(IDLE_TITEL) : undefined}
             onMouseEnter={hover}
             onMouseDown={(e) => e.button === 0 && void dragFigure()}
             onClick={klick}
@@ -153,7 +155,7 @@ export function OverlayFigur() {
             <span
                 className={punkt.puls ? "status-punkt puls" : "status-punkt"}
                 data-zustand={punkt.zustand}
-                title={punkt.titel}
+                title={t(punkt.titel)}
                 style={{ background: punkt.farbe }}
             />
         </div>

@@ -72,15 +72,16 @@ export interface StatusPunkt {
     zustand: "greeting" | "ready" | "thinking" | "speaking" | "offline";
     farbe: string;
     puls: boolean;
+    /** The tooltip's text key. */
     titel: string;
 }
 
 const PUNKTE: Record<StatusPunkt["zustand"], Omit<StatusPunkt, "zustand">> = {
-    greeting: { farbe: "#0074d9", puls: false, titel: "Quonda begrüßt dich" },
-    ready: { farbe: "#0074d9", puls: false, titel: "Bereit" },
-    thinking: { farbe: "#d9a800", puls: true, titel: "Denkt nach …" },
-    speaking: { farbe: "#eb0000", puls: false, titel: "Antwortet" },
-    offline: { farbe: "#757575", puls: false, titel: "Ollama nicht erreichbar — Demo-Modus" },
+    greeting: { farbe: "#0074d9", puls: false, titel: "punkt.begruesst" },
+    ready: { farbe: "#0074d9", puls: false, titel: "dancer.ready" },
+    thinking: { farbe: "#d9a800", puls: true, titel: "dancer.thinking" },
+    speaking: { farbe: "#eb0000", puls: false, titel: "punkt.antwortet" },
+    offline: { farbe: "#757575", puls: false, titel: "punkt.offline" },
 };
 
 export function statusPunkt(activity: Activity, providerStatus: string): StatusPunkt {
@@ -88,4 +89,5 @@ export function statusPunkt(activity: Activity, providerStatus: string): StatusP
     return { zustand, ...PUNKTE[zustand] };
 }
 
-export const IDLE_TITEL = "Zieh mich, wohin du willst";
+/** The figure's tooltip in mode "idle" (a text key). */
+export const IDLE_TITEL = "dancer.dragMe";

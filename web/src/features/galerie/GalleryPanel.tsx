@@ -224,7 +224,7 @@ export function GalleryPanel({ onClose }: { onClose: () => void }) {
             </label>
             <div className="galerie-inhalt">
                 {eintraege === null ? (
-                    <p className="galerie-leer">lade …</p>
+                    <p className="galerie-leer">{t("ui.loading")}</p>
                 ) : liste.length === 0 ? (
                     <p className="galerie-leer">{t("galerie.leer")}</p>
                 ) : gezeigt.length === 0 ? (

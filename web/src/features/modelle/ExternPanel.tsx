@@ -213,7 +213,7 @@ export function ExternPanel() {
                         setModell(KOLIBRI.modell);
                     }}
                 >
-                    Kolibri-1
+                    {t("ex.kolibri")}
                 </button>
             </div>
             {notiz && <p className={notiz.fehler ? "notiz fehler" : "notiz"}>{notiz.text}</p>}

@@ -7,7 +7,7 @@ import type { OrbitNode } from "../../store/types";
 import { vergissDb } from "../daten/db";
 import { OllamaProvider } from "../chat/ollama";
 import { fakeOllama } from "../chat/fakeOllama";
-import { createArea, deleteArea, greetNewArea, moveArea, selectNode, tidyNavigation } from "./navigation";
+import { createArea, deleteArea, greetNewArea, moveArea, navigateTo, selectNode, tidyNavigation } from "./navigation";
 
 type Row = Record<string, string | number | null>;
 let rows: Row[];
@@ -57,6 +57,28 @@ describe("navigation operations", () => {
         expect(useAppStore.getState().orbitPath).toEqual(["a", "a1", "a1x"]);
         expect(executed("INSERT INTO conversations")).toHaveLength(1);
         expect(executed("UPDATE orbit_nodes SET conversation_id")[0]!.values[1]).toBe("a1x");
+    });
+
+    it.each([
+        { name: "the settings branch", pfad: ["n-einstellungen"] },
+        { name: "the context-help branch", pfad: ["n-kontext"] },
+        { name: "an action point", pfad: ["n-kontext", "n-ctx-pdf"] },
+    ])("going to a path that ends at $name opens no area, as a click does", async ({ pfad }) => {
+        rows.push(
+            { ...row("n-einstellungen", null, 2), label: "Einstellungen" },
+            { ...row("n-kontext", null, 1), label: "Kontext-Hilfe" },
+            { ...row("n-ctx-pdf", "n-kontext", 1), label: "PDF-Hilfe", type: "action-pdf" },
+        );
+        const nodes = await geladen();
+        useAppStore.getState().setActiveConversation({ id: "c-home", label: "Quonda" });
+        await navigateTo(pfad);
+        expect(useAppStore.getState().orbitPath).toEqual(pfad);
+        expect(executed("INSERT INTO conversations")).toHaveLength(0);
+        expect(useAppStore.getState().activeConversation).toEqual({ id: "c-home", label: "Quonda" });
+        await selectNode(nodes.find((n) => n.id === pfad[pfad.length - 1])!);
+        expect(executed("INSERT INTO conversations")).toHaveLength(0);
+        await navigateTo(["a", "a2"]);
+        expect(executed("INSERT INTO conversations")).toHaveLength(1);
     });
 
     it("creates an area at the count of its siblings with its kind, greets it and closes the panel", async () => {

@@ -69,11 +69,17 @@ export async function openArea(node: OrbitNode, store: Store = useAppStore): Pro
     await gespraechZeigen(conversationId, node.label, store);
 }
 
+/** Whether reaching this node opens its conversation: areas do, the settings and context-help branches and
+ *  the action points do not (they would otherwise each get a chat of their own that shows up as an area). */
+export function oeffnetBereich(node: OrbitNode): boolean {
+    return node.type === "branch" && node.id !== "n-kontext" && node.id !== "n-einstellungen";
+}
+
 export async function navigateTo(pfad: string[], store: Store = useAppStore): Promise<void> {
     if (pfad.length === 0) return goHome(store);
     store.getState().setOrbitPath(pfad);
     const node = store.getState().orbitNodes.find((n) => n.id === pfad[pfad.length - 1]);
-    if (node) await openArea(node, store);
+    if (node && oeffnetBereich(node)) await openArea(node, store);
 }
 
 /** The area new content goes into: the owner of the active conversation, else the deepest node of the path. */
@@ -97,7 +103,7 @@ export async function selectNode(node: OrbitNode): Promise<void> {
             const pfad = pathTo(s.orbitNodes, node);
             s.setOrbitPath(s.orbitPath.includes(node.id) ? pfad.slice(0, -1) : pfad);
             s.setPanel(null);
-            if (node.id !== "n-kontext" && node.id !== "n-einstellungen") await openArea(node);
+            if (oeffnetBereich(node)) await openArea(node);
             return;
         }
         case "add":

@@ -86,15 +86,17 @@ describe("start-up", () => {
         expect(hub.callsOf("vordergrund_setzen").map((c) => c.args)).toEqual(rufe);
     });
 
-    it("goes on with empty content when the database fails", async () => {
+    it("goes on with empty content and the system's language when the database fails", async () => {
         hub.handle("sql_laden", () => {
             throw "TRESOR_SCHLUESSEL_FEHLT";
         });
         hub.handle("mini_setzen", () => null);
         const fehler = vi.spyOn(console, "error").mockImplementation(() => {});
         const store = erzeugeAppStore();
-        await appStart(store, "de");
+        await appStart(store, "en");
         expect(store.getState().activeConversation).toBeNull();
+        // The stored language cannot be read: the page speaks the system's.
+        expect(store.getState().language).toBe("en");
         expect(fehler.mock.calls.map((c) => c[0])).toEqual([
             "Datenbank nicht verfügbar:",
             "Eigene Figuren nicht lesbar:",

@@ -113,6 +113,9 @@ export async function appStart(store: Store = useAppStore, browser: string = bro
         await einstellungenLesen(store, browser);
     } catch (error) {
         console.error("Einstellungen konnten nicht geladen werden:", error);
+        // NB: without readable settings (a locked vault above all) the stored language is unknown; the page
+        // then speaks the system's language, so the vault guard reads in it.
+        store.getState().setLanguage(browser);
     }
     // The phone sync answers only once the first start is complete.
     if (store.getState().view !== "onboarding") await syncEinrichten();

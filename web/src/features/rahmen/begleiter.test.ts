@@ -63,10 +63,14 @@ it("repeats the onboarding only after the warning is confirmed, and keeps the do
     const weg = seitenEreignisse(store, ziel);
     const warten = () => new Promise((r) => setTimeout(r, 10));
 
+    // The question speaks the interface's language.
+    store.getState().setLanguage("en");
     ziel.dispatchEvent(new Event("quonda-einfuehrung"));
     await warten();
     expect([store.getState().view, hub.callsOf("sql_execute")]).toEqual(["dancer", []]);
+    expect(hub.callsOf("plugin:dialog|message")[0]!.args).toMatchObject({ title: "Start over?", message: "This resets everything. Sure?" });
 
+    store.getState().setLanguage("de");
     antwort = "Ok";
     ziel.dispatchEvent(new Event("quonda-einfuehrung"));
     await warten();

@@ -226,6 +226,11 @@ export function Whiteboard({ mode }: { mode: WhiteboardMode }) {
         const drueck = (e: PointerEvent) => {
             const ziel = e.target as Element | null;
             hatFokus.current = !!wurzel.current?.contains(ziel) || !!ziel?.closest?.(".wb-popover");
+            // NB: the board's own presses keep their default from taking the focus, so a field outside (the
+            // chat's) would keep it and take the next paste; a press on the board takes the focus itself.
+            const aktiv = document.activeElement;
+            if (hatFokus.current && istTextFeld(aktiv) && !wurzel.current?.contains(aktiv) && !istTextFeld(ziel) && !(ziel as HTMLElement | null)?.isContentEditable)
+                wurzel.current?.focus({ preventScroll: true });
         };
         const runter = (e: KeyboardEvent) => {
             if (e.code === "Space" && hatFokus.current && !istTextFeld(document.activeElement)) {
@@ -487,7 +492,7 @@ export function Whiteboard({ mode }: { mode: WhiteboardMode }) {
     const itemRect = (id: string) => alle.find((i) => i.id === id);
 
     return (
-        <div ref={wurzel} className={`whiteboard wb-${mode}`} data-werkzeug={werkzeug}>
+        <div ref={wurzel} className={`whiteboard wb-${mode}`} data-werkzeug={werkzeug} tabIndex={-1}>
             {fokus && (
                 <Werkzeuge
                     bereich={bereich !== null}

@@ -87,6 +87,7 @@ const CHAT: readonly [string, string, string][] = [
     ["msg.openArea", "Öffne einen Bereich (z. B. eine Insel), dann male ich dort ein Bild für dich.", "Open an area (an island, say), then I'll paint a picture for you there."],
     ["msg.kept", "📌 Behalten. Diesen Blick findest du jetzt als eigenen Bereich unter der Kontext-Hilfe.", "📌 Kept. You now find this look as its own area under the context help."],
     ["msg.resetWarn", "Das setzt alles zurück. Sicher?", "This resets everything. Sure?"],
+    ["msg.resetTitle", "Nochmal von vorn?", "Start over?"],
     ["msg.areasMade", "Ich habe {n} Bereiche für Dich angelegt.", "I created {n} areas for you."],
     ["msg.hoverMe", "Fahr mit der Maus über mich, dann geht es los.", "Move the mouse over me to get started."],
     ["msg.noOwnPhotos", "Es gibt noch keine eigenen Fotos.", "There are no own photos yet."],

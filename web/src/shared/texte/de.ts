@@ -9,6 +9,7 @@ import { nativDe } from "./nativeTexte";
 import { uiDe } from "./ui";
 import { strahlDe } from "./strahl";
 import { dashboardDe } from "./dashboard";
+import { verwaltungDe } from "./verwaltung";
 
 export const de: Record<string, string> = {
     "common.save": "Speichern",
@@ -150,6 +151,7 @@ export const de: Record<string, string> = {
     ...whiteboardDe,
     ...strahlDe,
     ...dashboardDe,
+    ...verwaltungDe,
 
     "msg.gallery": "sie liegen jetzt in der Galerie dieses Bereichs.",
     "msg.onBoard": "sie liegen jetzt auf dem Whiteboard.",

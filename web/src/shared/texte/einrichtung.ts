@@ -229,6 +229,7 @@ const EINRICHTUNG: readonly [string, string, string][] = [
     ["ex.found", "{n} Modell(e) gefunden.", "{n} model(s) found."],
     ["ex.noReach", "Keine Verbindung: {grund}", "No connection: {grund}"],
     ["ex.test", "Antwort: „{text}“ ({ms} ms)", "Answer: “{text}” ({ms} ms)"],
+    ["ex.kolibri", "Kolibri-1", "Kolibri-1"],
     ["ex.kolibriHint", "Tipp: Ein Server im eigenen Netz hält Deine Daten im Haus.", "Tip: a server in your own network keeps your data at home."],
 
     ["st.uses", "Der Mal-Motor nutzt das originale ComfyUI (Open Source, kostenlos) mit SDXL-Turbo — alles läuft lokal auf deinem Rechner.", "The painting engine uses the original ComfyUI (open source, free) with SDXL-Turbo — everything runs locally on your computer."],

@@ -9,6 +9,7 @@ import { nativEn } from "./nativeTexte";
 import { uiEn } from "./ui";
 import { strahlEn } from "./strahl";
 import { dashboardEn } from "./dashboard";
+import { verwaltungEn } from "./verwaltung";
 
 export const en: Record<string, string> = {
     "common.save": "Save",
@@ -150,6 +151,7 @@ export const en: Record<string, string> = {
     ...whiteboardEn,
     ...strahlEn,
     ...dashboardEn,
+    ...verwaltungEn,
 
     "msg.gallery": "they are now in this area's gallery.",
     "msg.onBoard": "they are now on the whiteboard.",

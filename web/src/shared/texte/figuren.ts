@@ -1,6 +1,9 @@
 // Texts of the figures: their actions, the characters and their sample lines, tones and sliders, the figure
 // panel, the 3D world's menu, the companion window and Ziru's search. German and English side by side.
 const FIGUREN: readonly [string, string, string][] = [
+    ["punkt.begruesst", "Quonda begrüßt dich", "Quonda greets you"],
+    ["punkt.antwortet", "Antwortet", "Answering"],
+    ["punkt.offline", "Ollama nicht erreichbar — Demo-Modus", "Ollama not reachable — demo mode"],
     ["akt.winken", "Winken", "Wave"],
     ["akt.tanzen", "Tanzen", "Dance"],
     ["akt.helfen", "Helfen", "Help"],

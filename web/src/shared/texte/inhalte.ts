@@ -29,6 +29,11 @@ const INHALTE: readonly [string, string, string][] = [
 
     ["chr.conversation", "Gespräch", "Conversation"],
     ["chr.gone", "Dieser Bereich existiert nicht mehr", "This area no longer exists"],
+    ["chr.leer", "Hier sammelt sich, was du tust: angelegte Bereiche, entstandene Bilder, Notizen auf dem Whiteboard. Fang einfach an — deine Spur schreibt sich von selbst.", "What you do gathers here: areas created, pictures made, notes on the whiteboard. Just begin — your trail writes itself."],
+    ["chr.titel", "Chronik", "Chronicle"],
+    ["zeit.heute", "Heute", "Today"],
+    ["zeit.gestern", "Gestern", "Yesterday"],
+    ["chr.jump", "Zu „{label}\" springen", "Go to “{label}”"],
     ["chr.clearAll", "Die ganze Chronik löschen? Deine Bereiche, Bilder und Gespräche bleiben — nur die Spur verschwindet.", "Delete the whole chronicle? Your areas, pictures and conversations stay — only the trail goes."],
     ["chr.clearOld", "Alles löschen, was älter als {tage} Tage ist?", "Delete everything older than {tage} days?"],
     ["chr.areaCreated", "Bereich angelegt", "Area created"],
