@@ -83,3 +83,14 @@ export class Bildtakt {
         if (this.leinwand) this.leinwand.dataset.bilder = String(this.gezeichnet);
     }
 }
+
+/** Whether a set of values (a camera's matrix, a figure's place) changed since the last call. */
+export class Wechsel {
+    private alt: number[] = [];
+
+    geaendert(werte: readonly number[]): boolean {
+        const anders = werte.length !== this.alt.length || werte.some((w, i) => w !== this.alt[i]);
+        this.alt = [...werte];
+        return anders;
+    }
+}
