@@ -1,5 +1,6 @@
-// Drawing at rest through quonda_host: an untouched 3D figure view falls to the slow rate of its breathing and
-// draws in full again when the pointer moves; the island map and the folder world, under calm motion, stop
+// Drawing at rest through quonda_host: 3D figure views under the modal terms panel draw nothing; uncovered
+// and untouched they fall to the slow rate of their breathing and draw in full again when the pointer moves;
+// the island map and the folder world, under calm motion, stop
 // drawing when left alone and draw again on input. Each loop counts its drawn frames in its canvas's
 // `data-bilder`; the stretches are page time on Playwright's clock, installed before the page loads.
 import assert from "node:assert/strict";
@@ -14,8 +15,18 @@ import { ersterStartBereit, testAction, uhrAnhalten, warteBis } from "../rig.mjs
 
 const { dancer, out } = hostPages();
 
-/** The frame counts of the canvases `auswahl` finds. */
-const zaehler = (page, auswahl) => page.evaluate((a) => [...document.querySelectorAll(a)].map((c) => Number(c.dataset.bilder ?? 0)), auswahl);
+/** The frame counts of the canvases `auswahl` finds that lie inside the window. */
+const zaehler = (page, auswahl) =>
+    page.evaluate(
+        (a) =>
+            [...document.querySelectorAll(a)]
+                .filter((c) => {
+                    const r = c.getBoundingClientRect();
+                    return r.bottom > 0 && r.right > 0 && r.top < innerHeight && r.left < innerWidth;
+                })
+                .map((c) => Number(c.dataset.bilder ?? 0)),
+        a,
+    );
 const differenz = (nachher, vorher) => nachher.map((n, i) => n - vorher[i]);
 
 describe("drawing at rest", () => {
@@ -69,9 +80,25 @@ describe("drawing at rest", () => {
         if (ordner) rmSync(join(ordner, ".."), { recursive: true, force: true });
     });
 
-    it("an untouched 3D figure view breathes at 15 frames a second at most and draws in full again when the pointer moves", async () => {
+    it("3D figure views draw nothing under the terms panel; uncovered and untouched they breathe at 15 frames a second at most and draw in full again when the pointer moves", async () => {
         await ersterStartBereit(page);
         const figuren = "main.einfuehrung canvas.figur3d";
+        await page.mouse.move(2, 2);
+        // Which of the views in the window lie wholly under the terms panel.
+        const unterPanel = await page.evaluate((a) => {
+            const p = document.querySelector(".zustimmung").getBoundingClientRect();
+            return [...document.querySelectorAll(a)]
+                .map((c) => c.getBoundingClientRect())
+                .filter((r) => r.bottom > 0 && r.right > 0 && r.top < innerHeight && r.left < innerWidth)
+                .map((r) => r.left >= p.left && r.right <= p.right && r.top >= p.top && r.bottom <= p.bottom);
+        }, figuren);
+        assert.ok(unterPanel.some(Boolean), `3D figures under the terms panel: ${unterPanel}`);
+        const bedeckt = await unberuehrt(figuren);
+        bedeckt.bilder.forEach((n, i) => assert.ok(unterPanel[i] ? n === 0 : n <= 31, `nothing is drawn under the terms panel, at most the breathing beside it: ${bedeckt.bilder} (${unterPanel})`));
+        await uhrLaeuft();
+        await page.locator(".zustimmung-text").evaluate((el) => el.scrollTo({ top: el.scrollHeight }));
+        await page.getByRole("dialog").getByRole("button", { name: "Zustimmen" }).click();
+        await page.locator(".zustimmung").waitFor({ state: "detached" });
         await warteBis(async () => {
             const z = await zaehler(page, figuren);
             return z.length > 0 && z.every((n) => n > 0);

@@ -10,6 +10,33 @@ export const WACH_MS = 1500;
 export const RUHE_FPS = 15;
 /** Frames that arrive this early still count as due, so a 15/s pace on a 60/s display keeps every 4th frame. */
 const SPIELRAUM_MS = 4;
+/** How long an answer to "is the canvas on the screen and uncovered" holds. */
+const SICHT_MS = 250;
+
+/** Whether a modal panel that does not hold the element lies over all of it (its middle and four corners). */
+export function bedeckt(el: Element): boolean {
+    if (typeof document === "undefined" || !document.elementFromPoint) return false;
+    const r = el.getBoundingClientRect();
+    const punkte = [
+        [r.left + r.width / 2, r.top + r.height / 2],
+        [r.left + 2, r.top + 2],
+        [r.right - 2, r.top + 2],
+        [r.left + 2, r.bottom - 2],
+        [r.right - 2, r.bottom - 2],
+    ];
+    return punkte.every(([x, y]) => {
+        const oben = document.elementFromPoint(x!, y!);
+        const panel = oben?.closest('[aria-modal="true"], dialog[open]');
+        return !!panel && !panel.contains(el);
+    });
+}
+
+/** Whether any of the element lies inside the window. */
+function imFenster(el: Element): boolean {
+    if (typeof window === "undefined" || !el.getBoundingClientRect) return true;
+    const r = el.getBoundingClientRect();
+    return r.right > 0 && r.bottom > 0 && r.left < window.innerWidth && r.top < window.innerHeight;
+}
 
 /** Whether the element is on the page and takes up room there (not in a closed or hidden part). */
 export function gezeigt(el: Element | null | undefined): boolean {
@@ -42,6 +69,8 @@ export class Bildtakt {
     private readonly leinwand: HTMLElement | null;
     private readonly hoechstens: number;
     private readonly versteckt: () => boolean;
+    private sichtBis = -Infinity;
+    private sicht = true;
 
     constructor(o: BildtaktOptionen = {}) {
         this.leinwand = o.leinwand ?? null;
@@ -59,10 +88,18 @@ export class Bildtakt {
         return jetzt < this.wachBis;
     }
 
-    /** Whether the view can be seen at all: the page shown and the canvas on it. */
-    sichtbar(): boolean {
+    /**
+     * Whether the view can be seen at all: the page shown, and the canvas on it, inside the window and not
+     * under a modal panel. The canvas's part is looked at anew at most every quarter of a second.
+     */
+    sichtbar(jetzt = typeof performance !== "undefined" ? performance.now() : 0): boolean {
         if (this.versteckt()) return false;
-        return this.leinwand ? gezeigt(this.leinwand) : true;
+        if (!this.leinwand) return true;
+        if (jetzt >= this.sichtBis || jetzt < this.sichtBis - SICHT_MS) {
+            this.sichtBis = jetzt + SICHT_MS;
+            this.sicht = gezeigt(this.leinwand) && imFenster(this.leinwand) && !bedeckt(this.leinwand);
+        }
+        return this.sicht;
     }
 
     /**
@@ -70,10 +107,10 @@ export class Bildtakt {
      * (frames a second; 0 for a still picture). Never while the view cannot be seen.
      */
     faellig(jetzt: number, ruhe = 0): boolean {
-        if (!this.sichtbar()) return false;
         const rate = this.wach(jetzt) ? this.hoechstens : Math.min(ruhe, RUHE_FPS);
         if (!(rate > 0)) return false;
-        return jetzt - this.letztes >= 1000 / rate - SPIELRAUM_MS;
+        if (jetzt - this.letztes < 1000 / rate - SPIELRAUM_MS) return false;
+        return this.sichtbar(jetzt);
     }
 
     /** Counts a drawn frame and publishes the count. */

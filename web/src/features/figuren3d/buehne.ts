@@ -109,7 +109,15 @@ export function schritt(dt: number, jetzt = performance.now()): void {
         e.guthaben += dt;
         if (e.guthaben < MIN_ABSTAND_S - 1e-6) continue;
         if (e.bild.lebhaft?.() ?? true) e.takt.wecken(jetzt, 0.5 * 1000 * MIN_ABSTAND_S);
-        if (!e.takt.faellig(jetzt, e.bild.ruhe ?? RUHE_FPS)) continue;
+        if (!e.takt.faellig(jetzt, e.bild.ruhe ?? RUHE_FPS)) {
+            // A view that cannot be seen draws nothing, but its pose goes on, so that a gesture still ends.
+            if (!e.takt.sichtbar(jetzt) && e.seit >= 1 / RUHE_FPS) {
+                e.bild.takt(Math.min(0.1, e.seit));
+                e.bild.nachDemZeichnen?.();
+                e.seit = 0;
+            }
+            continue;
+        }
         // What is left over counts towards the next frame, so 50 a second are kept at any refresh rate.
         e.guthaben = Math.min(MIN_ABSTAND_S, e.guthaben - MIN_ABSTAND_S);
         const s = Math.min(0.1, e.seit);

@@ -307,6 +307,7 @@ export class OmniHof implements SpielEngine {
                 kamera.geaendert([...this.kamera.matrixWorld.elements, this.ziru.x, this.ziru.z]),
             // NB: the farm's animals and figures go about their day even under calm motion.
             ruhe: () => RUHE_FPS,
+            nachher: () => this.ziruFigur?.nachDemZeichnen(),
         });
     }
 
@@ -1168,7 +1169,6 @@ export class OmniHof implements SpielEngine {
     private zeichne(): void {
         if (this.gestoppt) return;
         this.renderer.render(this.szene, this.kamera);
-        this.ziruFigur?.nachDemZeichnen();
     }
 }
 

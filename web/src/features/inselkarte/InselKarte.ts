@@ -492,11 +492,13 @@ export class InselKarte implements SpielEngine {
             const dt = Math.min(0.05, Math.max(0, (jetzt - this.letzteUhr) / 1000));
             this.letzteUhr = jetzt;
             this.schleife = requestAnimationFrame(bild);
-            if (!this.takt.sichtbar()) return;
             this.tick(dt);
             if (this.bildFaellig(jetzt)) {
                 this.zeichnen();
                 this.takt.gezeichnetBei(jetzt);
+            } else {
+                // NB: picking and the published points read the world matrices that drawing would have updated.
+                this.szene.updateMatrixWorld();
             }
             this.team.nachDemZeichnen();
         };
@@ -527,6 +529,7 @@ export class InselKarte implements SpielEngine {
     /** What the picture shows at a glance: the rest values and the team's figures. */
     private bildWerte(): number[] {
         const werte = this.ruheWerte();
+        werte.push(this.himmel.gezeigteStunde);
         for (const f of this.team.figuren.values()) werte.push(f.gruppe.visible ? 1 : 0, ...f.gruppe.position.toArray(), f.gruppe.rotation.y);
         return werte;
     }

@@ -2,7 +2,6 @@
 // the song kept to the game time, the overlay with clock, water, plasma and task, the pause, the film window
 // and the closing scene with the master in the doorway, the verse and the result card.
 import * as THREE from "three";
-import { Wechsel } from "../../shared/bildtakt";
 import { LOKAL } from "../../shared/keys";
 import { lokalLesen, lokalSchreiben } from "../../shared/lokal";
 import { protokoll } from "../../shared/protokoll/protokoll";
@@ -351,12 +350,7 @@ export class LaborSpiel implements SpielEngine {
 
     starteSchleife(): void {
         this.schleife?.stoppe();
-        const kamera = new Wechsel();
-        this.schleife = starteSchleife((dt) => this.schritt(dt), () => this.zeichne(), undefined, {
-            leinwand: this.canvas,
-            // The intro or a round runs, or the camera moves.
-            lebhaft: () => ((this.logik.phase === "spiel" || this.logik.phase === "intro") && !this.pausiert) || kamera.geaendert(this.kamera.matrixWorld.elements),
-        });
+        this.schleife = starteSchleife((dt) => this.schritt(dt), () => this.zeichne());
     }
 
     waehleStufe(stufe: string): void {

@@ -237,7 +237,7 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
             const dt = Math.min(0.1, Math.max(0, (jetzt - this.letzteUhr) / 1000));
             this.letzteUhr = jetzt;
             this.schleife = requestAnimationFrame(takt);
-            if (this.takt.sichtbar()) this.schritt(dt, jetzt);
+            this.schritt(dt, jetzt);
         };
         this.takt.wecken();
         this.schleife = requestAnimationFrame(takt);
@@ -776,6 +776,9 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
             this.renderer.render(this.szene, this.kamera);
             this.takt.gezeichnetBei(jetzt);
             this.gezeichneteWerte = werte;
+        } else {
+            // NB: picking reads the world matrices that drawing would have updated.
+            this.szene.updateMatrixWorld();
         }
         this.team?.nachDemZeichnen();
         // The report: at most four times a second of the world's own time while things move, at once when the camera comes to rest or

@@ -93,9 +93,11 @@ describe("loop", () => {
         let gezeichnet = 0;
         let schritte = 0;
         const s = starteSchleife(() => schritte++, () => gezeichnet++, u, { lebhaft: () => lebhaft, ruhe: () => ruhe });
-        for (let i = 0; i < 60; i++) takt(10_000 + (i * 1000) / 60);
+        // NB: well after the first picture, which the loop draws whatever the engine says.
+        const ab = performance.now() + 100_000;
+        for (let i = 0; i < 60; i++) takt(ab + (i * 1000) / 60);
         const vorher = gezeichnet;
-        for (let i = 60; i < 120; i++) takt(10_000 + (i * 1000) / 60);
+        for (let i = 60; i < 120; i++) takt(ab + (i * 1000) / 60);
         expect(gezeichnet - vorher).toBe(bilder);
         expect(s.gezeichnet).toBe(gezeichnet);
         expect(schritte).toBe(120);
@@ -106,10 +108,11 @@ describe("loop", () => {
         const { u, takt } = umgebung();
         let gezeichnet = 0;
         const s = starteSchleife(() => {}, () => gezeichnet++, u, { lebhaft: () => false, ruhe: () => 0 });
-        for (let i = 0; i < 60; i++) takt(10_000 + (i * 1000) / 60);
+        const ab = performance.now() + 100_000;
+        for (let i = 0; i < 60; i++) takt(ab + (i * 1000) / 60);
         const vorher = gezeichnet;
-        s.wecken();
-        for (let i = 60; i < 66; i++) takt(performance.now() + i);
+        s.wecken(ab + 1000);
+        for (let i = 60; i < 66; i++) takt(ab + (i * 1000) / 60);
         expect(gezeichnet - vorher).toBe(6);
         s.stoppe();
     });

@@ -28,8 +28,8 @@ export interface Schleife {
     stoppe(): void;
     /** Frames drawn so far. */
     readonly gezeichnet: number;
-    /** The picture changed (a score, a new screen): draw it. */
-    wecken(): void;
+    /** The picture changed (a score, a new screen) at the page's time `jetzt` (ms): draw it. */
+    wecken(jetzt?: number): void;
 }
 
 /** What the engine tells the loop about its picture. Without `lebhaft` every frame is drawn. */
@@ -40,6 +40,8 @@ export interface Bildbedarf {
     lebhaft?: () => boolean;
     /** Frames a second of the ambient motion otherwise (at most 15); 15 unless said. */
     ruhe?: () => number;
+    /** After every step, drawn or not (the gait engine takes its changes off here). */
+    nachher?: () => void;
 }
 
 const EINGABEN = ["keydown", "keyup", "pointerdown", "pointermove", "pointerup", "wheel"] as const;
@@ -51,7 +53,7 @@ export function starteSchleife(schritt: (dt: number) => void, zeichne: () => voi
     let gemeldet = false;
     let laeuft = true;
     const takt = new Bildtakt({ leinwand: bedarf.leinwand, versteckt: u.versteckt });
-    const wecken = () => takt.wecken();
+    const wecken = (jetzt?: unknown) => takt.wecken(typeof jetzt === "number" ? jetzt : undefined);
     const fenster = typeof window !== "undefined" && bedarf.lebhaft ? window : null;
     for (const name of EINGABEN) fenster?.addEventListener(name, wecken, { capture: true, passive: true });
     // The first picture is drawn whatever the engine says.
@@ -59,7 +61,7 @@ export function starteSchleife(schritt: (dt: number) => void, zeichne: () => voi
     const schlag = (ms: number) => {
         if (!laeuft) return;
         id = u.frame(schlag);
-        if (!takt.sichtbar()) {
+        if (u.versteckt()) {
             letzte = null;
             return;
         }
@@ -67,14 +69,16 @@ export function starteSchleife(schritt: (dt: number) => void, zeichne: () => voi
         letzte = ms;
         schritt(dt);
         if (bedarf.lebhaft?.() ?? true) takt.wecken(ms, 100);
-        if (!takt.faellig(ms, bedarf.ruhe?.() ?? RUHE_FPS)) return;
-        takt.gezeichnetBei(ms);
-        try {
-            zeichne();
-        } catch (e) {
-            if (!gemeldet) u.melde("Spielwiese: Zeichnen", e);
-            gemeldet = true;
+        if (takt.faellig(ms, bedarf.ruhe?.() ?? RUHE_FPS)) {
+            takt.gezeichnetBei(ms);
+            try {
+                zeichne();
+            } catch (e) {
+                if (!gemeldet) u.melde("Spielwiese: Zeichnen", e);
+                gemeldet = true;
+            }
         }
+        bedarf.nachher?.();
     };
     id = u.frame(schlag);
     return {
