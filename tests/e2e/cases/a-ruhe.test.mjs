@@ -25,7 +25,7 @@ const zaehler = (page, auswahl) =>
                     return r.bottom > 0 && r.right > 0 && r.top < innerHeight && r.left < innerWidth;
                 })
                 .map((c) => Number(c.dataset.bilder ?? 0)),
-        a,
+        auswahl,
     );
 const differenz = (nachher, vorher) => nachher.map((n, i) => n - vorher[i]);
 
@@ -83,6 +83,7 @@ describe("drawing at rest", () => {
     it("3D figure views draw nothing under the terms panel; uncovered and untouched they breathe at 15 frames a second at most and draw in full again when the pointer moves", async () => {
         await ersterStartBereit(page);
         const figuren = "main.einfuehrung canvas.figur3d";
+        await warteBis(async () => (await zaehler(page, figuren)).length > 0, "the first-start screen's 3D figures");
         await page.mouse.move(2, 2);
         // Which of the views in the window lie wholly under the terms panel.
         const unterPanel = await page.evaluate((a) => {

@@ -53,6 +53,7 @@ export function starteSchleife(schritt: (dt: number) => void, zeichne: () => voi
     let gemeldet = false;
     let laeuft = true;
     const takt = new Bildtakt({ leinwand: bedarf.leinwand, versteckt: u.versteckt });
+    let letzteGroesse = "";
     const wecken = (jetzt?: unknown) => takt.wecken(typeof jetzt === "number" ? jetzt : undefined);
     const fenster = typeof window !== "undefined" && bedarf.lebhaft ? window : null;
     for (const name of EINGABEN) fenster?.addEventListener(name, wecken, { capture: true, passive: true });
@@ -68,6 +69,11 @@ export function starteSchleife(schritt: (dt: number) => void, zeichne: () => voi
         const dt = letzte === null ? 0 : Math.min(MAX_SCHRITT, Math.max(0, (ms - letzte) / 1000));
         letzte = ms;
         schritt(dt);
+        // NB: a canvas that changed its size (a resize, the engine's own sharpness) was cleared by that.
+        const c = bedarf.leinwand as HTMLCanvasElement | null | undefined;
+        const groesse = c && "width" in c ? `${c.width}x${c.height}` : "";
+        if (groesse !== letzteGroesse) takt.wecken(ms, 100);
+        letzteGroesse = groesse;
         if (bedarf.lebhaft?.() ?? true) takt.wecken(ms, 100);
         if (takt.faellig(ms, bedarf.ruhe?.() ?? RUHE_FPS)) {
             takt.gezeichnetBei(ms);
