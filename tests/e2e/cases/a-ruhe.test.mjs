@@ -1,5 +1,5 @@
-// Drawing at rest through quonda_host: 3D figure views under the modal terms panel draw nothing; uncovered
-// and untouched they fall to the slow rate of their breathing and draw in full again when the pointer moves;
+// Drawing at rest through quonda_host: 3D figure views below the fold draw nothing; in the window and
+// untouched they fall to the slow rate of their breathing and draw in full again when the pointer moves;
 // the island map and the folder world, under calm motion, stop
 // drawing when left alone and draw again on input. Each loop counts its drawn frames in its canvas's
 // `data-bilder`; the stretches are page time on Playwright's clock, installed before the page loads.
@@ -15,17 +15,17 @@ import { ersterStartBereit, testAction, uhrAnhalten, warteBis } from "../rig.mjs
 
 const { dancer, out } = hostPages();
 
-/** The frame counts of the canvases `auswahl` finds that lie inside the window. */
-const zaehler = (page, auswahl) =>
+/** The frame counts of the canvases `auswahl` finds that lie inside the window (with `alle`, of all of them). */
+const zaehler = (page, auswahl, { alle = false } = {}) =>
     page.evaluate(
-        (a) =>
+        ([a, jede]) =>
             [...document.querySelectorAll(a)]
                 .filter((c) => {
                     const r = c.getBoundingClientRect();
-                    return r.bottom > 0 && r.right > 0 && r.top < innerHeight && r.left < innerWidth;
+                    return jede || (r.bottom > 0 && r.right > 0 && r.top < innerHeight && r.left < innerWidth);
                 })
                 .map((c) => Number(c.dataset.bilder ?? 0)),
-        auswahl,
+        [auswahl, alle],
     );
 const differenz = (nachher, vorher) => nachher.map((n, i) => n - vorher[i]);
 
@@ -44,12 +44,12 @@ describe("drawing at rest", () => {
      * Holds the page's clock, lets 3 s of page time pass untouched, and answers the frames each canvas of
      * `auswahl` draws in the next 2 s.
      */
-    async function unberuehrt(auswahl) {
+    async function unberuehrt(auswahl, optionen) {
         await uhrAnhalten(page);
         await page.clock.runFor(3000);
-        const vorher = await zaehler(page, auswahl);
+        const vorher = await zaehler(page, auswahl, optionen);
         await page.clock.runFor(2000);
-        return { vorher, bilder: differenz(await zaehler(page, auswahl), vorher) };
+        return { vorher, bilder: differenz(await zaehler(page, auswahl, optionen), vorher) };
     }
 
     /** The frames each canvas of `auswahl` draws in the second of page time after `eingabe`. */
@@ -80,34 +80,34 @@ describe("drawing at rest", () => {
         if (ordner) rmSync(join(ordner, ".."), { recursive: true, force: true });
     });
 
-    it("3D figure views draw nothing under the terms panel; uncovered and untouched they breathe at 15 frames a second at most and draw in full again when the pointer moves", async () => {
+    it("3D figure views below the fold draw nothing; shown and untouched they breathe at 15 frames a second at most and draw in full again when the pointer moves", async () => {
         await ersterStartBereit(page);
         const figuren = "main.einfuehrung canvas.figur3d";
-        await warteBis(async () => (await zaehler(page, figuren)).length > 0, "the first-start screen's 3D figures");
+        await warteBis(async () => (await page.locator(figuren).count()) > 0, "the first-start screen's 3D figures");
+        assert.deepEqual(await zaehler(page, figuren), [], "the 3D figures start below the fold");
         await page.mouse.move(2, 2);
-        // Which of the views in the window lie wholly under the terms panel.
-        const unterPanel = await page.evaluate((a) => {
-            const p = document.querySelector(".zustimmung").getBoundingClientRect();
-            return [...document.querySelectorAll(a)]
-                .map((c) => c.getBoundingClientRect())
-                .filter((r) => r.bottom > 0 && r.right > 0 && r.top < innerHeight && r.left < innerWidth)
-                .map((r) => r.left >= p.left && r.right <= p.right && r.top >= p.top && r.bottom <= p.bottom);
-        }, figuren);
-        assert.ok(unterPanel.some(Boolean), `3D figures under the terms panel: ${unterPanel}`);
-        const bedeckt = await unberuehrt(figuren);
-        bedeckt.bilder.forEach((n, i) => assert.ok(unterPanel[i] ? n === 0 : n <= 31, `nothing is drawn under the terms panel, at most the breathing beside it: ${bedeckt.bilder} (${unterPanel})`));
+        const unten = await unberuehrt(figuren, { alle: true });
+        assert.deepEqual(unten.bilder, unten.bilder.map(() => 0), "nothing is drawn outside the window");
+        assert.deepEqual(unten.vorher, unten.vorher.map(() => 0), "nor was before");
         await uhrLaeuft();
         await page.locator(".zustimmung-text").evaluate((el) => el.scrollTo({ top: el.scrollHeight }));
         await page.getByRole("dialog").getByRole("button", { name: "Zustimmen" }).click();
         await page.locator(".zustimmung").waitFor({ state: "detached" });
+        // Scrolled down with the wheel, as a person does, until the figures are in the window.
+        await page.mouse.move(490, 350);
         await warteBis(async () => {
             const z = await zaehler(page, figuren);
+            if (z.length === 0) await page.mouse.wheel(0, 150);
             return z.length > 0 && z.every((n) => n > 0);
-        }, "the first-start screen's 3D figures drawn");
+        }, "the first-start screen's 3D figures drawn", { alle: 250 });
         await page.mouse.move(2, 2);
         const { bilder } = await unberuehrt(figuren);
+        assert.ok(bilder.length > 0, "3D figures in the window");
         for (const n of bilder) assert.ok(n > 0 && n <= 31, `an untouched view draws its breathing at most 15 times a second: ${bilder}`);
-        const box = await page.locator(figuren).first().boundingBox();
+        const box = await page.evaluate((a) => {
+            const r = [...document.querySelectorAll(a)].map((c) => c.getBoundingClientRect()).find((q) => q.top >= 0 && q.bottom <= innerHeight);
+            return { x: r.left, y: r.top, width: r.width, height: r.height };
+        }, figuren);
         const danach = await nachEingabe(figuren, () => page.mouse.move(box.x + box.width / 2, box.y + box.height / 3, { steps: 4 }));
         for (const n of danach) assert.ok(n >= 40, `the figures look after the pointer at up to 50 frames a second: ${danach}`);
         await page.screenshot({ path: join(out, "ruhe-erststart.png") });

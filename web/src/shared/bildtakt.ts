@@ -52,6 +52,12 @@ export function wenigerBewegung(): boolean {
     return typeof window !== "undefined" && (window.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false);
 }
 
+/** Whether a wake-up asks anew if the canvas is seen: the engine's own motion leaves that as it was. */
+export enum Sicht {
+    Neu,
+    Bleibt,
+}
+
 export interface BildtaktOptionen {
     /** The element whose `data-bilder` carries the count; also the one that must be shown. */
     leinwand?: HTMLElement | null;
@@ -78,9 +84,13 @@ export class Bildtakt {
         this.versteckt = o.versteckt ?? (() => typeof document !== "undefined" && document.hidden);
     }
 
-    /** The picture can change from now on for `ms`: draw every frame until then. */
-    wecken(jetzt = performance.now(), ms = WACH_MS): void {
+    /**
+     * The picture can change from now on for `ms`: draw every frame until then. Unless `Sicht.Bleibt`, what
+     * woke the loop (input, a resize, a panel closing) may also have changed whether the canvas is seen.
+     */
+    wecken(jetzt = performance.now(), ms = WACH_MS, sicht = Sicht.Neu): void {
         this.wachBis = Math.max(this.wachBis, jetzt + ms);
+        if (sicht === Sicht.Neu) this.sichtBis = -Infinity;
     }
 
     /** Whether the loop was woken and is still drawing every frame. */

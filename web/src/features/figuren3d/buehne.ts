@@ -5,7 +5,7 @@
 // gesture plays, the figure looks after the pointer), at the slow rate of ambient motion while it only
 // breathes, and not at all while it is not shown. Each canvas counts its drawn frames in `data-bilder`.
 import * as THREE from "three";
-import { Bildtakt, RUHE_FPS } from "../../shared/bildtakt";
+import { Bildtakt, RUHE_FPS, Sicht } from "../../shared/bildtakt";
 
 export const GROESSE = 1024;
 const MIN_ABSTAND_S = 0.02;
@@ -108,7 +108,7 @@ export function schritt(dt: number, jetzt = performance.now()): void {
         e.seit += dt;
         e.guthaben += dt;
         if (e.guthaben < MIN_ABSTAND_S - 1e-6) continue;
-        if (e.bild.lebhaft?.() ?? true) e.takt.wecken(jetzt, 0.5 * 1000 * MIN_ABSTAND_S);
+        if (e.bild.lebhaft?.() ?? true) e.takt.wecken(jetzt, 0.5 * 1000 * MIN_ABSTAND_S, Sicht.Bleibt);
         if (!e.takt.faellig(jetzt, e.bild.ruhe ?? RUHE_FPS)) {
             // A view that cannot be seen draws nothing, but its pose goes on, so that a gesture still ends.
             if (!e.takt.sichtbar(jetzt) && e.seit >= 1 / RUHE_FPS) {

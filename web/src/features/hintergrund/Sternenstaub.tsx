@@ -3,7 +3,7 @@
 // while a picture forms, at the ambient rate while the motes only drift, never while the page is hidden or
 // the canvas not shown. The canvas counts its drawn frames in `data-bilder`.
 import { useEffect, useRef } from "react";
-import { Bildtakt, RUHE_FPS } from "../../shared/bildtakt";
+import { Bildtakt, RUHE_FPS, Sicht } from "../../shared/bildtakt";
 import { css, figurFarbe } from "../../shared/figurFarben";
 import { symbolPunkte } from "../../shared/symbole/raster";
 import { useAppStore } from "../../store/appStore";
@@ -65,7 +65,7 @@ export function SternenstaubHintergrund() {
                 messen();
                 neuMessen = false;
             }
-            if (staub!.bildZeigt || folge.aktuell !== null) takt.wecken(jetzt, 100);
+            if (staub!.bildZeigt || folge.aktuell !== null) takt.wecken(jetzt, 100, Sicht.Bleibt);
             if (!sofort && !takt.faellig(jetzt, RUHE_FPS)) return;
             takt.gezeichnetBei(jetzt);
             const s = staub!;

@@ -5,7 +5,7 @@
 // the islands move under calm motion, the bobbing islands at the ambient rate, nothing otherwise. The canvas
 // counts its drawn frames in `data-bilder`.
 import * as THREE from "three";
-import { Bildtakt, RUHE_FPS } from "../../shared/bildtakt";
+import { Bildtakt, RUHE_FPS, Sicht } from "../../shared/bildtakt";
 import { layoutArchipelago, type ArchipelagoLayout, type InselPlatz } from "../archipel/layout";
 import { isFixedIsland } from "../archipel/inseln";
 import type { KartenEreignis } from "../daten/chronik";
@@ -513,7 +513,7 @@ export class InselKarte implements SpielEngine {
         const bewegt = werte.length !== this.gezeichneteWerte.length || werte.some((w, i) => w !== this.gezeichneteWerte[i]);
         const still = this.ruhig || this.wenigerBewegung;
         // Under calm motion nothing moves by itself, so what moves comes from a change and is drawn in full.
-        if (bewegt && still) this.takt.wecken(jetzt, 100);
+        if (bewegt && still) this.takt.wecken(jetzt, 100, Sicht.Bleibt);
         if (!this.takt.faellig(jetzt, still ? 0 : RUHE_FPS)) return false;
         this.gezeichneteWerte = werte;
         return true;

@@ -2,7 +2,7 @@
 // scrolling up, faster and brighter for a moment after each wheel step. Their slow drift is drawn at the
 // ambient rate; a wheel step draws every frame until its push has faded.
 import { useEffect, useRef } from "react";
-import { Bildtakt, RUHE_FPS } from "../../shared/bildtakt";
+import { Bildtakt, RUHE_FPS, Sicht } from "../../shared/bildtakt";
 import { orbitLayout } from "./spirale";
 
 interface Punkt {
@@ -41,7 +41,7 @@ export function OrbitPartikel() {
         let letzt: number | null = null;
         const malen = (jetzt: number) => {
             frame = requestAnimationFrame(malen);
-            if (schub.wert > 0.01) takt.wecken(jetzt, 20);
+            if (schub.wert > 0.01) takt.wecken(jetzt, 20, Sicht.Bleibt);
             if (!takt.faellig(jetzt, RUHE_FPS)) {
                 if (!takt.sichtbar()) letzt = null;
                 return;

@@ -6,7 +6,7 @@
 // canvas counts its drawn frames in `data-bilder`.
 import * as THREE from "three";
 import { invoke } from "../../bridge";
-import { Bildtakt, RUHE_FPS } from "../../shared/bildtakt";
+import { Bildtakt, RUHE_FPS, Sicht } from "../../shared/bildtakt";
 import { annaehern, Ruhewaechter } from "../../shared/kameraRuhe";
 import { useAppStore } from "../../store/appStore";
 import { layoutArchipelago, type ArchipelagoLayout, type InselPlatz } from "../archipel/layout";
@@ -771,7 +771,7 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
         for (const i of this.inseln) werte.push(i.halter.position.y, i.halter.scale.x);
         const bewegt = werte.length !== this.gezeichneteWerte.length || werte.some((w, i) => w !== this.gezeichneteWerte[i]);
         // The intro and the played figure are animation; under calm motion whatever moves comes from a change.
-        if (!this.introFertig || this.held || (bewegt && still)) this.takt.wecken(jetzt, 100);
+        if (!this.introFertig || this.held || (bewegt && still)) this.takt.wecken(jetzt, 100, Sicht.Bleibt);
         if (this.takt.faellig(jetzt, still ? 0 : RUHE_FPS)) {
             this.renderer.render(this.szene, this.kamera);
             this.takt.gezeichnetBei(jetzt);

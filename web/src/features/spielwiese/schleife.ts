@@ -2,7 +2,7 @@
 // elapsed time capped at 0.05 s; a drawing error is logged once and the loop goes on. The world steps every
 // frame, but a frame is drawn only when its picture can change: while the engine says it is lively (a round
 // runs, the camera moves), for a moment after input, and otherwise at the rate of its ambient motion.
-import { Bildtakt, RUHE_FPS } from "../../shared/bildtakt";
+import { Bildtakt, RUHE_FPS, Sicht } from "../../shared/bildtakt";
 import { protokoll } from "../../shared/protokoll/protokoll";
 
 export const MAX_SCHRITT = 0.05;
@@ -74,7 +74,7 @@ export function starteSchleife(schritt: (dt: number) => void, zeichne: () => voi
         const groesse = c && "width" in c ? `${c.width}x${c.height}` : "";
         if (groesse !== letzteGroesse) takt.wecken(ms, 100);
         letzteGroesse = groesse;
-        if (bedarf.lebhaft?.() ?? true) takt.wecken(ms, 100);
+        if (bedarf.lebhaft?.() ?? true) takt.wecken(ms, 100, Sicht.Bleibt);
         if (takt.faellig(ms, bedarf.ruhe?.() ?? RUHE_FPS)) {
             takt.gezeichnetBei(ms);
             try {
