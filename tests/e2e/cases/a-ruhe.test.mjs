@@ -104,17 +104,19 @@ describe("drawing at rest", () => {
         const { bilder } = await unberuehrt(figuren);
         assert.ok(bilder.length > 0, "3D figures in the window");
         for (const n of bilder) assert.ok(n > 0 && n <= 31, `an untouched view draws its breathing at most 15 times a second: ${bilder}`);
-        const box = await page.evaluate((a) => {
-            const r = [...document.querySelectorAll(a)].map((c) => c.getBoundingClientRect()).find((q) => q.top >= 0 && q.bottom <= innerHeight);
-            return { x: r.left, y: r.top, width: r.width, height: r.height };
+        // Onto the part of a figure's canvas that is in the window.
+        const [x, y] = await page.evaluate((a) => {
+            const r = [...document.querySelectorAll(a)].map((c) => c.getBoundingClientRect()).find((q) => q.bottom > 0 && q.top < innerHeight);
+            return [r.left + r.width / 2, (Math.max(0, r.top) + Math.min(innerHeight, r.bottom)) / 2];
         }, figuren);
-        const danach = await nachEingabe(figuren, () => page.mouse.move(box.x + box.width / 2, box.y + box.height / 3, { steps: 4 }));
+        const danach = await nachEingabe(figuren, () => page.mouse.move(x, y, { steps: 4 }));
         for (const n of danach) assert.ok(n >= 40, `the figures look after the pointer at up to 50 frames a second: ${danach}`);
         await page.screenshot({ path: join(out, "ruhe-erststart.png") });
         await uhrLaeuft();
     });
 
     it("the island map stops drawing when left alone under calm motion and draws again on input", async () => {
+        await uhrLaeuft();
         await erststartErledigt(setting);
         await page.reload();
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
@@ -139,6 +141,7 @@ describe("drawing at rest", () => {
     });
 
     it("the folder world stops drawing when left alone under calm motion and draws again on input", async () => {
+        await uhrLaeuft();
         await page.reload();
         await page.waitForFunction(() => "__QUONDA_HOST__" in window);
         await page.locator(".app .figur").waitFor();
