@@ -1,12 +1,14 @@
-// The live diorama in a canvas: the island floating in front of its sky, drawn at most 30 times a second at a
-// pixel ratio of at most 1.5, never while the page is hidden. Under reduced motion (the system's wish or the
-// calm flag) one still frame is drawn, and again after each window resize.
+// The live diorama in a canvas: the island floating in front of its sky. Its motion is slow, so it is drawn at
+// the ambient rate (15 a second) at a pixel ratio of at most 1.5, never while the page is hidden or the canvas
+// not shown. Under reduced motion (the system's wish or the calm flag) one still frame is drawn, and again
+// after each window resize. The canvas counts its drawn frames in `data-bilder`.
 import * as THREE from "three";
+import { Bildtakt, RUHE_FPS } from "../../shared/bildtakt";
 import { lichtRuhig, wenigerBewegungGewuenscht } from "../../shared/ruhig";
 import { bewegerBauen } from "./bewegen";
 import { dioramaSzene, kameraBauen, KAMERA, szeneFreigeben } from "./himmel";
 
-export const MAX_BILDER_PRO_S = 30;
+export const MAX_BILDER_PRO_S = RUHE_FPS;
 export const MAX_PIXEL_VERHAELTNIS = 1.5;
 export const MAX_SCHRITT_S = 0.1;
 
@@ -30,6 +32,7 @@ export function dioramaLive(canvas: HTMLCanvasElement, label: string, seed: stri
     let letztes: number | null = null;
     let raf = 0;
     let aus = false;
+    const takt = new Bildtakt({ leinwand: canvas });
 
     const anpassen = () => {
         const w = canvas.clientWidth;
@@ -50,16 +53,17 @@ export function dioramaLive(canvas: HTMLCanvasElement, label: string, seed: stri
     const zeichnen = () => {
         anpassen();
         renderer.render(teile.szene, kamera);
+        takt.gezeichnetBei(performance.now());
     };
 
     const bild = (jetzt: number) => {
         if (aus) return;
         raf = requestAnimationFrame(bild);
-        if (document.hidden) {
+        if (!takt.sichtbar()) {
             letztes = null;
             return;
         }
-        if (letztes !== null && jetzt - letztes < 1000 / MAX_BILDER_PRO_S) return;
+        if (!takt.faellig(jetzt, MAX_BILDER_PRO_S)) return;
         const dt = letztes === null ? 0 : Math.min(MAX_SCHRITT_S, (jetzt - letztes) / 1000);
         letztes = jetzt;
         uhr += dt;

@@ -20,7 +20,7 @@ function falscherZeichner() {
         domElement: {} as HTMLCanvasElement,
     };
 }
-const leinwand = (w: number, h: number) => ({ clientWidth: w, clientHeight: h, width: 0, height: 0, getContext: () => ({ clearRect: vi.fn(), drawImage: vi.fn() }) }) as unknown as HTMLCanvasElement;
+const leinwand = (w: number, h: number) => ({ isConnected: true, dataset: {} as DOMStringMap, clientWidth: w, clientHeight: h, width: 0, height: 0, getContext: () => ({ clearRect: vi.fn(), drawImage: vi.fn() }) }) as unknown as HTMLCanvasElement;
 
 describe("shared renderer", () => {
     it.each([
@@ -61,6 +61,56 @@ describe("shared renderer", () => {
             expect(z.dispose).toHaveBeenCalledOnce();
             expect(z.forceContextLoss).toHaveBeenCalledOnce();
             expect(hatZeichner()).toBe(false);
+        } finally {
+            vi.unstubAllGlobals();
+        }
+    });
+});
+
+describe("drawing only when the picture can change", () => {
+    /** One second at 60 frames a second from `ab` ms on; answers the frames drawn into the canvas. */
+    const sekunde = (c: HTMLCanvasElement, ab: number) => {
+        const vorher = Number(c.dataset.bilder ?? 0);
+        for (let i = 1; i <= 60; i++) schritt(1 / 60, ab + (i * 1000) / 60);
+        return Number(c.dataset.bilder ?? 0) - vorher;
+    };
+    it.each([
+        { was: "a lively view draws at its ceiling of 50", lebhaft: true, ruhe: undefined, gezeigt: true, bilder: [49, 51] },
+        { was: "a breathing view draws at the ambient 15", lebhaft: false, ruhe: undefined, gezeigt: true, bilder: [14, 15] },
+        { was: "an ambient rate above 15 is held to 15", lebhaft: false, ruhe: 60, gezeigt: true, bilder: [14, 15] },
+        { was: "a still view draws nothing", lebhaft: false, ruhe: 0, gezeigt: true, bilder: [0, 0] },
+        { was: "a view that is not shown draws nothing", lebhaft: true, ruhe: undefined, gezeigt: false, bilder: [0, 0] },
+    ])("$was", ({ lebhaft, ruhe, gezeigt, bilder }) => {
+        vi.stubGlobal("window", { devicePixelRatio: 1 });
+        try {
+            const z = falscherZeichner();
+            setZeichnerFabrik(() => z);
+            const c = leinwand(gezeigt ? 100 : 0, gezeigt ? 120 : 0);
+            const zu = anmelden({ canvas: c, szene: new THREE.Scene(), kamera: kameraBauen(FIGUREN.zora), takt: () => {}, freigeben: () => {}, lebhaft: () => lebhaft, ruhe });
+            sekunde(c, 10_000);
+            const n = sekunde(c, 11_000);
+            zu();
+            expect(n).toBeGreaterThanOrEqual(bilder[0]!);
+            expect(n).toBeLessThanOrEqual(bilder[1]!);
+        } finally {
+            vi.unstubAllGlobals();
+        }
+    });
+
+    it("a breathing view draws at the full rate again as soon as it turns lively", () => {
+        vi.stubGlobal("window", { devicePixelRatio: 1 });
+        try {
+            setZeichnerFabrik(() => falscherZeichner());
+            let lebhaft = false;
+            const c = leinwand(100, 120);
+            const zu = anmelden({ canvas: c, szene: new THREE.Scene(), kamera: kameraBauen(FIGUREN.zora), takt: () => {}, freigeben: () => {}, lebhaft: () => lebhaft });
+            for (let i = 1; i <= 60; i++) schritt(1 / 60, 20_000 + (i * 1000) / 60);
+            const ruhig = Number(c.dataset.bilder);
+            lebhaft = true;
+            for (let i = 61; i <= 66; i++) schritt(1 / 60, 20_000 + (i * 1000) / 60);
+            zu();
+            // Six display frames, one every 16.7 ms, give five at the 20 ms ceiling.
+            expect(Number(c.dataset.bilder) - ruhig).toBeGreaterThanOrEqual(4);
         } finally {
             vi.unstubAllGlobals();
         }

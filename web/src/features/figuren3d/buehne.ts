@@ -1,7 +1,11 @@
 // The one WebGL renderer and the one animation loop behind every 3D figure view. Each view draws its scene
 // into a corner of the shared 1024² drawing buffer, which is then copied onto the view's own 2D canvas.
 // The renderer exists while at least one view is open; the last view to close disposes it and its context.
+// A view draws only when its picture can change: at most 50 times a second while it moves (a pose blends, a
+// gesture plays, the figure looks after the pointer), at the slow rate of ambient motion while it only
+// breathes, and not at all while it is not shown. Each canvas counts its drawn frames in `data-bilder`.
 import * as THREE from "three";
+import { Bildtakt, RUHE_FPS, Sicht } from "../../shared/bildtakt";
 
 export const GROESSE = 1024;
 const MIN_ABSTAND_S = 0.02;
@@ -16,6 +20,10 @@ export interface Buehnenbild {
     nachDemZeichnen?(): void;
     /** Frees what the view made; called once when it closes. */
     freigeben(): void;
+    /** Whether the picture moves beyond its ambient motion just now; a view without it always does. */
+    lebhaft?(): boolean;
+    /** The frames a second of the ambient motion while it is not lively; 15 unless said otherwise. */
+    ruhe?: number;
 }
 
 interface Eintrag {
@@ -23,6 +31,7 @@ interface Eintrag {
     seit: number;
     guthaben: number;
     ctx: CanvasRenderingContext2D | null;
+    takt: Bildtakt;
 }
 
 type Zeichner = Pick<THREE.WebGLRenderer, "render" | "setViewport" | "setScissor" | "dispose" | "forceContextLoss" | "domElement">;
@@ -59,7 +68,7 @@ export function pixelGroesse(angezeigt: number, geraeteFaktor: number): number {
 
 /** Opens a view; the answer closes it again. */
 export function anmelden(bild: Buehnenbild): () => void {
-    const e: Eintrag = { bild, seit: MIN_ABSTAND_S, guthaben: MIN_ABSTAND_S, ctx: null };
+    const e: Eintrag = { bild, seit: MIN_ABSTAND_S, guthaben: MIN_ABSTAND_S, ctx: null, takt: new Bildtakt({ leinwand: bild.canvas }) };
     eintraege.add(e);
     if (!schleife && typeof requestAnimationFrame === "function") {
         zuletzt = performance.now();
@@ -90,24 +99,35 @@ function bildLauf(jetzt: number): void {
     const dt = Math.min(0.1, Math.max(0.001, (jetzt - zuletzt) / 1000));
     zuletzt = jetzt;
     if (document.hidden) return;
-    schritt(dt);
+    schritt(dt, jetzt);
 }
 
-/** One step of the loop: every view due for a frame advances and is drawn. */
-export function schritt(dt: number): void {
+/** One step of the loop at the page's time `jetzt` (ms): every view due for a frame advances and is drawn. */
+export function schritt(dt: number, jetzt = performance.now()): void {
     for (const e of eintraege) {
         e.seit += dt;
         e.guthaben += dt;
         if (e.guthaben < MIN_ABSTAND_S - 1e-6) continue;
+        if (e.bild.lebhaft?.() ?? true) e.takt.wecken(jetzt, 0.5 * 1000 * MIN_ABSTAND_S, Sicht.Bleibt);
+        if (!e.takt.faellig(jetzt, e.bild.ruhe ?? RUHE_FPS)) {
+            // A view that cannot be seen draws nothing, but its pose goes on, so that a gesture still ends.
+            if (!e.takt.sichtbar(jetzt) && e.seit >= 1 / RUHE_FPS) {
+                e.bild.takt(Math.min(0.1, e.seit));
+                e.bild.nachDemZeichnen?.();
+                e.seit = 0;
+            }
+            continue;
+        }
         // What is left over counts towards the next frame, so 50 a second are kept at any refresh rate.
         e.guthaben = Math.min(MIN_ABSTAND_S, e.guthaben - MIN_ABSTAND_S);
         const s = Math.min(0.1, e.seit);
         e.seit = 0;
-        zeichnen(e, s);
+        if (zeichnen(e, s)) e.takt.gezeichnetBei(jetzt);
     }
 }
 
-function zeichnen(e: Eintrag, s: number): void {
+/** Advances the view by `s` and draws it; answers whether it was drawn. */
+function zeichnen(e: Eintrag, s: number): boolean {
     const { canvas } = e.bild;
     e.bild.takt(s);
     const w = pixelGroesse(canvas.clientWidth, window.devicePixelRatio);
@@ -116,20 +136,21 @@ function zeichnen(e: Eintrag, s: number): void {
     if (canvas.height !== h) canvas.height = h;
     if (!canvas.clientWidth || !canvas.clientHeight) {
         e.bild.nachDemZeichnen?.();
-        return;
+        return false;
     }
     try {
         zeichner ??= fabrik();
     } catch {
         e.bild.nachDemZeichnen?.();
-        return;
+        return false;
     }
     zeichner.setViewport(0, 0, w, h);
     zeichner.setScissor(0, 0, w, h);
     zeichner.render(e.bild.szene, e.bild.kamera);
     e.bild.nachDemZeichnen?.();
     e.ctx ??= canvas.getContext("2d");
-    if (!e.ctx) return;
+    if (!e.ctx) return false;
     e.ctx.clearRect(0, 0, w, h);
     e.ctx.drawImage(zeichner.domElement, 0, GROESSE - h, w, h, 0, 0, w, h);
+    return true;
 }

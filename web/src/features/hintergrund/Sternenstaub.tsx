@@ -1,7 +1,9 @@
 // The star dust: 1,700 motes in the companion's colour drifting over the world view, gathering into a
-// picture whenever a word of the conversation names one. Drawn in three batched fills per frame, at half the
-// frame rate while no picture is shown, never while the page is hidden.
+// picture whenever a word of the conversation names one. Drawn in three batched fills per frame, every frame
+// while a picture forms, at the ambient rate while the motes only drift, never while the page is hidden or
+// the canvas not shown. The canvas counts its drawn frames in `data-bilder`.
 import { useEffect, useRef } from "react";
+import { Bildtakt, RUHE_FPS, Sicht } from "../../shared/bildtakt";
 import { css, figurFarbe } from "../../shared/figurFarben";
 import { symbolPunkte } from "../../shared/symbole/raster";
 import { useAppStore } from "../../store/appStore";
@@ -26,9 +28,9 @@ export function SternenstaubHintergrund() {
         let H = c.clientHeight;
         let staub: Staub | null = null;
         let neuMessen = true;
-        let zaehler = 0;
         let letzt: number | null = null;
         let raf = 0;
+        const takt = new Bildtakt({ leinwand: c });
 
         const messen = () => {
             const verhaeltnis = Math.min(globalThis.devicePixelRatio || 1, MAX_VERHAELTNIS);
@@ -54,7 +56,7 @@ export function SternenstaubHintergrund() {
 
         const bild = (jetzt: number) => {
             raf = requestAnimationFrame(bild);
-            if (document.hidden) {
+            if (!takt.sichtbar()) {
                 letzt = null;
                 return;
             }
@@ -63,8 +65,9 @@ export function SternenstaubHintergrund() {
                 messen();
                 neuMessen = false;
             }
-            zaehler++;
-            if (!sofort && !staub!.bildZeigt && zaehler % 2 !== 0) return;
+            if (staub!.bildZeigt || folge.aktuell !== null) takt.wecken(jetzt, 100, Sicht.Bleibt);
+            if (!sofort && !takt.faellig(jetzt, RUHE_FPS)) return;
+            takt.gezeichnetBei(jetzt);
             const s = staub!;
             const dt = letzt === null ? 1 / 60 : Math.min(0.1, Math.max(0.001, (jetzt - letzt) / 1000));
             letzt = jetzt;

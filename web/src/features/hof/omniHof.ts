@@ -2,6 +2,7 @@
 // places with their signs, card and entrances, Quonda and Dud, the talks and the trailer, and in the mode
 // "verstecken" the hide-and-seek rounds.
 import * as THREE from "three";
+import { RUHE_FPS, Wechsel } from "../../shared/bildtakt";
 import { LOKAL } from "../../shared/keys";
 import { protokoll } from "../../shared/protokoll/protokoll";
 import { ladeOmni, loadRobot, type Modell } from "../figuren3d/laden";
@@ -297,7 +298,17 @@ export class OmniHof implements SpielEngine {
 
     starteSchleife(): void {
         this.schleife?.stoppe();
-        this.schleife = starteSchleife((dt) => this.schritt(dt), () => this.zeichne());
+        const kamera = new Wechsel();
+        this.schleife = starteSchleife((dt) => this.schritt(dt), () => this.zeichne(), undefined, {
+            leinwand: this.canvas,
+            // A round of hide and seek runs, or the camera or Ziru moves.
+            lebhaft: () =>
+                (this.spiel !== null && this.spiel.phase !== "ende" && this.abschnitt === "laeuft") ||
+                kamera.geaendert([...this.kamera.matrixWorld.elements, this.ziru.x, this.ziru.z]),
+            // NB: the farm's animals and figures go about their day even under calm motion.
+            ruhe: () => RUHE_FPS,
+            nachher: () => this.ziruFigur?.nachDemZeichnen(),
+        });
     }
 
     start(): void {
@@ -1158,7 +1169,6 @@ export class OmniHof implements SpielEngine {
     private zeichne(): void {
         if (this.gestoppt) return;
         this.renderer.render(this.szene, this.kamera);
-        this.ziruFigur?.nachDemZeichnen();
     }
 }
 

@@ -1,7 +1,11 @@
 // The island map's engine: builds the scene from the archipelago layout, owns the camera and its modes
 // (overview, an open island, team play), flies to islands, handles pointer, wheel and keys, lights search hits,
-// flies the tour of news, shows the past, edits the island objects in 3D and reports its state.
+// flies the tour of news, shows the past, edits the island objects in 3D and reports its state. A frame is
+// drawn only when the picture can change: every frame after input or a state change and while the camera or
+// the islands move under calm motion, the bobbing islands at the ambient rate, nothing otherwise. The canvas
+// counts its drawn frames in `data-bilder`.
 import * as THREE from "three";
+import { Bildtakt, RUHE_FPS, Sicht } from "../../shared/bildtakt";
 import { layoutArchipelago, type ArchipelagoLayout, type InselPlatz } from "../archipel/layout";
 import { isFixedIsland } from "../archipel/inseln";
 import type { KartenEreignis } from "../daten/chronik";
@@ -245,6 +249,8 @@ export class InselKarte implements SpielEngine {
     private letztesRechteck = "";
     private letzterOrt = "";
     private readonly ruhe = new Ruhewaechter();
+    private takt!: Bildtakt;
+    private gezeichneteWerte: number[] = [];
     private punkte: InselPunkt[] | null = null;
     private anflugDauer: number | null = null;
 
@@ -352,6 +358,16 @@ export class InselKarte implements SpielEngine {
         this.ziel.copy(this.zielSoll);
         this.groesse();
 
+        this.takt = new Bildtakt({ leinwand: canvas });
+        const wecken = () => this.takt.wecken();
+        for (const name of ["pointerdown", "pointermove", "pointerup", "wheel"]) canvas.addEventListener(name, wecken, { passive: true });
+        window.addEventListener("keydown", wecken, true);
+        window.addEventListener("resize", wecken);
+        this.abmelden.push(() => {
+            for (const name of ["pointerdown", "pointermove", "pointerup", "wheel"]) canvas.removeEventListener(name, wecken);
+            window.removeEventListener("keydown", wecken, true);
+            window.removeEventListener("resize", wecken);
+        });
         const rad = (e: WheelEvent) => this.rad(e);
         const menue = (e: MouseEvent) => {
             e.preventDefault();
@@ -475,12 +491,47 @@ export class InselKarte implements SpielEngine {
             if (!this.laeuft) return;
             const dt = Math.min(0.05, Math.max(0, (jetzt - this.letzteUhr) / 1000));
             this.letzteUhr = jetzt;
-            this.tick(dt);
-            this.zeichnen();
             this.schleife = requestAnimationFrame(bild);
+            this.tick(dt);
+            if (this.bildFaellig(jetzt)) {
+                this.zeichnen();
+                this.takt.gezeichnetBei(jetzt);
+            } else {
+                // NB: picking and the published points read the world matrices that drawing would have updated.
+                this.szene.updateMatrixWorld();
+            }
+            this.team.nachDemZeichnen();
         };
         this.schleife = requestAnimationFrame(bild);
+        this.takt.wecken();
         this.melde();
+    }
+
+    /** Whether this frame is drawn: the camera, the islands' places and looks, and the canvas size against the last drawn frame. */
+    private bildFaellig(jetzt: number): boolean {
+        const werte = this.bildWerte();
+        const bewegt = werte.length !== this.gezeichneteWerte.length || werte.some((w, i) => w !== this.gezeichneteWerte[i]);
+        const still = this.ruhig || this.wenigerBewegung;
+        // Under calm motion nothing moves by itself, so what moves comes from a change and is drawn in full.
+        if (bewegt && still) this.takt.wecken(jetzt, 100, Sicht.Bleibt);
+        if (!this.takt.faellig(jetzt, still ? 0 : RUHE_FPS)) return false;
+        this.gezeichneteWerte = werte;
+        return true;
+    }
+
+    /** The camera and the islands, as the report of rest watches them. */
+    private ruheWerte(): number[] {
+        const werte = [...this.kamera.matrixWorld.elements, ...this.kamera.projectionMatrix.elements, this.brillenModus, this.canvas.clientWidth, this.canvas.clientHeight];
+        for (const i of this.inseln) werte.push(i.halter.position.y, i.gross, i.dim, i.warm, i.da);
+        return werte;
+    }
+
+    /** What the picture shows at a glance: the rest values and the team's figures. */
+    private bildWerte(): number[] {
+        const werte = this.ruheWerte();
+        werte.push(this.himmel.gezeigteStunde);
+        for (const f of this.team.figuren.values()) werte.push(f.gruppe.visible ? 1 : 0, ...f.gruppe.position.toArray(), f.gruppe.rotation.y);
+        return werte;
     }
 
     start(): void {}
@@ -613,9 +664,7 @@ export class InselKarte implements SpielEngine {
 
     /** Once per frame: reports the camera coming to rest (with the islands' points) or starting to move. */
     private ruheMelden(): void {
-        const werte = [...this.kamera.matrixWorld.elements, ...this.kamera.projectionMatrix.elements, this.brillenModus, this.canvas.clientWidth, this.canvas.clientHeight];
-        for (const i of this.inseln) werte.push(i.halter.position.y, i.gross, i.dim, i.warm, i.da);
-        if (!this.ruhe.schritt(werte)) return;
+        if (!this.ruhe.schritt(this.ruheWerte())) return;
         this.punkte = this.ruhe.ruht ? this.inselPunkte() : null;
         this.melde();
     }
@@ -625,6 +674,7 @@ export class InselKarte implements SpielEngine {
         const text = JSON.stringify(z);
         if (text === this.letzterBericht) return;
         this.letzterBericht = text;
+        this.takt?.wecken();
         this.beiZustand(z);
     }
 
@@ -2024,7 +2074,6 @@ export class InselKarte implements SpielEngine {
         r.clear();
         if (this.brillenModus !== 2) {
             r.render(this.szene, this.kamera);
-            this.team.nachDemZeichnen();
             return;
         }
         // Side by side: each eye shifted sideways, both looking at a point straight ahead.
@@ -2042,7 +2091,6 @@ export class InselKarte implements SpielEngine {
             r.setScissor((k * w) / 2, 0, w / 2, h);
             r.render(this.szene, auge);
         });
-        this.team.nachDemZeichnen();
         r.setScissorTest(false);
     }
 }

@@ -1,7 +1,9 @@
 // The speech sphere: a glow of particles in the figure's colour behind the figure (and a front canvas for
 // the pictures), stirred by the conversation. The front canvas names the picture it shows (`data-bild`) and
-// marks it `data-voll` once the particles have gathered into it.
+// marks it `data-voll` once the particles have gathered into it. Nothing is drawn while the sphere is not
+// shown; the back canvas counts its drawn frames in `data-bilder`.
 import { useEffect, useRef } from "react";
+import { Bildtakt } from "../../shared/bildtakt";
 import { css, figurFarbe, partikelFarbe, wellenFarbe, type Rgb } from "../../shared/figurFarben";
 import { klangQuelle } from "../../shared/klangQuelle";
 import { useAppStore } from "../../store/appStore";
@@ -85,10 +87,14 @@ export function SprechKugel({ figur, seite = 560, className = "chladni-kugel" }:
         let zaehler = 0;
         let letzt = performance.now();
         let raf = 0;
+        const takt = new Bildtakt({ leinwand: c });
+        // Whether each canvas holds anything: an empty one is not cleared again.
+        let hintenBemalt = true;
+        let vornBemalt = true;
 
         const bild = (jetzt: number) => {
             raf = requestAnimationFrame(bild);
-            if (document.hidden) return;
+            if (!takt.sichtbar()) return;
             const s = useAppStore.getState();
             const mikro = klangQuelle.mikrofon();
             const stimme = klangQuelle.stimme();
@@ -122,9 +128,12 @@ export function SprechKugel({ figur, seite = 560, className = "chladni-kugel" }:
                 delete cv.dataset.bild;
             }
 
-            ctx.clearRect(0, 0, c.width, c.height);
-            vctx.clearRect(0, 0, cv.width, cv.height);
+            if (hintenBemalt) ctx.clearRect(0, 0, c.width, c.height);
+            if (vornBemalt) vctx.clearRect(0, 0, cv.width, cv.height);
+            hintenBemalt = vornBemalt = false;
             if (!s.partikelAn && !s.wellenAn) return;
+            hintenBemalt = true;
+            takt.gezeichnetBei(jetzt);
             const mitte = seite / 2;
             const r = ((seite * 150) / 560) * (1 + 0.02 + antrieb * (hoert ? 0.5 : 0.22));
             if (s.partikelAn) {
@@ -171,7 +180,10 @@ export function SprechKugel({ figur, seite = 560, className = "chladni-kugel" }:
             ctx.fillStyle = css(pFarbe, Math.min(1, 0.38 + 0.6 * glanz) * (1 - Math.min(1, 1.1 * staerke)));
             for (let i = 0; i < teilchen.anzahl; i++)
                 ctx.fillRect(mitte + teilchen.x[i]! * r - g / 2, mitte + teilchen.y[i]! * r - g / 2, g, g);
-            if (staerke > 0.02) funkeln(vctx, teilchen, mitte, r, g, staerke, jetzt, farbe, pFarbe);
+            if (staerke > 0.02) {
+                funkeln(vctx, teilchen, mitte, r, g, staerke, jetzt, farbe, pFarbe);
+                vornBemalt = true;
+            }
         };
         raf = requestAnimationFrame(bild);
         return () => cancelAnimationFrame(raf);

@@ -1,8 +1,12 @@
 // The folder world's engine: loads a folder's map, builds it as floating islands with glass domes, and owns the
 // camera, clicks, the idle turn, the intro, the aim beam and Ziru's search. The overlay reads its fields and
-// is told of changes through `beiWahl` and `beiStand`.
+// is told of changes through `beiWahl` and `beiStand`. A frame is drawn only when the picture can change:
+// every frame after input, a state change or new contents, during the intro and while the camera or the
+// islands move under calm motion; the idle turn and the bobbing at the ambient rate; nothing otherwise. The
+// canvas counts its drawn frames in `data-bilder`.
 import * as THREE from "three";
 import { invoke } from "../../bridge";
+import { Bildtakt, RUHE_FPS, Sicht } from "../../shared/bildtakt";
 import { annaehern, Ruhewaechter } from "../../shared/kameraRuhe";
 import { useAppStore } from "../../store/appStore";
 import { layoutArchipelago, type ArchipelagoLayout, type InselPlatz } from "../archipel/layout";
@@ -128,6 +132,8 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
     private letzterBericht = 0;
     private letzterZustand = "";
     private readonly ruhe = new Ruhewaechter();
+    private readonly takt: Bildtakt;
+    private gezeichneteWerte: number[] = [];
 
     constructor(
         private readonly canvas: HTMLCanvasElement,
@@ -159,6 +165,19 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
         };
         const menue = (e: Event) => e.preventDefault();
         const weg = () => (this.zeiger = null);
+        this.takt = new Bildtakt({ leinwand: canvas });
+        const wecken = () => this.takt.wecken();
+        const eingaben = ["pointerdown", "pointermove", "pointerup", "pointerleave", "wheel"];
+        for (const name of eingaben) canvas.addEventListener(name, wecken, { passive: true });
+        window.addEventListener("keydown", wecken, true);
+        window.addEventListener("keyup", wecken, true);
+        window.addEventListener("resize", wecken);
+        this.abmelden.push(() => {
+            for (const name of eingaben) canvas.removeEventListener(name, wecken);
+            window.removeEventListener("keydown", wecken, true);
+            window.removeEventListener("keyup", wecken, true);
+            window.removeEventListener("resize", wecken);
+        });
         canvas.addEventListener("wheel", rad, { passive: false });
         canvas.addEventListener("contextmenu", menue);
         canvas.addEventListener("pointerleave", weg);
@@ -202,6 +221,7 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
     }
 
     melde(): void {
+        this.takt?.wecken();
         this.beiStand?.();
         this.optionen.beiStand?.();
     }
@@ -216,9 +236,10 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
             if (!this.laeuft) return;
             const dt = Math.min(0.1, Math.max(0, (jetzt - this.letzteUhr) / 1000));
             this.letzteUhr = jetzt;
-            this.schritt(dt, jetzt);
             this.schleife = requestAnimationFrame(takt);
+            this.schritt(dt, jetzt);
         };
+        this.takt.wecken();
         this.schleife = requestAnimationFrame(takt);
     }
 
@@ -429,7 +450,7 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
         this.introStart = -Infinity;
         for (const i of this.inseln) i.halter.scale.setScalar(1);
         this.linienDeckkraft(1);
-        for (const k of this.kuppeln) void k.inhalteLaden();
+        for (const k of this.kuppeln) void k.inhalteLaden().then(() => this.takt.wecken());
     }
 
     /** The pictures that fly in while the world builds up. */
@@ -680,7 +701,7 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
             this.linienDeckkraft(Math.min(1, Math.max(0, (s - WACHSEN_AB) / 1.2)));
             if (s >= INTRO_S) {
                 this.introFertig = true;
-                for (const k of this.kuppeln) void k.inhalteLaden();
+                for (const k of this.kuppeln) void k.inhalteLaden().then(() => this.takt.wecken());
             }
         } else if (!still) {
             // Growth runs on a little beyond the intro's end for the last islands.
@@ -746,12 +767,22 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
             });
         }
 
-        this.renderer.render(this.szene, this.kamera);
+        const werte = [...this.kamera.matrixWorld.elements, ...this.kamera.projectionMatrix.elements, this.canvas.clientWidth, this.canvas.clientHeight];
+        for (const i of this.inseln) werte.push(i.halter.position.y, i.halter.scale.x);
+        const bewegt = werte.length !== this.gezeichneteWerte.length || werte.some((w, i) => w !== this.gezeichneteWerte[i]);
+        // The intro and the played figure are animation; under calm motion whatever moves comes from a change.
+        if (!this.introFertig || this.held || (bewegt && still)) this.takt.wecken(jetzt, 100, Sicht.Bleibt);
+        if (this.takt.faellig(jetzt, still ? 0 : RUHE_FPS)) {
+            this.renderer.render(this.szene, this.kamera);
+            this.takt.gezeichnetBei(jetzt);
+            this.gezeichneteWerte = werte;
+        } else {
+            // NB: picking reads the world matrices that drawing would have updated.
+            this.szene.updateMatrixWorld();
+        }
         this.team?.nachDemZeichnen();
         // The report: at most four times a second of the world's own time while things move, at once when the camera comes to rest or
         // sets off, and written only when it changed.
-        const werte = [...this.kamera.matrixWorld.elements, ...this.kamera.projectionMatrix.elements, this.canvas.clientWidth, this.canvas.clientHeight];
-        for (const i of this.inseln) werte.push(i.halter.position.y, i.halter.scale.x);
         const wechsel = this.ruhe.schritt(werte);
         if (wechsel || t - this.letzterBericht >= 0.25) {
             this.letzterBericht = t;

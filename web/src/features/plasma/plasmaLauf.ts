@@ -1,5 +1,8 @@
 // One run of the plasma glow's drawing loop: canvas size, pointer, strength and pacing, the figure's centre
 // from its picture, the dock tile and navigation point, and a fresh set of threads. Ends with every listener.
+// At rest and untouched the threads only drift, so the glow is drawn at the slow ambient rate; nothing is
+// drawn while the canvas is not shown. The canvas counts its drawn frames in `data-bilder`.
+import { Bildtakt } from "../../shared/bildtakt";
 import { klangQuelle } from "../../shared/klangQuelle";
 import { useAppStore } from "../../store/appStore";
 import {
@@ -19,6 +22,8 @@ import {
 } from "./plasmaFaeden";
 
 export const PIXEL_MAX = 1.5;
+/** Frames a second while the glow rests untouched: its threads drift by a few degrees a second. */
+export const RUHE_BILDER = 10;
 
 // The centre of a picture's opaque pixels by address: null while loading, after a failure or when none is opaque.
 const schwerpunkte = new Map<string, Punkt | null>();
@@ -79,8 +84,10 @@ export function starteLauf(canvas: HTMLCanvasElement, ctx: CanvasRenderingContex
     let groesseNeu = true;
     let ratio = 1;
     let frame = 0;
+    const takt = new Bildtakt({ leinwand: canvas });
 
     const bewegt = (e: PointerEvent, gedrueckt?: boolean) => {
+        takt.wecken();
         zeiger = { x: e.clientX, y: e.clientY, zeit: performance.now() / 1000, gedrueckt: gedrueckt ?? zeiger?.gedrueckt ?? false, drin: true };
     };
     const hoerer: [EventTarget, string, EventListener][] = [
@@ -111,7 +118,7 @@ export function starteLauf(canvas: HTMLCanvasElement, ctx: CanvasRenderingContex
 
     const bild = (jetzt: number) => {
         frame = requestAnimationFrame(bild);
-        if (document.hidden) {
+        if (!takt.sichtbar()) {
             letzteZeit = jetzt;
             return;
         }
@@ -127,6 +134,10 @@ export function starteLauf(canvas: HTMLCanvasElement, ctx: CanvasRenderingContex
         });
         const neu = groesseNeu;
         if (!neu && jetzt - letztesBild < frameAbstand(ziel)) return;
+        // At rest: the strength has reached its low target and nothing stirs the threads.
+        const ruht = ziel <= 0.1 && Math.abs(staerke - ziel) < 0.005 && !takt.wach(jetzt);
+        if (!neu && ruht && !takt.faellig(jetzt, RUHE_BILDER)) return;
+        takt.gezeichnetBei(jetzt);
         if (neu) groesse();
         const dt = Math.min(0.1, Math.max(0.001, (jetzt - letzteZeit) / 1000));
         letzteZeit = jetzt;

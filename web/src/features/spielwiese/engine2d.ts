@@ -1,5 +1,6 @@
 // The engine around a 2D game's rules: canvas size at twice the device pixel ratio, the loop, pointer and
 // keys, calm light effects, the record and the phases reported to the frame.
+import { RUHE_FPS } from "../../shared/bildtakt";
 import { lichtRuhig } from "../../shared/ruhig";
 import type { Abschnitt, EngineOptionen, SpielEngine } from "./vertrag";
 import { rekordLesen, rekordMelden } from "./rekord";
@@ -41,7 +42,18 @@ export function leinwandEngine<S extends Spiel2D>(canvas: HTMLCanvasElement, o: 
     let wahl: string | undefined;
     const masse = () => ({ W: canvas.clientWidth || canvas.width || 800, H: canvas.clientHeight || canvas.height || 500 });
     const rekord: RekordSpeicher = { lesen: () => rekordLesen(plan.rekordKey), melden: (p) => rekordMelden(plan.rekordKey, p) };
-    const melder: Melder = { abschnitt: (a) => o.beiAbschnitt(a), stand: () => o.beiStand() };
+    let abschnitt: Abschnitt = "start";
+    const melder: Melder = {
+        abschnitt: (a) => {
+            abschnitt = a;
+            schleife?.wecken();
+            o.beiAbschnitt(a);
+        },
+        stand: () => {
+            schleife?.wecken();
+            o.beiStand();
+        },
+    };
     const { W, H } = masse();
     const spiel = plan.mache(W, H, o.zufall ?? seitenZufall, rekord, melder);
 
@@ -67,7 +79,8 @@ export function leinwandEngine<S extends Spiel2D>(canvas: HTMLCanvasElement, o: 
     return {
         starteSchleife() {
             schleife?.stoppe();
-            schleife = starteSchleife((dt) => spiel.schritt(dt), zeichne);
+            // While a round runs the game moves every frame; its start and end screens move slowly or not at all.
+            schleife = starteSchleife((dt) => spiel.schritt(dt), zeichne, undefined, { leinwand: canvas, lebhaft: () => abschnitt === "laeuft", ruhe: () => (ruhig ? 0 : RUHE_FPS) });
         },
         stoppe() {
             schleife?.stoppe();
@@ -76,6 +89,7 @@ export function leinwandEngine<S extends Spiel2D>(canvas: HTMLCanvasElement, o: 
         start(w) {
             wahl = w ?? wahl;
             spiel.start(wahl);
+            schleife?.wecken();
         },
         groesse,
         zeigerRunter: (x, y) => spiel.zeigerRunter(x, y),

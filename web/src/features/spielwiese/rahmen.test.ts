@@ -82,6 +82,40 @@ describe("loop", () => {
         takt(5032);
         expect(schritte.map((s) => Math.round(s * 1000))).toEqual([0, 0, 16]);
     });
+
+    it.each([
+        { was: "a lively game draws every frame", lebhaft: true, ruhe: 15, bilder: 60 },
+        { was: "a game at rest draws its ambient motion at 15 a second", lebhaft: false, ruhe: 15, bilder: 15 },
+        { was: "an ambient rate above 15 is held to 15", lebhaft: false, ruhe: 60, bilder: 15 },
+        { was: "a still game draws nothing, but steps on", lebhaft: false, ruhe: 0, bilder: 0 },
+    ])("$was", ({ lebhaft, ruhe, bilder }) => {
+        const { u, takt } = umgebung();
+        let gezeichnet = 0;
+        let schritte = 0;
+        const s = starteSchleife(() => schritte++, () => gezeichnet++, u, { lebhaft: () => lebhaft, ruhe: () => ruhe });
+        // NB: well after the first picture, which the loop draws whatever the engine says.
+        const ab = performance.now() + 100_000;
+        for (let i = 0; i < 60; i++) takt(ab + (i * 1000) / 60);
+        const vorher = gezeichnet;
+        for (let i = 60; i < 120; i++) takt(ab + (i * 1000) / 60);
+        expect(gezeichnet - vorher).toBe(bilder);
+        expect(s.gezeichnet).toBe(gezeichnet);
+        expect(schritte).toBe(120);
+        s.stoppe();
+    });
+
+    it("a still game draws again for a moment after it is woken", () => {
+        const { u, takt } = umgebung();
+        let gezeichnet = 0;
+        const s = starteSchleife(() => {}, () => gezeichnet++, u, { lebhaft: () => false, ruhe: () => 0 });
+        const ab = performance.now() + 100_000;
+        for (let i = 0; i < 60; i++) takt(ab + (i * 1000) / 60);
+        const vorher = gezeichnet;
+        s.wecken(ab + 1000);
+        for (let i = 60; i < 66; i++) takt(ab + (i * 1000) / 60);
+        expect(gezeichnet - vorher).toBe(6);
+        s.stoppe();
+    });
 });
 
 describe("island chat", () => {

@@ -5,15 +5,17 @@
 // settled (its blend from the last pose is over).
 import { useEffect, useRef, type CSSProperties } from "react";
 import { motion3d } from "../../figur/bewegungen";
+import { WACH_MS } from "../../../shared/bildtakt";
 import { anmelden } from "../buehne";
 import { FIGUREN, type Figur3D as FigurId } from "../daten";
 import { ladeFigur } from "../laden";
+import { lauf } from "../lauf";
 import { OmniAnsicht } from "../omniAnsicht";
 import { RoboterFigur } from "../roboter";
 import { RoboterAnsicht } from "../roboterAnsicht";
 import { blickZiel, kameraBauen, szeneBauen } from "../szene";
 
-const zeiger = { x: -1e6, y: -1e6, da: false };
+const zeiger = { x: -1e6, y: -1e6, da: false, zeit: -Infinity };
 if (typeof window !== "undefined")
     window.addEventListener(
         "pointermove",
@@ -21,6 +23,7 @@ if (typeof window !== "undefined")
             zeiger.x = e.clientX;
             zeiger.y = e.clientY;
             zeiger.da = true;
+            zeiger.zeit = performance.now();
         },
         { passive: true },
     );
@@ -38,6 +41,14 @@ function gespiegelt(el: Element | null): boolean {
 }
 
 type Engine = RoboterAnsicht | OmniAnsicht;
+
+/** Poses whose motion is slow breathing and swaying: once settled and untouched they draw at the ambient rate. */
+const RUHIGE_POSEN = new Set(["ruhe", "steht", "sitzt", "sitzen", "schlafen", "denkt", "denken", "zuhoeren", "sitzt-hinten", "steht-hinten", "zuhoeren-hinten"]);
+
+/** Whether a view in `pose` moves faster than ambient motion: a blend, a gesture, a run or the look after the pointer. */
+export function lebhaft(pose: string, eingeschwungen: boolean, laeuft: boolean, seitZeiger: number): boolean {
+    return !eingeschwungen || laeuft || seitZeiger < WACH_MS || !RUHIGE_POSEN.has(pose);
+}
 
 /** The pose's own time after which its blend from the last pose is over: the robots blend over 0.45 s, Ziru's
  * weights come within 1 % of their goal. */
@@ -119,6 +130,7 @@ export default function Figur3D({ figur, pose, className, style, onEnde, onFehle
                             ende.current?.();
                         }
                     },
+                    lebhaft: () => lebhaft(zustand.current.pose, zustand.current.eingeschwungen, lauf.aktiv, performance.now() - zeiger.zeit),
                     nachDemZeichnen: () => (e instanceof OmniAnsicht ? e.nachDemZeichnen() : undefined),
                     freigeben: () => e.freigeben(),
                 });

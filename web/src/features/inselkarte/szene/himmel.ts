@@ -136,6 +136,11 @@ export class KartenHimmel {
         this.erzwingen = true;
     }
 
+    /** The hour the sky shows (−1 before the first). */
+    get gezeigteStunde(): number {
+        return this.stunde;
+    }
+
     update(sekunden: number, zeit: number): void {
         if (this.erzwingen || zeit - this.letzteLesung >= 5) {
             this.letzteLesung = zeit;
