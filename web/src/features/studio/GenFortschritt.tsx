@@ -3,6 +3,7 @@
 import { useState, type ComponentType } from "react";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
+import { Nachgeladen } from "../../shared/aufAbruf";
 import "./studio.css";
 
 let spielwiese: ComponentType | null = null;
@@ -34,7 +35,11 @@ export function GenFortschritt() {
                     <button aria-pressed={spielen} onClick={() => setSpielen(!spielen)}>
                         {t("studio.nebenbeiSpielen")}
                     </button>
-                    {spielen && <Spiel />}
+                    {spielen && (
+                        <Nachgeladen>
+                            <Spiel />
+                        </Nachgeladen>
+                    )}
                 </>
             )}
         </div>
