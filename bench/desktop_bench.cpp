@@ -3,10 +3,10 @@
 // with a window manager and a session bus (scripts/bench starts it in tests/gtk/run-on-xvfb). Neither side
 // gets an environment variable of the benchmark's choosing.
 //
-//   desktop_bench [--runs N] [--seconds S] [--executable PATH] [--env NAME=VALUE]...
+//   desktop_bench [--runs N] [--seconds S] [--executable PATH] [--host PATH] [--env NAME=VALUE]...
 //       N launches of each side in each state (default 5); S seconds of measured rest (default 60); PATH
-//       another build of the executable (an earlier one, for a comparison); --env sets a variable for the
-//       executable only, to compare WebKit's renderers (not for the figures that count).
+//       another build of the executable or of quonda_host (an earlier one, for a comparison); --env sets a
+//       variable for the executable only, to compare WebKit's renderers (not for the figures that count).
 //
 //   1. Three states, each run alternately for the real executable and for quonda_host with Chromium:
 //      - the first-start screen: a fresh home;
@@ -180,6 +180,9 @@ struct Options {
     std::vector<process::EnvChange> env;
 };
 
+// The host the Chromium side and the first starts use (--host), set once from the options.
+std::string host_executable = QUONDA_HOST_EXE;
+
 // CPU ticks of each process alive now.
 std::map<pid_t, std::uint64_t> ticks_of(std::vector<pid_t> const& pids)
 {
@@ -260,7 +263,7 @@ struct Host {
 
 Host start_host(std::filesystem::path const& home, std::filesystem::path const& out)
 {
-    auto child = start({ .argv = { QUONDA_HOST_EXE }, .working_dir = {}, .env = home_env(home) }, out);
+    auto child = start({ .argv = { host_executable }, .working_dir = {}, .env = home_env(home) }, out);
     auto const deadline = Clock::now() + 30s;
     while (Clock::now() < deadline) {
         std::ifstream printed(out);
@@ -541,6 +544,8 @@ int main(int argc, char** argv)
             options.seconds = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--executable" && i + 1 < argc) {
             options.executable = argv[++i];
+        } else if (arg == "--host" && i + 1 < argc) {
+            host_executable = argv[++i];
         } else if (arg == "--env" && i + 1 < argc) {
             std::string const change = argv[++i];
             auto const equals = change.find('=');
@@ -548,7 +553,7 @@ int main(int argc, char** argv)
                 abort_with("--env takes NAME=VALUE");
             options.env.push_back({ change.substr(0, equals), change.substr(equals + 1) });
         } else {
-            std::fputs("usage: desktop_bench [--runs N] [--seconds S] [--executable PATH] [--env NAME=VALUE]...\n", stderr);
+            std::fputs("usage: desktop_bench [--runs N] [--seconds S] [--executable PATH] [--host PATH] [--env NAME=VALUE]...\n", stderr);
             return 2;
         }
     }
