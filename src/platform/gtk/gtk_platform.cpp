@@ -55,9 +55,10 @@ GdkPixbuf* grosses_symbol()
 }
 
 // The renderer that draws the pages, as a line for the log. The application leaves WebKit its own choice, the
-// DMA-BUF renderer, with or without a graphics card: measured without one, neither its shared-memory
-// hand-over nor switching hardware acceleration off cost less at rest by enough to trade the overlay's clean
-// frames or WebGL for it. A user's WEBKIT_DISABLE_DMABUF_RENDERER is taken over shared memory (workarounds.hpp).
+// DMA-BUF renderer, with or without a graphics card. Measured without one: its frames handed over in shared
+// memory cost no less at rest; drawing without hardware acceleration costs less, but the transparent window
+// then keeps old frames under new ones and the figure no longer opens the interface. A user's
+// WEBKIT_DISABLE_DMABUF_RENDERER is taken over shared memory (workarounds.hpp).
 std::string renderer_zeile()
 {
     std::error_code fehler;
