@@ -1,27 +1,33 @@
 // The desktop application beside Debian's Chromium in --app mode showing the same pages through quonda_host:
-// memory when idle, start-up to the first painted page, and the round trip of a trivial command. Runs on a
-// display of its own with a window manager and a session bus (scripts/bench starts it in tests/gtk/run-on-xvfb).
+// what it costs at rest, its start-up, and the round trip of a trivial command. Runs on a display of its own
+// with a window manager and a session bus (scripts/bench starts it in tests/gtk/run-on-xvfb). Neither side
+// gets an environment variable of the benchmark's choosing.
 //
-//   desktop_bench [--runs N] [--executable PATH]
-//                                   N launches of each (default 3); the figures are their medians. PATH: another
-//                                   build of the executable to measure (an earlier one, for a comparison)
+//   desktop_bench [--runs N] [--seconds S] [--executable PATH] [--host PATH] [--env NAME=VALUE]...
+//       N launches of each side in each state (default 5); S seconds of measured rest (default 60); PATH
+//       another build of the executable or of quonda_host (an earlier one, for a comparison); --env sets a
+//       variable for the executable only, to compare WebKit's renderers (not for the figures that count).
 //
-//   1. start-up and memory, alternately for each run:
-//      - the real executable in a fresh home;
-//      - quonda_host in a fresh home, and Chromium with a fresh profile on the host's main page.
-//      Start-up is the time from launch until the window first shows a painted page (screen.hpp judges both
-//      by the same pixels). Then the processes are left until they are idle (under 5 % of one core for a
-//      second, at most 30 s) and two seconds more, and the proportional set size of every process of each
-//      is summed: the executable and its WebKit processes; Chromium's browser, renderer, GPU and utility
-//      processes, its helpers, and the host.
-//   2. command round trip: `system_ram_gb` (no arguments, a number back) called 500 times from the page,
+//   1. Three states, each run alternately for the real executable and for quonda_host with Chromium:
+//      - the first-start screen: a fresh home;
+//      - the main view: a home after the first start (consent and onboarding done, as the first run by
+//        hand leaves them; written through quonda_host's bridge), the figure asleep and the interface closed;
+//      - the interface open: the same home, the pointer resting on the figure.
+//      Launch: the time from the start until the window first shows a painted page (screen.hpp judges both
+//      by the same pixels). Then two seconds to settle, S seconds untouched in which the CPU time of every
+//      process of each side is summed (in cores: CPU seconds per second), and at their end the proportional
+//      set size of every process: the executable and its WebKit processes; Chromium's browser, renderer,
+//      GPU and utility processes, its helpers, and the host.
+//   2. Command round trip: `system_ram_gb` (no arguments, a number back) called 500 times from the page,
 //      one after the other, timed in the page: in a desktop window of this process (the GTK platform, the
 //      shared web context, the bridge and the embedded main page, as the executable builds them) through the
 //      script message handler, and in Chromium through the host's loopback call (POST /ipc), read over
 //      DevTools (a launch of its own, so that the DevTools server weighs on no other figure).
+//   Each figure is printed as min, median and max over the runs, and the ratio of the medians.
 #include "command_table.hpp"
 #include "core/child_process.hpp"
 #include "desktop/devtools.hpp"
+#include "desktop/host_ipc.hpp"
 #include "desktop/process_tree.hpp"
 #include "desktop/screen.hpp"
 #include "platform/gtk/gtk_platform.hpp"
@@ -40,7 +46,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <iterator>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -140,46 +148,97 @@ void stop(process::Child& child, std::vector<pid_t> const& helpers)
         ::kill(pid, SIGKILL);
 }
 
+// The three states a side is measured in.
+enum class State { FirstStart, MainView, InterfaceOpen };
+
+constexpr State states[] = { State::FirstStart, State::MainView, State::InterfaceOpen };
+
+char const* state_name(State state)
+{
+    switch (state) {
+    case State::FirstStart:
+        return "first-start screen";
+    case State::MainView:
+        return "main view, interface closed";
+    case State::InterfaceOpen:
+        return "main view, interface open";
+    }
+    return "";
+}
+
 struct Sample {
     double first_paint_ms = 0;
+    double idle_cores = 0;
     double pss_mib = 0;
-    bool idle = false;
     std::vector<ProcessMemory> processes;
 };
 
-// Waits for the first painted page of `window_pid`'s window, then for idle, then sums the PSS of `processes`.
-Sample observe(DisplayView& screen, pid_t window_pid, Clock::time_point launched,
+struct Options {
+    int runs = 5;
+    int seconds = 60;
+    std::string executable = QUONDA_AI_EXE;
+    std::vector<process::EnvChange> env;
+};
+
+// The host the Chromium side and the first starts use (--host), set once from the options.
+std::string host_executable = QUONDA_HOST_EXE;
+
+// CPU ticks of each process alive now.
+std::map<pid_t, std::uint64_t> ticks_of(std::vector<pid_t> const& pids)
+{
+    std::map<pid_t, std::uint64_t> ticks;
+    for (pid_t pid : pids)
+        ticks[pid] = cpu_ticks(pid);
+    return ticks;
+}
+
+// The pointer onto the figure: the figure stands at the middle of the page, its body at 62 % of the page's
+// height (where the overlay puts it at the first start); the pointer then rests there.
+void rest_pointer_on_figure(DisplayView& screen, unsigned long window)
+{
+    screen.warp_pointer(window, 0.5, 0.62);
+}
+
+// Waits for the first painted page of `window_pid`'s window, lets it settle, then measures `seconds` of rest
+// and the PSS of `processes` at its end.
+Sample observe(DisplayView& screen, pid_t window_pid, Clock::time_point launched, State state, int seconds,
     std::function<std::vector<pid_t>()> const& processes, std::function<bool()> const& alive)
 {
     Sample sample;
     auto const deadline = launched + 90s;
+    std::optional<unsigned long> window;
     for (;;) {
-        if (Clock::now() > deadline || !alive())
+        if (!alive())
+            abort_with("process " + std::to_string(window_pid) + " ended before it painted a window");
+        if (Clock::now() > deadline)
             abort_with("no painted window of process " + std::to_string(window_pid));
-        if (auto window = screen.window_of(window_pid); window && screen.painted(*window))
+        if (window = screen.window_of(window_pid); window && screen.painted(*window))
             break;
         std::this_thread::sleep_for(5ms);
     }
     sample.first_paint_ms = std::chrono::duration<double, std::milli>(Clock::now() - launched).count();
-
-    auto const ticks = [&] {
-        std::uint64_t sum = 0;
-        for (pid_t pid : processes())
-            sum += cpu_ticks(pid);
-        return sum;
-    };
-    long const per_second = ::sysconf(_SC_CLK_TCK);
-    auto const idle_deadline = Clock::now() + 30s;
-    while (Clock::now() < idle_deadline) {
-        auto const before = ticks();
-        std::this_thread::sleep_for(1s);
-        if ((ticks() - before) * 20 <= static_cast<std::uint64_t>(per_second)) {
-            sample.idle = true;
-            break;
-        }
+    if (state == State::InterfaceOpen) {
+        // NB: the page is up but still starting; the pointer comes once it is ready for it.
+        std::this_thread::sleep_for(5s);
+        rest_pointer_on_figure(screen, *window);
+    } else {
+        screen.warp_pointer_away();
     }
     std::this_thread::sleep_for(2s);
-    for (pid_t pid : processes()) {
+
+    auto const before = ticks_of(processes());
+    auto const start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    auto const pids = processes();
+    auto const after = ticks_of(pids);
+    auto const elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    std::uint64_t used = 0;
+    for (auto const& [pid, ticks] : after) {
+        auto const it = before.find(pid);
+        used += ticks - (it != before.end() && it->second <= ticks ? it->second : 0);
+    }
+    sample.idle_cores = static_cast<double>(used) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / elapsed;
+    for (pid_t pid : pids) {
         auto memory = memory_of(pid);
         sample.pss_mib += static_cast<double>(memory.pss_kib) / 1024.0;
         sample.processes.push_back(std::move(memory));
@@ -197,29 +256,14 @@ std::vector<pid_t> merged(std::vector<pid_t> a, std::vector<pid_t> const& b)
     return a;
 }
 
-Sample run_desktop(DisplayView& screen, std::filesystem::path const& scratch, int run, std::string const& executable)
-{
-    auto const home = make_folder(scratch, "desktop-home-" + std::to_string(run));
-    auto const launched = Clock::now();
-    auto child = start({ .argv = { executable }, .working_dir = {}, .env = home_env(home) },
-        scratch / ("desktop-" + std::to_string(run) + ".log"));
-    pid_t const pid = child.pid();
-    auto sample = observe(screen, pid, launched, [pid] { return process_tree(pid); },
-        [&child] { return !child.try_wait().value_or(std::nullopt); });
-    stop(child, process_tree(pid));
-    return sample;
-}
-
 struct Host {
     process::Child child;
     std::string dancer_url;
 };
 
-Host start_host(std::filesystem::path const& scratch, std::string const& name)
+Host start_host(std::filesystem::path const& home, std::filesystem::path const& out)
 {
-    auto const home = make_folder(scratch, name + "-home");
-    auto const out = scratch / (name + ".out");
-    auto child = start({ .argv = { QUONDA_HOST_EXE }, .working_dir = {}, .env = home_env(home) }, out);
+    auto child = start({ .argv = { host_executable }, .working_dir = {}, .env = home_env(home) }, out);
     auto const deadline = Clock::now() + 30s;
     while (Clock::now() < deadline) {
         std::ifstream printed(out);
@@ -229,6 +273,69 @@ Host start_host(std::filesystem::path const& scratch, std::string const& name)
         std::this_thread::sleep_for(20ms);
     }
     abort_with("quonda_host printed no page address");
+}
+
+// The version of the terms the interface shows ("Stand d.m.yyyy"), from their source.
+std::string terms_version()
+{
+    std::ifstream source(QUONDA_TERMS_SOURCE);
+    std::string const text { std::istreambuf_iterator<char>(source), std::istreambuf_iterator<char>() };
+    std::smatch found;
+    if (!std::regex_search(text, found, std::regex(R"(Stand (\d{1,2}\.\d{1,2}\.\d{4}))")))
+        abort_with(std::string("no version of the terms in ") + QUONDA_TERMS_SOURCE);
+    return found[1];
+}
+
+// The first start done in `home` as the first run by hand leaves it: the current terms agreed to and the
+// onboarding finished, written through a quonda_host of its own on that home (the application keeps them in
+// the profile's settings, which the desktop reads the same).
+void first_run_done(std::filesystem::path const& home, std::filesystem::path const& scratch)
+{
+    static int count = 0;
+    auto host = start_host(home, scratch / ("seed-" + std::to_string(count++) + ".out"));
+    auto const call = [&](std::string const& cmd, json args) {
+        auto answer = host_ipc(host.dancer_url, cmd, std::move(args));
+        if (!answer)
+            abort_with("first start through quonda_host: " + cmd + ": " + answer.error());
+        return *answer;
+    };
+    auto const db = call("sql_laden", { { "db", call("profil_db_url", json::object()) } });
+    auto const stand = terms_version();
+    auto const setting = [&](std::string const& key, std::string const& value) {
+        call("sql_execute",
+            { { "db", db },
+                { "query",
+                    "INSERT INTO app_settings (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = $2" },
+                { "values", json::array({ key, value }) } });
+    };
+    setting("nutzung_zustimmung",
+        json { { "stand", stand }, { "antwort", "ja" }, { "am", "2026-01-01T00:00:00.000Z" } }.dump());
+    setting("onboarding_done", "1");
+    stop(host.child, {});
+}
+
+std::filesystem::path fresh_home(std::filesystem::path const& scratch, std::string const& name, State state)
+{
+    auto const home = make_folder(scratch, name);
+    if (state != State::FirstStart)
+        first_run_done(home, scratch);
+    return home;
+}
+
+Sample run_desktop(DisplayView& screen, std::filesystem::path const& scratch, std::string const& tag, State state,
+    Options const& options)
+{
+    auto const home = fresh_home(scratch, "desktop-home-" + tag, state);
+    auto env = home_env(home);
+    env.insert(env.end(), options.env.begin(), options.env.end());
+    auto const launched = Clock::now();
+    auto child = start({ .argv = { options.executable }, .working_dir = {}, .env = env },
+        scratch / ("desktop-" + tag + ".log"));
+    pid_t const pid = child.pid();
+    auto sample = observe(screen, pid, launched, state, options.seconds, [pid] { return process_tree(pid); },
+        [&child] { return !child.try_wait().value_or(std::nullopt); });
+    stop(child, process_tree(pid));
+    return sample;
 }
 
 process::Command chromium_command(std::filesystem::path const& profile, std::string const& url,
@@ -247,18 +354,21 @@ process::Command chromium_command(std::filesystem::path const& profile, std::str
     return command;
 }
 
-Sample run_chromium(DisplayView& screen, std::filesystem::path const& scratch, int run)
+Sample run_chromium(DisplayView& screen, std::filesystem::path const& scratch, std::string const& tag, State state,
+    Options const& options)
 {
-    auto host = start_host(scratch, "host-" + std::to_string(run));
-    auto const profile = make_folder(scratch, "chromium-" + std::to_string(run));
+    auto const home = fresh_home(scratch, "host-home-" + tag, state);
+    auto host = start_host(home, scratch / ("host-" + tag + ".out"));
+    auto const profile = make_folder(scratch, "chromium-" + tag);
     auto const launched = Clock::now();
-    auto child = start(chromium_command(profile, host.dancer_url), scratch / ("chromium-" + std::to_string(run) + ".log"));
+    auto child = start(chromium_command(profile, host.dancer_url), scratch / ("chromium-" + tag + ".log"));
     pid_t const pid = child.pid();
     pid_t const host_pid = host.child.pid();
     auto const all = [pid, host_pid, profile] {
         return merged(merged(process_tree(pid), processes_mentioning(profile.string())), process_tree(host_pid));
     };
-    auto sample = observe(screen, pid, launched, all, [&child] { return !child.try_wait().value_or(std::nullopt); });
+    auto sample = observe(screen, pid, launched, state, options.seconds, all,
+        [&child] { return !child.try_wait().value_or(std::nullopt); });
     stop(child, merged(process_tree(pid), processes_mentioning(profile.string())));
     stop(host.child, {});
     return sample;
@@ -267,7 +377,7 @@ Sample run_chromium(DisplayView& screen, std::filesystem::path const& scratch, i
 // The round trip in Chromium: a launch of its own with a DevTools server, once the page has settled.
 double chromium_round_trip(DisplayView& screen, std::filesystem::path const& scratch)
 {
-    auto host = start_host(scratch, "host-round-trip");
+    auto host = start_host(make_folder(scratch, "host-round-trip-home"), scratch / "host-round-trip.out");
     auto const profile = make_folder(scratch, "chromium-round-trip");
     auto child = start(chromium_command(profile, host.dancer_url, { "--remote-debugging-port=0" }),
         scratch / "chromium-round-trip.log");
@@ -363,11 +473,26 @@ double desktop_round_trip(std::filesystem::path const& scratch)
     return *waiting.value;
 }
 
-double median(std::vector<double> values)
+struct Spread {
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+
+Spread spread(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     auto const n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    double const middle = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return { values.front(), middle, values.back() };
+}
+
+Spread spread_of(std::vector<Sample> const& samples, double Sample::*field)
+{
+    std::vector<double> values;
+    for (auto const& s : samples)
+        values.push_back(s.*field);
+    return spread(values);
 }
 
 // Processes summed by name, largest first: where the memory goes.
@@ -393,26 +518,42 @@ void print_breakdown(char const* title, std::vector<ProcessMemory> const& proces
             static_cast<double>(row.pss_kib) / 1024.0, static_cast<double>(row.anon_kib) / 1024.0);
 }
 
-void print_row(char const* what, double ours, double theirs, char const* format, double target)
+// One figure: each side's min / median / max, the ratio of the medians, and the goals.
+void print_row(char const* what, Spread ours, Spread theirs, char const* format, std::string const& goal)
 {
-    std::string const line = std::string("  %-34s ") + format + "  " + format + "   %5.3f   <= %.2f\n";
-    std::printf(line.c_str(), what, ours, theirs, ours / theirs, target);
+    auto const triple = [format](Spread s) {
+        char text[96];
+        std::string const f = std::string(format) + " / " + format + " / " + format;
+        std::snprintf(text, sizeof text, f.c_str(), s.min, s.median, s.max);
+        return std::string(text);
+    };
+    double const ratio = theirs.median > 0 ? ours.median / theirs.median : 0;
+    std::printf("  %-30s %-26s %-26s %7.3f   %s\n", what, triple(ours).c_str(), triple(theirs).c_str(), ratio, goal.c_str());
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    int runs = 3;
-    std::string executable = QUONDA_AI_EXE;
+    Options options;
     for (int i = 1; i < argc; ++i) {
         std::string_view const arg = argv[i];
         if (arg == "--runs" && i + 1 < argc) {
-            runs = std::max(1, std::atoi(argv[++i]));
+            options.runs = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--seconds" && i + 1 < argc) {
+            options.seconds = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--executable" && i + 1 < argc) {
-            executable = argv[++i];
+            options.executable = argv[++i];
+        } else if (arg == "--host" && i + 1 < argc) {
+            host_executable = argv[++i];
+        } else if (arg == "--env" && i + 1 < argc) {
+            std::string const change = argv[++i];
+            auto const equals = change.find('=');
+            if (equals == std::string::npos || equals == 0)
+                abort_with("--env takes NAME=VALUE");
+            options.env.push_back({ change.substr(0, equals), change.substr(equals + 1) });
         } else {
-            std::fputs("usage: desktop_bench [--runs N] [--executable PATH]\n", stderr);
+            std::fputs("usage: desktop_bench [--runs N] [--seconds S] [--executable PATH] [--host PATH] [--env NAME=VALUE]...\n", stderr);
             return 2;
         }
     }
@@ -429,34 +570,43 @@ int main(int argc, char** argv)
         abort_with("no scratch folder");
     std::filesystem::path const scratch = pattern;
 
-    std::vector<Sample> desktop;
-    std::vector<Sample> browser;
-    for (int run = 0; run < runs; ++run) {
-        desktop.push_back(run_desktop(*screen, scratch, run, executable));
-        browser.push_back(run_chromium(*screen, scratch, run));
-        std::printf("run %d: desktop %.1f MiB, %.0f ms%s; Chromium %.1f MiB, %.0f ms%s\n", run + 1,
-            desktop.back().pss_mib, desktop.back().first_paint_ms, desktop.back().idle ? "" : " (not idle)",
-            browser.back().pss_mib, browser.back().first_paint_ms, browser.back().idle ? "" : " (not idle)");
-        std::fflush(stdout);
+    std::map<State, std::vector<Sample>> desktop;
+    std::map<State, std::vector<Sample>> browser;
+    for (int run = 0; run < options.runs; ++run) {
+        for (State state : states) {
+            auto const tag = std::to_string(static_cast<int>(state)) + "-" + std::to_string(run);
+            auto const& ours = desktop[state].emplace_back(run_desktop(*screen, scratch, tag, state, options));
+            auto const& theirs = browser[state].emplace_back(run_chromium(*screen, scratch, tag, state, options));
+            std::printf("run %d, %s: Quonda.ai %.0f ms, %.3f cores, %.1f MiB; Chromium %.0f ms, %.3f cores, %.1f MiB\n",
+                run + 1, state_name(state), ours.first_paint_ms, ours.idle_cores, ours.pss_mib, theirs.first_paint_ms,
+                theirs.idle_cores, theirs.pss_mib);
+            std::fflush(stdout);
+        }
     }
     auto const chromium_call = chromium_round_trip(*screen, scratch);
     auto const desktop_call = desktop_round_trip(scratch);
 
-    auto const pick = [](std::vector<Sample> const& samples, double Sample::*field) {
-        std::vector<double> values;
-        for (auto const& s : samples)
-            values.push_back(s.*field);
-        return median(values);
-    };
-    std::printf("Quonda.ai desktop beside Chromium --app through quonda_host (median of %d runs)\n", runs);
-    std::printf("  %-34s %9s  %9s   %5s   %s\n", "", "Quonda.ai", "Chromium", "ratio", "target");
-    print_row("memory when idle (MiB PSS)", pick(desktop, &Sample::pss_mib), pick(browser, &Sample::pss_mib),
-        "%9.1f", 0.6);
-    print_row("start-up to first paint (ms)", pick(desktop, &Sample::first_paint_ms),
-        pick(browser, &Sample::first_paint_ms), "%9.0f", 1.0);
-    print_row("command round trip (ms)", desktop_call, chromium_call, "%9.3f", 0.5);
-    print_breakdown("Quonda.ai", desktop.back().processes);
-    print_breakdown("Chromium and quonda_host", browser.back().processes);
+    std::printf("\nQuonda.ai desktop beside Chromium --app through quonda_host: min / median / max of %d runs, "
+                "%d s untouched\n",
+        options.runs, options.seconds);
+    for (auto const& change : options.env)
+        std::printf("  (the executable ran with %s=%s)\n", change.name.c_str(), change.value ? change.value->c_str() : "");
+    std::printf("  %-30s %-26s %-26s %7s   %s\n", "", "Quonda.ai", "Chromium", "ratio", "goal");
+    std::string const idle_goals[] = { "<= 0.05 cores", "<= 0.02 cores", "<= 0.05 cores" };
+    for (State state : states) {
+        std::printf(" %s\n", state_name(state));
+        auto const& ours = desktop[state];
+        auto const& theirs = browser[state];
+        print_row("idle CPU (cores)", spread_of(ours, &Sample::idle_cores), spread_of(theirs, &Sample::idle_cores),
+            "%.3f", idle_goals[static_cast<int>(state)]);
+        print_row("PSS at the end (MiB)", spread_of(ours, &Sample::pss_mib), spread_of(theirs, &Sample::pss_mib),
+            "%.0f", state == State::MainView ? "<= 0.6x, <= 200 MiB" : "");
+        print_row("launch to first paint (ms)", spread_of(ours, &Sample::first_paint_ms),
+            spread_of(theirs, &Sample::first_paint_ms), "%.0f", "<= 1.0x");
+    }
+    print_row("command round trip (ms)", spread({ desktop_call }), spread({ chromium_call }), "%.3f", "<= 0.5x");
+    print_breakdown("Quonda.ai, main view", desktop[State::MainView].back().processes);
+    print_breakdown("Chromium and quonda_host, main view", browser[State::MainView].back().processes);
     std::fflush(stdout);
 
     std::error_code ignored;

@@ -5,10 +5,10 @@
 //   mini-<hash>.js/.css    the companion window's script and style sheet (entry "mini")
 //   shared-<hash>.js/.css  React, the store, the bridge, texts, everything under src/shared/, every other
 //                          module that both pages load, and the module preload loader; preloaded by both pages
-//   three-<hash>.js        three.js and the program's own 3D code under src/features/figuren3d/ (except its
-//                          on-demand view in figuren3d/ansicht/) and src/features/diorama/; preloaded by the
-//                          main page only
-//   the 3D figure view     a chunk of its own, loaded on demand
+//   three-<hash>.js        three.js alone, loaded on demand by the first screen that draws in 3D
+//   on-demand chunks       every world, game, Studio screen and the whiteboard, split where the code asks for
+//                          them with import() (the main view draws none of them); rollup places the code they
+//                          share, the program's own 3D code among it, in chunks of its own
 import { defineConfig } from "vitest/config";
 
 const sharedModules = [
@@ -40,8 +40,7 @@ function pagesOf(id: string, info: (id: string) => ModuleInfo, seen = new Map<st
 }
 
 function chunkOf(id: string, { getModuleInfo }: { getModuleInfo: (id: string) => ModuleInfo }): string | undefined {
-    if (id.includes("/src/features/figuren3d/ansicht/")) return undefined;
-    if (["/node_modules/three/", "/src/features/figuren3d/", "/src/features/diorama/"].some((part) => id.includes(part))) return "three";
+    if (id.includes("/node_modules/three/")) return "three";
     if (sharedModules.some((part) => id.includes(part))) return "shared";
     // Whatever both pages load (the figures' tables and player, the voice, the icons …) is shared as well,
     // so that each page has one script of its own.

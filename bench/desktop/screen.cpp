@@ -123,4 +123,23 @@ bool DisplayView::painted(unsigned long window)
     return (samples - most) * 100 >= samples;
 }
 
+void DisplayView::warp_pointer(unsigned long window, double fx, double fy)
+{
+    XWindowAttributes attributes {};
+    if (!XGetWindowAttributes(display_, window, &attributes))
+        return;
+    XWarpPointer(display_, None, window, 0, 0, 0, 0, static_cast<int>(attributes.width * fx),
+        static_cast<int>(attributes.height * fy));
+    XSync(display_, False);
+}
+
+void DisplayView::warp_pointer_away()
+{
+    Window const root = DefaultRootWindow(display_);
+    XWindowAttributes attributes {};
+    XGetWindowAttributes(display_, root, &attributes);
+    XWarpPointer(display_, None, root, 0, 0, 0, 0, attributes.width - 1, attributes.height - 1);
+    XSync(display_, False);
+}
+
 } // namespace quonda_bench

@@ -28,6 +28,11 @@ public:
     // title bar of its own), at least one sampled pixel in a hundred differs from the most common colour.
     bool painted(unsigned long window);
 
+    // Moves the pointer to the point at `fx`, `fy` (fractions of its width and height) of `window`.
+    void warp_pointer(unsigned long window, double fx, double fy);
+    // Moves the pointer to the screen's bottom right corner, off any window of a benchmarked side.
+    void warp_pointer_away();
+
 private:
     explicit DisplayView(Display* display)
         : display_(display)

@@ -75,6 +75,12 @@ std::optional<std::string> query_value(std::string_view query, std::string_view 
     return std::nullopt;
 }
 
+// How a page's bytes are encoded, and whether another Accept-Encoding would get other bytes.
+struct Encoding {
+    std::string_view content_encoding;
+    bool varies_with_encoding;
+};
+
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket&& socket, HostContext& host)
@@ -223,11 +229,15 @@ private:
         if (!get)
             return send(answer(request, http::status::method_not_allowed));
 
-        auto page = assets::resolve_page(path);
+        // NB: a range request gets the file itself, so that its ranges count the file's own bytes.
+        auto const range = range_of(request);
+        auto const takes = range ? assets::TakesBrotli::No
+                                 : assets::takes_brotli(text(request[http::field::accept_encoding]));
+        auto page = assets::resolve_page(path, {}, takes);
         if (!page)
             return send(answer(request, http::status::not_found), head);
-        return reply(request, assets::ranged_response(std::move(page->bytes), std::string(page->mime), range_of(request)),
-            head);
+        return reply(request, assets::ranged_response(std::move(page->bytes), std::string(page->mime), range), head,
+            { .content_encoding = page->content_encoding, .varies_with_encoding = page->varies_with_encoding });
     }
 
     void ipc(Request request, std::string label)
@@ -272,15 +282,19 @@ private:
         reply(request, assets::asset_response(host_.scope, encoded_path, range), head);
     }
 
-    // A file or a page under the asset protocol's rules: status, type, ranges.
-    void reply(Request const& request, assets::AssetResponse found, bool head)
+    // A file or a page under the asset protocol's rules: status, type, ranges, and a page's encoding.
+    void reply(Request const& request, assets::AssetResponse found, bool head, Encoding encoding = { {}, false })
     {
         auto headers = [&](auto& response) {
             response.keep_alive(request.keep_alive());
             if (found.status == 200 || found.status == 206) {
                 response.set(http::field::content_type, found.mime);
                 response.set(http::field::accept_ranges, "bytes");
+                if (!encoding.content_encoding.empty() && found.status == 200)
+                    response.set(http::field::content_encoding, std::string(encoding.content_encoding));
             }
+            if (encoding.varies_with_encoding)
+                response.set(http::field::vary, "Accept-Encoding");
             if (found.content_range)
                 response.set(http::field::content_range, *found.content_range);
         };

@@ -2,6 +2,7 @@
 // of files stored as they are.
 #include "shell/assets/asset_protocol.hpp"
 #include "shell/assets/asset_table.hpp"
+#include "shell/assets/brotli.hpp"
 #include "shell/assets/page_protocol.hpp"
 #include "shell/assets/range.hpp"
 #include "shell/scratch_files.hpp"
@@ -62,4 +63,64 @@ TEST(PageProtocol, RangesOfEmbeddedFilesAreTheFilesOwnBytes)
         EXPECT_EQ(answer.content_range, "bytes " + std::to_string(c.first) + "-" + std::to_string(c.first + length - 1)
                 + "/" + std::to_string(original->size()));
     }
+}
+
+TEST(PageProtocol, ReadsWhetherAClientTakesBrotli)
+{
+    struct Case {
+        char const* what;
+        char const* header;
+        TakesBrotli takes;
+    };
+    Case const cases[] = {
+        { "Chromium's list", "gzip, deflate, br, zstd", TakesBrotli::Yes },
+        { "no header", "", TakesBrotli::No },
+        { "gzip only", "gzip, deflate", TakesBrotli::No },
+        { "a weight above zero", "br;q=0.5, gzip", TakesBrotli::Yes },
+        { "refused by weight zero", "gzip, br;q=0", TakesBrotli::No },
+        { "refused with blanks and a longer zero", "br ; q = 0.000", TakesBrotli::No },
+        { "upper case", "BR", TakesBrotli::Yes },
+        { "any coding", "*", TakesBrotli::Yes },
+        { "any coding, but br refused", "*, br;q=0", TakesBrotli::No },
+        { "a name that only begins with br", "brotli", TakesBrotli::No },
+        { "an unreadable weight", "br;q=x", TakesBrotli::No },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(takes_brotli(c.header), c.takes);
+    }
+}
+
+// Every file: a client that takes Brotli gets the stored stream of a compressed file, which decompresses to
+// what any other client gets, with the same type; a file stored as it is goes out the same to both.
+TEST(PageProtocol, HandsTheStoredBrotliStreamToAClientThatTakesIt)
+{
+    int compressed = 0;
+    for (auto const key : asset_keys()) {
+        SCOPED_TRACE(std::string(key));
+        auto const plain = resolve_page(key, {}, TakesBrotli::No);
+        auto const encoded = resolve_page(key, {}, TakesBrotli::Yes);
+        ASSERT_TRUE(plain.has_value() && encoded.has_value());
+        EXPECT_EQ(plain->content_encoding, "");
+        EXPECT_EQ(encoded->mime, plain->mime);
+        EXPECT_EQ(plain->bytes, get(key));
+        if (stored(key)->brotli) {
+            ++compressed;
+            EXPECT_EQ(encoded->content_encoding, "br");
+            EXPECT_EQ(brotli_decode(encoded->bytes), plain->bytes);
+            EXPECT_LT(encoded->bytes.size(), plain->bytes.size() + 16);
+            EXPECT_TRUE(plain->varies_with_encoding && encoded->varies_with_encoding);
+        } else {
+            EXPECT_EQ(encoded->content_encoding, "");
+            EXPECT_EQ(encoded->bytes, plain->bytes);
+            EXPECT_FALSE(plain->varies_with_encoding || encoded->varies_with_encoding);
+        }
+    }
+    EXPECT_GT(compressed, 0);
+
+    auto const fallback = resolve_page("/kein/ort", {}, TakesBrotli::Yes);
+    ASSERT_TRUE(fallback.has_value());
+    EXPECT_EQ(fallback->content_encoding, "br");
+    EXPECT_EQ(fallback->mime, "text/html");
+    EXPECT_EQ(brotli_decode(fallback->bytes), get("/index.html"));
 }

@@ -7,9 +7,13 @@
 #include "platform/webview_data.hpp"
 #include "shell/assets/asset_scope.hpp"
 #include "shell/assets/asset_table.hpp"
+#include "shell/protokoll.hpp"
 #include "shell/start/konfiguration.hpp"
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
 #include <mutex>
 
 #include <X11/Xlib.h>
@@ -50,6 +54,25 @@ GdkPixbuf* grosses_symbol()
     return gdk_pixbuf_new_from_stream(strom.get(), nullptr, nullptr);
 }
 
+// The renderer that draws the pages, as a line for the log. The application leaves WebKit its own choice, the
+// DMA-BUF renderer, with or without a graphics card. Measured without one: its frames handed over in shared
+// memory cost no less at rest; drawing without hardware acceleration costs less, but the transparent window
+// then keeps old frames under new ones and the figure no longer opens the interface. A user's
+// WEBKIT_DISABLE_DMABUF_RENDERER is taken over shared memory (workarounds.hpp).
+std::string renderer_zeile()
+{
+    std::error_code fehler;
+    bool grafikkarte = false;
+    for (auto const& eintrag : std::filesystem::directory_iterator("/dev/dri", fehler)) {
+        if (eintrag.path().filename().string().starts_with("renderD"))
+            grafikkarte = true;
+    }
+    char const* shm = std::getenv("WEBKIT_DMABUF_RENDERER_FORCE_SHM");
+    bool const ueber_shm = shm != nullptr && std::string_view(shm) != "0";
+    return std::string("Renderer: WebKits DMA-BUF-Renderer") + (ueber_shm ? " über Shared Memory" : "")
+        + (grafikkarte ? ", Grafikkarte gefunden" : ", keine Grafikkarte (Software-Zeichnung)");
+}
+
 } // namespace
 
 GtkPlatform::GtkPlatform() = default;
@@ -87,6 +110,7 @@ Result<void> GtkPlatform::build(App& app, Bridge& bridge, start::Kontext const& 
         .debug = optionen.debug,
     };
     context_ = TRY(WebContext::make(std::move(web)));
+    (void)protokoll_anhaengen(app.paths(), renderer_zeile());
     tray_.bildordner(cache / "tray");
 
     // Every window's icon: the compiled-in 32 pixel one, and the larger drawn one where the build has it.

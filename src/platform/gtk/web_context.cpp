@@ -169,8 +169,10 @@ void WebContext::seite_anfragen(WebKitURISchemeRequest* request, gpointer data)
     }
     std::string const pfad = webkit_uri_scheme_request_get_path(request);
     auto bereich = range_von(request);
+    // NB: WebKit hands a custom scheme's bytes to the page as they are and ignores a Content-Encoding (WebKitGTK
+    // 2.50: a script sent as "br" does not run), so this transport sends the files themselves, decompressed here.
     beantworten(self->pool_, request, [pfad, bereich, seiten = self->options_.seiten]() -> std::optional<Antwort> {
-        auto seite = assets::resolve_page(pfad, seiten);
+        auto seite = assets::resolve_page(pfad, seiten, assets::TakesBrotli::No);
         if (!seite)
             return std::nullopt;
         return als_antwort(

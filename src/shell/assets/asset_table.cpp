@@ -66,6 +66,15 @@ std::optional<std::string> get(std::string_view path)
     return std::string(it->second.bytes);
 }
 
+std::optional<StoredAsset> stored(std::string_view path)
+{
+    auto const& values = table().values;
+    auto it = values.find(asset_key(path));
+    if (it == values.end())
+        return std::nullopt;
+    return StoredAsset { it->second.bytes, it->second.brotli };
+}
+
 std::vector<std::string_view> asset_keys()
 {
     auto const& keys = table().keys;

@@ -17,6 +17,14 @@ std::string asset_key(std::string_view path);
 // it byte for byte, or when its stream does not decompress.
 std::optional<std::string> get(std::string_view path);
 
+// The bytes as the table holds them at `path`: one Brotli stream of the file when `brotli`, the file itself
+// otherwise; none when no key equals it byte for byte.
+struct StoredAsset {
+    std::string_view bytes;
+    bool brotli = false;
+};
+std::optional<StoredAsset> stored(std::string_view path);
+
 // Every key of the table.
 std::vector<std::string_view> asset_keys();
 

@@ -10,7 +10,7 @@ import { useAppStore } from "../../store/appStore";
 import { figurePrompt } from "../chat/auftraege";
 import { applyPersona, tones } from "../chat/persona";
 import { fehlerText } from "../einstellungen/fehler";
-import { StudioPanel } from "../studio";
+import { aufAbruf, Nachgeladen } from "../../shared/aufAbruf";
 import { speakWithVoice } from "../stimme/sprechen";
 import { STIMM_WAHLEN, type Stimme } from "../stimme/stimmen";
 import { stimmLabel } from "../stimme/VoicePicker";
@@ -30,6 +30,8 @@ export interface OwnFigureEditorProps {
     onAbbrechen: () => void;
 }
 
+// NB: the Studio's screen comes only when it is opened here.
+const StudioPanel = aufAbruf(() => import("../studio/StudioPanel"), "StudioPanel");
 const STANDARD_FARBE = "#7fb7ff";
 const BILD_FILTER = { name: "Bilder", extensions: ["png", "jpg", "jpeg", "webp"] };
 const STUDIO_NOTIZ =
@@ -399,7 +401,9 @@ export function OwnFigureEditor({ figurId, onFertig, onAbbrechen }: OwnFigureEdi
                     {studio && !studioBereit && <p className="zeilen-hinweis">{STUDIO_NOTIZ}</p>}
                     {!studioBereit && studioOffen && (
                         <div className="ef-studio">
-                            <StudioPanel />
+                            <Nachgeladen>
+                                <StudioPanel />
+                            </Nachgeladen>
                         </div>
                     )}
                     {frei.studio && !frei.bereit && (

@@ -8,8 +8,6 @@ import type { Panel } from "../../store/panel";
 import { GRUPPEN, rahmenGruppe } from "./arten";
 import { EntfernenZeile } from "./Entfernen";
 import { PersonaPanel } from "./PersonaPanel";
-import { StudioPanel } from "../studio/StudioPanel";
-import { TonModelle } from "../studio/TonModelle";
 import { ProfilePanel } from "./Profile";
 import { Verschluesselung } from "./Verschluesselung";
 import { VoiceSetupStep } from "../stimme/VoiceSetupStep";
@@ -35,6 +33,11 @@ import {
     VorneZeile,
     Zeile,
 } from "./Zeilen";
+import { aufAbruf, Nachgeladen } from "../../shared/aufAbruf";
+
+// The Studio's screens come when their group is first opened.
+const StudioPanel = aufAbruf(() => import("../studio/StudioPanel"), "StudioPanel");
+const TonModelle = aufAbruf(() => import("../studio/TonModelle"), "TonModelle");
 
 export function GruppenInhalt({ nr }: { nr: number }) {
     const t = useTranslate();
@@ -47,11 +50,17 @@ export function GruppenInhalt({ nr }: { nr: number }) {
                     <Modellverwaltung />
                     <VoiceSetupStep schritt={2} />
                     <ListenSetupStep schritt={3} />
-                    <TonModelle schritt={4} />
+                    <Nachgeladen>
+                        <TonModelle schritt={4} />
+                    </Nachgeladen>
                 </>
             );
         case 2:
-            return <StudioPanel />;
+            return (
+                <Nachgeladen>
+                    <StudioPanel />
+                </Nachgeladen>
+            );
         case 3:
             return (
                 <>

@@ -49,10 +49,13 @@ import { dioramenHoeren } from "../galerie/dioramen";
 import { PictureViewer } from "../galerie/PictureViewer";
 import { Kontrollreihe } from "../steuerung/Kontrollreihe";
 import { aktionsHandler } from "../figur/aktionen";
-import { Welt } from "../welt/Welt";
 import { ablageHoeren } from "../welt/ablageSeite";
 import { besuchBeginnSichern, besucheMerken } from "../welt/besuch";
 import { bilderStarten, chatPinsel } from "../galerie/starter";
+import { aufAbruf, Nachgeladen } from "../../shared/aufAbruf";
+
+// The world view comes when it is first shown.
+const Welt = aufAbruf(() => import("../welt/Welt"), "Welt");
 
 let timerLaufen = false;
 
@@ -302,6 +305,12 @@ export function App() {
     useSeitenEffekte();
     const view = useAppStore((s) => s.view);
     if (view === "onboarding") return <Einfuehrung onFinish={abschliessen} />;
-    if (view === "board") return <Welt chat={weltChat} onFrage={(text) => chatSenden(text)} onBildschirm={() => blickSchauen()} />;
+    if (view === "board") {
+        return (
+            <Nachgeladen>
+                <Welt chat={weltChat} onFrage={(text) => chatSenden(text)} onBildschirm={() => blickSchauen()} />
+            </Nachgeladen>
+        );
+    }
     return <Taenzer />;
 }

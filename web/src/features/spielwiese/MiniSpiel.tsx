@@ -4,6 +4,8 @@ import { useEffect, useRef, useState } from "react";
 import { lichtRuhig } from "../../shared/ruhig";
 import { useAppStore } from "../../store/appStore";
 import { eintrag, MINI_SPIELE } from "./eintraege";
+import "./zweiD";
+import "./spielwiese.css";
 import { engineOptionen, spielTaste } from "./optionen";
 import { PILOTEN } from "./passage/regeln";
 import type { Abschnitt, SpielEngine } from "./vertrag";

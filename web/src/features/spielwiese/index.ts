@@ -1,23 +1,9 @@
-// The Spielwiese's wiring: the 2D games' engines into the entries table and the small game into the
-// progress box. Imported once by the page.
+// The Spielwiese's wiring: its overlay and the small game in the progress box, both loaded on demand (the
+// games' engines come with them). Imported once by the page.
 import { spielwieseEintragen } from "../studio/GenFortschritt";
-import { erzeugerEintragen } from "./eintraege";
-import { erzeugeApportiert } from "./apportiert/spiel";
-import { erzeugePassage } from "./passage/spiel";
-import { erzeugeWurmloch } from "./wurmloch/spiel";
-import { MiniSpiel } from "./MiniSpiel";
-import "../inselkarte";
-import "../ordnerinseln";
-import { erzeugeOmni, erzeugeVerstecken } from "../hof/omniHof";
-import { laborEintragen } from "../labor";
+import { aufAbruf } from "../../shared/aufAbruf";
 
-erzeugerEintragen("wurmloch", erzeugeWurmloch);
-erzeugerEintragen("apportiert", erzeugeApportiert);
-erzeugerEintragen("passage", erzeugePassage);
-erzeugerEintragen("verstecken", erzeugeVerstecken);
-erzeugerEintragen("omni", erzeugeOmni);
-laborEintragen();
-spielwieseEintragen(MiniSpiel);
+spielwieseEintragen(aufAbruf(() => import("./MiniSpiel"), "MiniSpiel"));
 
 export { SpielwieseHost } from "./SpielwieseHost";
 export { oeffneSpielwiese, spielwieseUmschalten } from "./insel";

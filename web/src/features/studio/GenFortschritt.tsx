@@ -7,6 +7,7 @@ import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { LaufAnzeige } from "./LaufAnzeige";
 import { laufZustand } from "./laufZustand";
+import { Nachgeladen } from "../../shared/aufAbruf";
 import "./studio.css";
 
 let spielwiese: ComponentType | null = null;
@@ -45,7 +46,11 @@ export function GenFortschritt() {
                     <button aria-pressed={spielen} onClick={() => setSpielen(!spielen)}>
                         {t("studio.nebenbeiSpielen")}
                     </button>
-                    {spielen && <Spiel />}
+                    {spielen && (
+                        <Nachgeladen>
+                            <Spiel />
+                        </Nachgeladen>
+                    )}
                 </>
             )}
         </div>

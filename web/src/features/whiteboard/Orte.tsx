@@ -2,8 +2,11 @@
 // button, the panel while open and the read-only miniature while closed.
 import { useEffect, useState, type CSSProperties } from "react";
 import { useTranslate } from "../../shared/texte/useTranslate";
+import { aufAbruf, Nachgeladen } from "../../shared/aufAbruf";
 import { useAppStore } from "../../store/appStore";
-import { Whiteboard } from "./Whiteboard";
+
+// NB: the board itself comes when it is first shown; these places are cheap and stay with the page.
+const Whiteboard = aufAbruf(() => import("./Whiteboard"), "Whiteboard");
 
 const RAND = 12;
 // The control row lies along the top of the window; the sheet starts below it.
@@ -51,7 +54,9 @@ export function WhiteboardBlatt() {
     }, []);
     return (
         <div className="wb-blatt" data-fangen="" style={blattLage(chat, fenster, seite)}>
-            <Whiteboard mode="focus" />
+            <Nachgeladen>
+                <Whiteboard mode="focus" />
+            </Nachgeladen>
         </div>
     );
 }
@@ -79,13 +84,17 @@ export function WeltWhiteboard() {
     if (offen) {
         return (
             <div className="wb-welt-panel">
-                <Whiteboard mode="focus" />
+                <Nachgeladen>
+                    <Whiteboard mode="focus" />
+                </Nachgeladen>
             </div>
         );
     }
     return etwas ? (
         <div className="wb-umgebung">
-            <Whiteboard mode="ambient" />
+            <Nachgeladen>
+                <Whiteboard mode="ambient" />
+            </Nachgeladen>
         </div>
     ) : null;
 }
