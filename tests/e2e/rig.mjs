@@ -394,7 +394,11 @@ export async function lageFehler(page, { modal = null, leinwand = [], ohne = [] 
                 if (!teil) continue;
                 texte.push({ text: n.textContent.trim().replace(/\s+/g, " ").slice(0, 30), el, flaeche: flaeche(el), ...teil });
             }
-            for (const e of leinwand) texte.push({ text: e.text, el: null, flaeche: null, left: e.x, top: e.y, right: e.x + e.w, bottom: e.y + e.h });
+            // A label drawn in a canvas counts where the canvas shows at its middle, not under a card over it.
+            for (const e of leinwand) {
+                if (document.elementFromPoint(e.x + e.w / 2, e.y + e.h / 2)?.tagName !== "CANVAS") continue;
+                texte.push({ text: e.text, el: null, flaeche: null, left: e.x, top: e.y, right: e.x + e.w, bottom: e.y + e.h });
+            }
             for (let i = 0; i < texte.length; i++) {
                 for (let j = i + 1; j < texte.length; j++) {
                     const a = texte[i];
@@ -469,7 +473,7 @@ export async function erststartPerKlick(page, name = "Testperson") {
  * On these only, faults of exactly that kind are waived. The bubble's own placement fix (its default place and
  * size at each window size) removes them, and this list goes with it.
  */
-export const blaseAusstehend = new Set(["hauptansicht", "einstellungen-ring", "whiteboard-blatt", "welt-erstbesuch", "welt-ohne-galerie", "welt-whiteboard"]);
+export const blaseAusstehend = new Set(["hauptansicht", "einstellungen-ring", "whiteboard-blatt", "welt-erstbesuch", "welt-ohne-galerie", "welt-whiteboard", "welt-sternenstaub"]);
 
 /**
  * The faults of `fehler` (from `lageUeberall`) less those on the screens of `blaseAusstehend` where the chat

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { startFakeOllama } from "../fake_ollama.mjs";
-import { erststartPerKlick, lageUeberall, oberflaecheOeffnen, ohneBlase, testAction } from "../rig.mjs";
+import { absenden, erststartPerKlick, lageUeberall, oberflaecheOeffnen, ohneBlase, testAction, warteBis } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -99,5 +99,33 @@ describe("the layout of the full-screen world at every window size", () => {
 
         assert.deepEqual(ohneBlase(fehler.splice(0)), []);
         assert.deepEqual(pageErrors, []);
+    });
+
+    it("the star dust's picture stays clear of the figure", async (t) => {
+        t.after(() => fehler.length && console.log(fehler.join("\n")));
+        // Star dust as the world's background, chosen in the settings' figure group.
+        await galerie(false);
+        if ((await knoten("n-set-g3").count()) === 0) await knoten("n-einstellungen").click();
+        await knoten("n-set-g3").click();
+        await page.locator(".panel-host").getByRole("button", { name: "Sternenstaub", exact: true }).click();
+        await page.locator(".panel-host").getByRole("button", { name: "Schließen" }).click();
+        await page.locator(".sternenstaub-hintergrund").waitFor();
+        const staub = page.locator(".sternenstaub-hintergrund");
+        let n = 0;
+        // A word of the conversation that names a picture: the dust gathers into it, once at every size.
+        const bild = async () => {
+            await warteBis(() => staub.evaluate((c) => !c.dataset.bild), "the star dust without a picture");
+            await page.locator("main.welt .chat-blase textarea").fill(`Ein Herz, Nummer ${++n}`);
+            await absenden(page.locator("main.welt .chat-blase textarea"));
+            await warteBis(() => staub.evaluate((c) => c.dataset.bild === "herz"), "the star dust's heart");
+            const [rahmen, leinwand, figur] = await Promise.all([staub.evaluate((c) => JSON.parse(c.dataset.bildRahmen)), staub.boundingBox(), page.locator("main.welt .welt-figur").boundingBox()]);
+            const halb = 0.86 * rahmen.m;
+            const b = { x: leinwand.x + rahmen.x - halb, y: leinwand.y + rahmen.y - halb, w: 2 * halb, h: 2 * halb };
+            const w = Math.min(b.x + b.w, figur.x + figur.width) - Math.max(b.x, figur.x);
+            const h = Math.min(b.y + b.h, figur.y + figur.height) - Math.max(b.y, figur.y);
+            if (w > 0 && h > 0) fehler.push(`welt-sternenstaub @${await page.evaluate(() => `${innerWidth}×${innerHeight}`)}: the picture lies on the figure (${Math.round(w)}×${Math.round(h)} px)`);
+        };
+        fehler.push(...(await lageUeberall(page, out, "welt-sternenstaub", bild)));
+        assert.deepEqual(ohneBlase(fehler.splice(0)), []);
     });
 });
