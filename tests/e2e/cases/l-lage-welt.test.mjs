@@ -103,6 +103,10 @@ describe("the layout of the full-screen world at every window size", () => {
 
     it("the star dust's picture stays clear of the figure", async (t) => {
         t.after(() => fehler.length && console.log(fehler.join("\n")));
+        // The companion comes back to its place and the settings close, as the screen before left them open.
+        if (await page.locator(".panel-host").isVisible()) await page.locator(".panel-host").getByRole("button", { name: "Schließen" }).click();
+        if ((await page.locator(".welt-begleiter").count()) > 0) await page.locator(".kontroll-reihe .steuer-mitte").click();
+        await page.locator("main.welt .welt-figur").waitFor();
         // Star dust as the world's background, chosen in the settings' figure group.
         await galerie(false);
         if ((await knoten("n-set-g3").count()) === 0) await knoten("n-einstellungen").click();
