@@ -288,3 +288,205 @@ export const absenden = (feld, was = "the question sent") =>
         await feld.press("Enter");
         return false;
     }, was, { ms: 20_000, alle: 250 });
+
+// --- The layout check: what a person must reach can be reached, and no two labels lie on each other ----------
+
+/** What counts as a control a person must be able to hit. */
+const BEDIENELEMENTE =
+    "button, a[href], input:not([type=hidden]), select, textarea, [role=button], [role=tab], [role=link], [role=menuitem], [role=menuitemradio], [role=checkbox], [role=radio], [data-node-id]";
+/**
+ * Layers drawn for looks only (the glow, the world companion's layer): they take no pointer, so a hit test
+ * goes through them. For the check they take it, and a control they cover shows that they are drawn over it.
+ */
+const ZIERDE = [".plasma-hintergrund", ".welt-plasma", ".welt-begleiter-ebene", ".omni-funken"];
+
+/**
+ * Looks at what `page` shows now and answers every fault found: a visible control whose centre another element
+ * covers (`elementFromPoint` answers neither it nor its child), or two visible text labels that overlap by more
+ * than a tenth of the smaller one. With `modal` (a selector), only what lies inside the dialog it selects counts,
+ * since it covers the rest on purpose. `leinwand` gives label boxes a scene drew into a canvas (client pixels,
+ * {text, x, y, w, h}), checked against each other and against the page's labels. `ohne` (selectors) leaves out
+ * elements that may be covered by design. Each fault is a short sentence naming both parties.
+ */
+export async function lageFehler(page, { modal = null, leinwand = [], ohne = [] } = {}) {
+    return page.evaluate(
+        ([auswahl, zierde, modal, leinwand, ohne]) => {
+            const fehler = [];
+            const name = (el) => {
+                if (!el) return "nothing";
+                const text = (el.getAttribute("aria-label") || el.getAttribute("title") || el.textContent || el.getAttribute("placeholder") || "").trim().replace(/\s+/g, " ").slice(0, 40);
+                const klasse = typeof el.className === "string" ? el.className.trim().split(/\s+/).slice(0, 2).join(".") : "";
+                return `${el.tagName.toLowerCase()}${klasse ? "." + klasse : ""}${text ? ` "${text}"` : ""}`;
+            };
+            const W = innerWidth;
+            const H = innerHeight;
+            const bereich = modal ? document.querySelector(modal) : null;
+            const ausgelassen = (el) => ohne.some((s) => el.closest(s));
+            /** The part of `r` that its scrolling or clipping ancestors leave visible, or null. */
+            const sichtbarerTeil = (el, r) => {
+                let { left, top, right, bottom } = r;
+                // NB: from the element itself: a text cut short with an ellipsis ends at its own edge.
+                for (let p = el; p && p !== document.body; p = p.parentElement) {
+                    const s = getComputedStyle(p);
+                    if (s.overflowX !== "visible" || s.overflowY !== "visible") {
+                        const q = p.getBoundingClientRect();
+                        left = Math.max(left, q.left);
+                        top = Math.max(top, q.top);
+                        right = Math.min(right, q.right);
+                        bottom = Math.min(bottom, q.bottom);
+                    }
+                }
+                left = Math.max(left, 0);
+                top = Math.max(top, 0);
+                right = Math.min(right, W);
+                bottom = Math.min(bottom, H);
+                return right - left >= 2 && bottom - top >= 2 ? { left, top, right, bottom } : null;
+            };
+            // The surface an element lies on: the nearest fixed element, else the top element under the view.
+            const flaeche = (el) => {
+                for (let p = el; p && p !== document.body; p = p.parentElement) {
+                    if (getComputedStyle(p).position === "fixed") return p;
+                    if (p.parentElement?.matches("#root, .app, main.welt")) return p;
+                }
+                return document.body;
+            };
+            const kurz = (el) => name(el).split(" ")[0];
+            const sichtbar = (el) => el.checkVisibility({ opacityProperty: true, visibilityProperty: true }) && Number(getComputedStyle(el).opacity) > 0.05;
+            const alt = zierde.flatMap((s) => [...document.querySelectorAll(s)]).map((el) => [el, el.style.pointerEvents]);
+            for (const [el] of alt) el.style.pointerEvents = "auto";
+            try {
+                for (const el of document.querySelectorAll(auswahl)) {
+                    if (bereich && !bereich.contains(el)) continue;
+                    if (ausgelassen(el) || !sichtbar(el) || getComputedStyle(el).pointerEvents === "none") continue;
+                    // A control inside another control is reached through the outer one.
+                    if (el.parentElement?.closest(auswahl)) continue;
+                    const r = el.getBoundingClientRect();
+                    if (r.width < 2 || r.height < 2) continue;
+                    const teil = sichtbarerTeil(el, r);
+                    // Scrolled out of its list or outside the window: a person scrolls to it first.
+                    if (!teil) continue;
+                    const x = (r.left + r.right) / 2;
+                    const y = (r.top + r.bottom) / 2;
+                    if (x < teil.left || x > teil.right || y < teil.top || y > teil.bottom) continue;
+                    const hit = document.elementFromPoint(x, y);
+                    if (hit && (hit === el || el.contains(hit))) continue;
+                    // A label that holds its input is clicked for it.
+                    if (hit && el.labels && [...el.labels].some((l) => l.contains(hit))) continue;
+                    const oben = hit && flaeche(hit);
+                    fehler.push(`${name(el)} (on ${kurz(flaeche(el))}) at ${Math.round(x)},${Math.round(y)} is covered by ${name(hit)}${oben ? ` on ${kurz(oben)}` : ""}`);
+                }
+            } finally {
+                for (const [el, pe] of alt) el.style.pointerEvents = pe;
+            }
+
+            const texte = [];
+            const gang = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+            for (let n = gang.nextNode(); n; n = gang.nextNode()) {
+                if (!n.textContent.trim()) continue;
+                const el = n.parentElement;
+                if (!el || el.closest("script, style, title, option, [aria-hidden=true]") || (bereich && !bereich.contains(el))) continue;
+                if (ausgelassen(el) || !sichtbar(el)) continue;
+                const bereichText = document.createRange();
+                bereichText.selectNodeContents(n);
+                const r = bereichText.getBoundingClientRect();
+                if (r.width < 2 || r.height < 2) continue;
+                const teil = sichtbarerTeil(el, r);
+                if (!teil) continue;
+                texte.push({ text: n.textContent.trim().replace(/\s+/g, " ").slice(0, 30), el, flaeche: flaeche(el), ...teil });
+            }
+            // A label drawn in a canvas counts where the canvas shows at its middle, not under a card over it.
+            for (const e of leinwand) {
+                if (document.elementFromPoint(e.x + e.w / 2, e.y + e.h / 2)?.tagName !== "CANVAS") continue;
+                texte.push({ text: e.text, el: null, flaeche: null, left: e.x, top: e.y, right: e.x + e.w, bottom: e.y + e.h });
+            }
+            for (let i = 0; i < texte.length; i++) {
+                for (let j = i + 1; j < texte.length; j++) {
+                    const a = texte[i];
+                    const b = texte[j];
+                    const w = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+                    const h = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+                    if (w <= 0 || h <= 0) continue;
+                    const kleiner = Math.min((a.right - a.left) * (a.bottom - a.top), (b.right - b.left) * (b.bottom - b.top));
+                    if (w * h <= kleiner / 10) continue;
+                    // One text inside the other's element (a badge on its button) is the design's own.
+                    if (a.el && b.el && (a.el.contains(b.el) || b.el.contains(a.el))) continue;
+                    // On two surfaces, the one on top covers the other's text there: that is a panel over the page.
+                    if (a.flaeche && b.flaeche && a.flaeche !== b.flaeche) {
+                        const hit = document.elementFromPoint(Math.max(a.left, b.left) + w / 2, Math.max(a.top, b.top) + h / 2);
+                        if (hit && (a.flaeche.contains(hit) || b.flaeche.contains(hit))) continue;
+                    }
+                    const wo = (t) => (t.flaeche ? ` (on ${kurz(t.flaeche)})` : " (in a canvas)");
+                    fehler.push(`the labels "${a.text}"${wo(a)} and "${b.text}"${wo(b)} overlap (${Math.round(w)}×${Math.round(h)} px)`);
+                }
+            }
+            return fehler;
+        },
+        [BEDIENELEMENTE, ZIERDE, modal, leinwand, ohne],
+    );
+}
+
+/** The window sizes every screen is checked at. */
+export const FENSTERGROESSEN = [
+    { width: 1024, height: 700 },
+    { width: 1440, height: 900 },
+    { width: 1920, height: 1080 },
+];
+
+/**
+ * Checks one screen at every window size: sets the size, lets `oeffnen(groesse)` open the screen (by clicks;
+ * it finds it open already where resizing kept it), waits until the page is at rest, keeps a screenshot
+ * "lage-<name>-<w>x<h>.png" in `out` and answers the faults `lageFehler` finds there, each prefixed with the
+ * screen and the size. `optionen` are `lageFehler`'s, and `leinwand()` answers a scene's label boxes then.
+ */
+export async function lageUeberall(page, out, name, oeffnen, { leinwand = async () => [], ...optionen } = {}) {
+    const fehler = [];
+    for (const groesse of FENSTERGROESSEN) {
+        await page.setViewportSize(groesse);
+        await groesseGemeldet(page.locator("body"));
+        await oeffnen(groesse);
+        await bilder(page, 3);
+        await ruhigBis(page, [], `${name} at rest`).catch(() => {});
+        await page.screenshot({ path: join(out, `lage-${name}-${groesse.width}x${groesse.height}.png`) });
+        const gefunden = await lageFehler(page, { ...optionen, leinwand: await leinwand() });
+        fehler.push(...gefunden.map((f) => `${name} @${groesse.width}×${groesse.height}: ${f}`));
+    }
+    return fehler;
+}
+
+/**
+ * The first start done by clicks on a fresh data folder, the quick way: agree to the terms at their end, wake
+ * Quonda, give a name and go; answers once the main view stands. The case has set its fake Ollama's address.
+ */
+export async function erststartPerKlick(page, name = "Testperson") {
+    const zustimmung = page.locator(".onboarding .zustimmung");
+    await zustimmung.getByRole("heading", { name: "Bevor es losgeht" }).waitFor({ timeout: 15_000 });
+    await page.locator(".onboarding .zustimmung-text").evaluate((el) => el.scrollTo({ top: el.scrollHeight }));
+    await zustimmung.getByRole("button", { name: "Zustimmen" }).click();
+    await page.getByRole("button", { name: "Quonda wecken" }).click();
+    await page.getByPlaceholder("Dein Name").fill(name);
+    await page.getByRole("button", { name: "Los geht's" }).click();
+    await page.locator(".app").waitFor({ timeout: 20_000 });
+}
+
+/**
+ * The sweep's screens where the chat bubble's default place still lies on navigation nodes or the whiteboard.
+ * On these only, faults of exactly that kind are waived. The bubble's own placement fix (its default place and
+ * size at each window size) removes them, and this list goes with it.
+ */
+export const blaseAusstehend = new Set(["hauptansicht", "einstellungen-ring", "whiteboard-blatt", "welt-erstbesuch", "welt-ohne-galerie", "welt-whiteboard", "welt-sternenstaub"]);
+
+/**
+ * The faults of `fehler` (from `lageUeberall`) less those on the screens of `blaseAusstehend` where the chat
+ * bubble alone lies on the navigation or the whiteboard.
+ */
+export function ohneBlase(fehler, ausstehend = blaseAusstehend) {
+    const blase = /on div\.chat-blase/;
+    const darunter = /on div\.(navigation|orbit|milchstrasse|wb-)|data-node-id|orbit-node/;
+    return fehler.filter((f) => {
+        if (!ausstehend.has(f.split(" @")[0])) return true;
+        const [vorne, hinten] = f.split(" is covered by ");
+        if (hinten) return !(blase.test(hinten) && darunter.test(vorne));
+        const etiketten = /the labels .*\(on (\S+)\) and .*\(on (\S+)\) overlap/.exec(f);
+        return !(etiketten && [etiketten[1], etiketten[2]].some((x) => /chat-blase/.test(x)) && [etiketten[1], etiketten[2]].some((x) => /navigation|orbit|wb-/.test(x)));
+    });
+}

@@ -282,7 +282,7 @@ describe("the whiteboard", () => {
             }, png.toString("base64"));
         };
         await page.mouse.move(10, 10);
-        const nah = await punkt(26 * 17, 26 * 29);
+        const nah = await punkt(26 * 17, 26 * 21);
         for (let i = 0; i < 5; i++) await page.keyboard.press("-");
         await page.waitForFunction(() => Number(document.querySelector(".wb-blatt .wb-flaeche").dataset.scale) < 0.3);
         await ruhigBis(page);

@@ -130,8 +130,9 @@ describe("the full-screen world", () => {
         await page.locator(".board-titlebar").click({ position: { x: 300, y: 10 } });
         for (let i = 0; i < 18; i++) await page.keyboard.press("d");
         await page.waitForFunction(() => document.querySelector(".welt-figur")?.dataset.geparkt === "1");
-        // Half the width less 90 is the bound: 735.5 in this window.
-        assert.deepEqual(await versatz(), { x: 735.5, y: 0 });
+        // Half the stage's width less 90 is the bound; the gallery, open as on every first visit, keeps 468 px
+        // of the right edge: (1651 − 468) / 2 − 90 = 501.5 in this window.
+        assert.deepEqual(await versatz(), { x: 501.5, y: 0 });
         await ruhigBis(page);
         await bild("welt-geparkt.png");
         const b = await figur.boundingBox();
@@ -141,7 +142,7 @@ describe("the full-screen world", () => {
         await page.mouse.move(b.x + b.width / 2 - 700, b.y + b.height / 2 - 40, { steps: 6 });
         await page.mouse.up();
         const o = await versatz();
-        assert.ok(Math.abs(o.x - 35.5) < 1 && Math.abs(o.y + 40) < 1, JSON.stringify(o));
+        assert.ok(Math.abs(o.x + 198.5) < 1 && Math.abs(o.y + 40) < 1, JSON.stringify(o));
         assert.equal(await figur.getAttribute("data-geparkt"), "0");
     });
 

@@ -239,13 +239,14 @@ export function SchrittSinne({
     const staub = useAppStore((s) => s.sternenstaubAn);
     const setStaub = useAppStore((s) => s.setSternenstaubAn);
     const umriss = ownFigure(a.companion);
+    const [normal, setNormal] = useState(false);
     return (
         <section className="ob-schritt sinne">
             <h1>{t("ob.senses", { name })}</h1>
             <p className="ob-unter">{t("ob.sensesSub", { name })}</p>
             <div className="ob-abschnitt">
                 <h2>Sprechen</h2>
-                <MotorUndModelle onWeiter={weiter} />
+                <MotorUndModelle onNormal={setNormal} />
             </div>
             <div className="ob-abschnitt">
                 <h2>Stimme</h2>
@@ -294,6 +295,9 @@ export function SchrittSinne({
             </div>
             <div className="ob-fuss">
                 <button onClick={zurueck}>{t("common.back")}</button>
+                <button className="haupt" onClick={weiter}>
+                    {normal ? t("ob.contNormal") : t("ob.contDemo")}
+                </button>
             </div>
         </section>
     );

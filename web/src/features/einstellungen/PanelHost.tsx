@@ -70,8 +70,10 @@ function gezeigt(panel: Panel, nodes: { id: string; type: string }[]): boolean {
     return ["fav", "add", "info", "quonda", "chronicle", "context", "avatar"].includes(panel.kind);
 }
 
+/** The page; in the world its title bar takes the top edge, and a panel never slides under it. */
 function seite() {
-    return { breite: window.innerWidth, hoehe: window.innerHeight };
+    const titel = document.querySelector(".board-titlebar")?.getBoundingClientRect().bottom ?? 0;
+    return { breite: window.innerWidth, hoehe: window.innerHeight, oben: Math.max(0, titel) };
 }
 
 export function PanelHost() {

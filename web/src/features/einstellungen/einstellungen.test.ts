@@ -48,6 +48,12 @@ describe("panel position", () => {
         expect(lageKlemmen(weit, { halb: { a: 330, b: 250 }, seite: { breite: 600, hoehe: 900 } }).x).toBe(0);
     });
 
+    it("a bar at the page's top keeps the panel below it, a taller panel included", () => {
+        const seite = { breite: 1024, hoehe: 700, oben: 38 };
+        expect(lageKlemmen({ x: 0, y: -400 }, { halb: { a: 300, b: 200 }, seite }).y).toBe(-(0.45 * 700 - 200 - 8 - 38));
+        expect(lageKlemmen({ x: 0, y: 0 }, { halb: { a: 300, b: 340 }, seite }).y).toBe(-(0.45 * 700 - 340 - 8 - 38));
+    });
+
     it("a panel taller than the page keeps its top in view", () => {
         const lage = lageKlemmen({ x: 0, y: 300 }, { halb: { a: 200, b: 500 }, seite: { breite: 1000, hoehe: 600 } });
         expect(lage.y).toBe(-(0.45 * 600 - 500 - 8));

@@ -53,7 +53,8 @@ export function gespeicherteLage(text: string | null): Lage {
 export interface Masse {
     /** The panel's half width and half height, null while it was never measured. */
     halb: { a: number; b: number } | null;
-    seite: { breite: number; hoehe: number };
+    /** The page, and with `oben` the height its top edge keeps for a bar of its own (the world's title bar). */
+    seite: { breite: number; hoehe: number; oben?: number };
 }
 
 function klemme(wert: number, min: number, max: number): number {
@@ -64,13 +65,14 @@ function klemme(wert: number, min: number, max: number): number {
 
 /**
  * The offset kept inside the page. The panel's centre sits at half the page's width and 45 % of its
- * height, so it may move ±(W/2 − a − 8) sideways and −(0.45·H − b − 8) … (0.55·H − b − 8) up and down.
+ * height, so it may move ±(W/2 − a − 8) sideways and −(0.45·H − b − 8) … (0.55·H − b − 8) up and down;
+ * a bar at the page's top (`oben`) moves the upper limit down by its height.
  */
 export function lageKlemmen(lage: Lage, { halb, seite }: Masse): Lage {
     const { a, b } = halb ?? HALB_STANDARD;
     const seitlich = Math.max(0, seite.breite / 2 - a - RAND);
     return {
         x: klemme(lage.x, -seitlich, seitlich),
-        y: klemme(lage.y, -(0.45 * seite.hoehe - b - RAND), 0.55 * seite.hoehe - b - RAND),
+        y: klemme(lage.y, -(0.45 * seite.hoehe - b - RAND - (seite.oben ?? 0)), 0.55 * seite.hoehe - b - RAND),
     };
 }

@@ -17,6 +17,7 @@ import { filtern, FILTER, zuBeschreiben, zusammenfuehren, type GalerieFilter } f
 import { GALERIE_EREIGNIS } from "./PictureViewer";
 import { PictureGrid } from "./PictureGrid";
 import { placeImagesOnBoard } from "./platzieren";
+import { galerieOben } from "./lage";
 import { aktuellerBereich } from "./wachsen";
 import "./galerie.css";
 
@@ -66,8 +67,55 @@ function useBeschreibungen(eintraege: AreaImage[], an: boolean, gesetzt: (id: st
     return stand;
 }
 
+/**
+ * In the world the gallery starts below the chat bubble where the bubble reaches into its column, and follows
+ * when the bubble or the window changes. The top is set on the element itself: nothing else renders for it.
+ */
+function useUnterDerBlase(panel: React.RefObject<HTMLElement>) {
+    const welt = useAppStore((s) => s.view === "board");
+    useEffect(() => {
+        const el = panel.current;
+        const main = el?.closest("main.welt");
+        if (!welt || !el || !main) return;
+        let chat: Element | null = null;
+        const groesse = new ResizeObserver(() => legen());
+        const stil = new MutationObserver(() => legen());
+        const legen = () => {
+            const jetzt = main.querySelector(".chat-blase:not(.eingebettet)");
+            if (jetzt !== chat) {
+                if (chat) groesse.unobserve(chat);
+                stil.disconnect();
+                stil.observe(main, { childList: true });
+                chat = jetzt;
+                if (chat) {
+                    groesse.observe(chat);
+                    stil.observe(chat, { attributes: true, attributeFilter: ["style", "class"] });
+                }
+            }
+            const g = el.getBoundingClientRect();
+            const c = chat?.getBoundingClientRect();
+            const oben = galerieOben({ x: g.x, y: standardOben, w: g.width, h: g.height }, c ? { x: c.x, y: c.y, w: c.width, h: c.height } : null, window.innerHeight);
+            const soll = oben === standardOben ? "" : `${oben}px`;
+            if (el.style.top !== soll) el.style.top = soll;
+        };
+        // NB: the usual top is read once, before any is set; the gallery's own width follows the window.
+        const standardOben = el.getBoundingClientRect().y;
+        groesse.observe(el);
+        legen();
+        window.addEventListener("resize", legen);
+        return () => {
+            window.removeEventListener("resize", legen);
+            groesse.disconnect();
+            stil.disconnect();
+            el.style.top = "";
+        };
+    }, [welt, panel]);
+}
+
 export function GalleryPanel({ onClose }: { onClose: () => void }) {
     const t = useTranslate();
+    const panelEl = useRef<HTMLElement>(null);
+    useUnterDerBlase(panelEl);
     const nodes = useAppStore((s) => s.orbitNodes);
     const areaImages = useAppStore((s) => s.areaImages);
     const videoZahl = useAppStore((s) => s.boardMedia.length + s.messages.filter((m) => m.videoPath).length);
@@ -158,7 +206,7 @@ export function GalleryPanel({ onClose }: { onClose: () => void }) {
     };
 
     return (
-        <section className={`galerie-panel${miniatur ? " mit-miniatur" : ""}`} aria-label={t("board.gallery")}>
+        <section ref={panelEl} className={`galerie-panel${miniatur ? " mit-miniatur" : ""}`} aria-label={t("board.gallery")}>
             <header className="galerie-kopf">
                 <h3>🖼️ {t("board.gallery")}</h3>
                 <div className="galerie-kopfknoepfe">

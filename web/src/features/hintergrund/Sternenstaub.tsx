@@ -8,9 +8,19 @@ import { css, figurFarbe } from "../../shared/figurFarben";
 import { symbolPunkte } from "../../shared/symbole/raster";
 import { useAppStore } from "../../store/appStore";
 import { BildFolge, ChatLeser } from "../kugel/bilder";
-import { BILD_MOTEN, Staub, staubLicht } from "./staub";
+import { BILD_MOTEN, bildRahmen, Staub, staubLicht } from "./staub";
 
 const MAX_VERHAELTNIS = 2;
+
+/** The box of the element `auswahl` selects, relative to the canvas, with its bottom edge; null without one. */
+function kastenAufLeinwand(c: HTMLCanvasElement, auswahl: string): { x: number; y: number; w: number; h: number; unten: number } | null {
+    const el = document.querySelector(auswahl);
+    if (!el) return null;
+    const r = el.getBoundingClientRect();
+    const l = c.getBoundingClientRect();
+    if (r.width <= 0 || r.height <= 0) return null;
+    return { x: r.left - l.left, y: r.top - l.top, w: r.width, h: r.height, unten: r.bottom - l.top };
+}
 
 export function SternenstaubHintergrund() {
     const ref = useRef<HTMLCanvasElement>(null);
@@ -79,12 +89,16 @@ export function SternenstaubHintergrund() {
             if (ereignis?.art === "zeigen") {
                 const punkte = symbolPunkte(ereignis.id, BILD_MOTEN);
                 if (punkte) {
-                    s.binden(punkte, W, H);
+                    // NB: the world's figure stands in front of the dust: the picture goes where it stays in view.
+                    const rahmen = bildRahmen(W, H, kastenAufLeinwand(c, ".welt .welt-figur"), kastenAufLeinwand(c, ".welt-werkzeuge")?.unten ?? 0);
+                    s.binden(punkte, W, H, rahmen);
                     c.dataset.bild = ereignis.id;
+                    c.dataset.bildRahmen = JSON.stringify({ x: Math.round(rahmen.x), y: Math.round(rahmen.y), m: Math.round(rahmen.m) });
                 } else folge.ueberspringen();
             } else if (ereignis?.art === "ende") {
                 s.loslassen();
                 delete c.dataset.bild;
+                delete c.dataset.bildRahmen;
             }
 
             ctx.clearRect(0, 0, W, H);

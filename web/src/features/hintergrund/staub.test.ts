@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { lcg } from "../../shared/symbole/punkte";
-import { BILD_MOTEN, bildZiel, MOTEN, Staub, staubLicht } from "./staub";
+import { BILD_MOTEN, bildRahmen, bildZiel, MOTEN, Staub, staubLicht } from "./staub";
 
 const W = 800;
 const H = 500;
@@ -13,6 +13,18 @@ describe("star dust motes", () => {
         const [x, y] = bildZiel(p[0]!, p[1]!, W, H);
         expect(x).toBeCloseTo(ziel[0]!, 9);
         expect(y).toBeCloseTo(ziel[1]!, 9);
+    });
+
+    it.each([
+        { what: "no figure: the usual place", figur: null, rahmen: { x: 400, y: 210, m: 170 } },
+        { what: "a figure beside the picture: the usual place", figur: { x: 640, y: 200, w: 120, h: 260 }, rahmen: { x: 400, y: 210, m: 170 } },
+        { what: "a figure under the picture: the room above it, smaller", figur: { x: 300, y: 300, w: 200, h: 180 }, rahmen: { x: 400, y: 162, m: (300 - 16 - 40) / 2 / 0.86 } },
+        { what: "too little room above the figure: the usual place", figur: { x: 300, y: 150, w: 200, h: 300 }, rahmen: { x: 400, y: 210, m: 170 } },
+    ])("put the picture clear of the figure: $what", ({ figur, rahmen }) => {
+        const r = bildRahmen(W, H, figur, 40);
+        expect(r.x).toBeCloseTo(rahmen.x, 9);
+        expect(r.y).toBeCloseTo(rahmen.y, 9);
+        expect(r.m).toBeCloseTo(rahmen.m, 9);
     });
 
     it("start spread over the canvas with slow velocities", () => {

@@ -9,10 +9,39 @@ export const RAND = 4;
 /** The light colour of the dust: the companion colour moved 72 % of the way to white. */
 export const staubLicht = (figur: string): Rgb => aufgehellt(figurFarbe(figur), 0.72);
 
-/** Where a picture point (px, py in −0.86 … 0.86) lies on a canvas of W × H. */
-export function bildZiel(px: number, py: number, W: number, H: number): [number, number] {
-    const m = 0.34 * Math.min(W, H);
-    return [0.5 * W + m * px, 0.42 * H + m * py];
+/** The picture's middle and scale on the canvas: a point (px, py) lies at (x + m · px, y + m · py). */
+export interface BildRahmen {
+    x: number;
+    y: number;
+    m: number;
+}
+
+/** The usual place: the upper middle of the canvas. */
+export const standardRahmen = (W: number, H: number): BildRahmen => ({ x: 0.5 * W, y: 0.42 * H, m: 0.34 * Math.min(W, H) });
+
+/** The picture points reach 0.86 of the scale from the middle. */
+const REICHWEITE = 0.86;
+/** The least scale worth a picture above the figure; below it the picture keeps its usual place. */
+const MINDEST_M = 70;
+
+/**
+ * Where the picture goes when the figure (its box `figur` on the canvas) would hide it: into the room above
+ * the figure, below the top strip `oben`, as large as fits and never larger than usual.
+ */
+export function bildRahmen(W: number, H: number, figur: { x: number; y: number; w: number; h: number } | null, oben = 0): BildRahmen {
+    const r = standardRahmen(W, H);
+    if (!figur) return r;
+    const halb = REICHWEITE * r.m;
+    const trifft = r.x + halb > figur.x && r.x - halb < figur.x + figur.w && r.y + halb > figur.y && r.y - halb < figur.y + figur.h;
+    if (!trifft) return r;
+    const raum = figur.y - 16 - oben;
+    const m = Math.min(r.m, raum / 2 / REICHWEITE);
+    return m < MINDEST_M ? r : { x: figur.x + figur.w / 2, y: oben + raum / 2, m };
+}
+
+/** Where a picture point (px, py in −0.86 … 0.86) lies on a canvas of W × H, in the frame `rahmen`. */
+export function bildZiel(px: number, py: number, W: number, H: number, rahmen: BildRahmen = standardRahmen(W, H)): [number, number] {
+    return [rahmen.x + rahmen.m * px, rahmen.y + rahmen.m * py];
 }
 
 export class Staub {
@@ -51,7 +80,7 @@ export class Staub {
     }
 
     /** Binds motes in a random order to the picture points (pairs in `punkte`); a picture is now shown. */
-    binden(punkte: Float32Array, W: number, H: number): void {
+    binden(punkte: Float32Array, W: number, H: number, rahmen: BildRahmen = standardRahmen(W, H)): void {
         const reihe = Array.from({ length: this.anzahl }, (_, i) => i);
         for (let i = reihe.length - 1; i > 0; i--) {
             const j = Math.floor(this.zufall() * (i + 1));
@@ -60,7 +89,7 @@ export class Staub {
         const n = Math.min(BILD_MOTEN, this.anzahl, punkte.length / 2);
         for (let k = 0; k < n; k++) {
             const i = reihe[k]!;
-            [this.tx[i], this.ty[i]] = bildZiel(punkte[2 * k]!, punkte[2 * k + 1]!, W, H);
+            [this.tx[i], this.ty[i]] = bildZiel(punkte[2 * k]!, punkte[2 * k + 1]!, W, H, rahmen);
             this.ziel[i] = 1;
         }
         this.bildZeigt = true;

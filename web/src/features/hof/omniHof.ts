@@ -3,6 +3,7 @@
 // "verstecken" the hide-and-seek rounds.
 import * as THREE from "three";
 import { RUHE_FPS, Wechsel } from "../../shared/bildtakt";
+import { etikettenLegen, type Etikett, type Kasten } from "../../shared/etiketten";
 import { LOKAL } from "../../shared/keys";
 import { protokoll } from "../../shared/protokoll/protokoll";
 import { ladeOmni, loadRobot, type Modell } from "../figuren3d/laden";
@@ -19,6 +20,17 @@ import { meterFuellung, meterWort, NAME, STARTPUNKT, VERSTECKE, versteckOrt, Ver
 import { videoSpieler } from "./video";
 import "./hof.css";
 import { bodenHoehe, einziehen, FLUG_RADIUS, GEH_RADIUS, gehHoehe, strahlBoden, tuer, welt } from "./welt";
+
+/** Where a sign may stand, in its own heights above its place: there, or once risen above a sign in the way. */
+const SCHILD_HOEHEN = [0, 1.25] as const;
+/** A sign on the screen as the reported state lists it. */
+interface Schildkasten {
+    text: string;
+    x: number;
+    y: number;
+    w: number;
+    h: number;
+}
 
 export type Modus = "frei" | "verstecken";
 
@@ -70,6 +82,7 @@ export class OmniHof implements SpielEngine {
     private readonly sonne: THREE.DirectionalLight;
     private readonly hof: HofSzene;
     private readonly orte: OrtTeile[];
+    private schildKaesten: Schildkasten[] = [];
     private readonly schicht: HTMLDivElement;
     private readonly el: Record<"oben" | "mitte" | "meter" | "dunkel" | "karte" | "rolle" | "ruf" | "fenster", HTMLElement>;
     private ziruFigur: ZiruFigur | null = null;
@@ -569,6 +582,49 @@ export class OmniHof implements SpielEngine {
         return best?.t ?? null;
     }
 
+    /**
+     * Signs that would lie on each other on the screen: the one under the pointer and the nearer ones first; a
+     * sign without room at its place rises by its own height, and one without room there is not drawn. The boxes
+     * of the signs shown go into the reported state.
+     */
+    private schilderLegen(): void {
+        const w = this.canvas.clientWidth || 1;
+        const h = this.canvas.clientHeight || 1;
+        const einheit = h / (2 * Math.tan(THREE.MathUtils.degToRad(this.kamera.fov) / 2));
+        const etiketten: Etikett[] = [];
+        const kasten = new Map<string, Kasten[]>();
+        for (const t of this.orte) {
+            if (!t.schild) continue;
+            const s = t.ort.schild;
+            const groesse = t.schild.scale.y;
+            const plaetze: Kasten[] = [];
+            for (const hoch of SCHILD_HOEHEN) {
+                const p = new THREE.Vector3(s.x, s.y + hoch * groesse, s.z);
+                const b = this.bildschirm(p);
+                const d = Math.max(0.1, this.kamera.position.distanceTo(p));
+                const hp = (groesse * einheit) / d;
+                plaetze.push(b.vorne ? { x: b.x - (hp * 4.57) / 2, y: b.y - hp / 2, w: hp * 4.57, h: hp } : { x: -1e6, y: -1e6, w: 0, h: 0 });
+            }
+            const sichtbar = t.schild.material.opacity > 0.2 && plaetze[0]!.w > 0 && plaetze[0]!.x < w && plaetze[0]!.y < h && plaetze[0]!.x + plaetze[0]!.w > 0 && plaetze[0]!.y + plaetze[0]!.h > 0;
+            if (!sichtbar) continue;
+            kasten.set(t.ort.id, plaetze);
+            const d = this.kamera.position.distanceTo(t.schild.position);
+            etiketten.push({ id: t.ort.id, prio: (this.schwebt === t ? 1e6 : 0) - d, plaetze });
+        }
+        const wahl = etikettenLegen(etiketten);
+        const gezeigt: Schildkasten[] = [];
+        for (const t of this.orte) {
+            if (!t.schild) continue;
+            const platz = wahl.get(t.ort.id);
+            const hoch = platz === null || platz === undefined ? 0 : SCHILD_HOEHEN[platz]!;
+            t.schild.position.y = t.ort.schild.y + hoch * t.schild.scale.y;
+            t.schild.visible = platz !== null;
+            const k = platz === null || platz === undefined ? null : kasten.get(t.ort.id)?.[platz];
+            if (k) gezeigt.push({ text: `${t.ort.symbol} ${t.ort.name}`, x: Math.round(k.x), y: Math.round(k.y), w: Math.round(k.w), h: Math.round(k.h) });
+        }
+        this.schildKaesten = gezeigt;
+    }
+
     private bildschirm(p: THREE.Vector3): { x: number; y: number; vorne: boolean } {
         const v = p.clone().project(this.kamera);
         return { x: ((v.x + 1) / 2) * (this.canvas.clientWidth || 1), y: ((1 - v.y) / 2) * (this.canvas.clientHeight || 1), vorne: v.z < 1 };
@@ -886,6 +942,7 @@ export class OmniHof implements SpielEngine {
             }
             if (t.halo) t.halo.scale.setScalar((hover ? 1.5 : 1) * (this.ruhig ? 1 : 1 + 0.08 * Math.sin(2.4 * this.zeit)));
         }
+        this.schilderLegen();
         this.funkenSchritt(dt);
         const ruhteVorher = this.kameraRuht;
         this.kameraSchritt(dt);
@@ -929,6 +986,8 @@ export class OmniHof implements SpielEngine {
             gewaehlt: this.gewaehlt?.id ?? null,
             phase: this.spiel?.phase ?? null,
             orte,
+            // The signs shown, as boxes in CSS pixels of the canvas.
+            etiketten: this.schildKaesten,
             // The hiding spots (all of them, not which are taken) where their ground lies on the screen.
             verstecke: this.spiel
                 ? VERSTECKE.map((v) => {

@@ -4,6 +4,7 @@
 // drawn only when the picture can change: every frame after input or a state change and while the camera or
 // the islands move under calm motion, the bobbing islands at the ambient rate, nothing otherwise. The canvas
 // counts its drawn frames in `data-bilder`.
+import { etikettenLegen, type Etikett, type Kasten } from "../../shared/etiketten";
 import * as THREE from "three";
 import { Bildtakt, RUHE_FPS, Sicht } from "../../shared/bildtakt";
 import { layoutArchipelago, type ArchipelagoLayout, type InselPlatz } from "../archipel/layout";
@@ -76,7 +77,21 @@ export interface KartenZustand {
     ruht: boolean;
     /** While at rest: a point of each island where a click reaches it, in CSS pixels of the canvas. */
     punkte: InselPunkt[] | null;
+    /** While at rest: the island names drawn, as boxes in CSS pixels of the canvas. */
+    etiketten: EtikettKasten[] | null;
 }
+
+/** One drawn name on the canvas. */
+export interface EtikettKasten {
+    text: string;
+    x: number;
+    y: number;
+    w: number;
+    h: number;
+}
+
+/** Where a name may stand, in its own heights above its usual place: there, or risen above a name in the way. */
+const ETIKETT_HOEHEN = [0, 1.2] as const;
 
 /** Where an island lies on the screen: `sichtbar` when the point is on the canvas and a click there hits it. */
 export interface InselPunkt {
@@ -252,6 +267,8 @@ export class InselKarte implements SpielEngine {
     private takt!: Bildtakt;
     private gezeichneteWerte: number[] = [];
     private punkte: InselPunkt[] | null = null;
+    /** The island names drawn, where they lie on the canvas (CSS pixels). */
+    private etikettKaesten: EtikettKasten[] = [];
     private anflugDauer: number | null = null;
 
     // Input.
@@ -623,6 +640,7 @@ export class InselKarte implements SpielEngine {
             monitor: this.monitorZone,
             ruht: this.ruhe.ruht,
             punkte: this.ruhe.ruht ? this.punkte : null,
+            etiketten: this.ruhe.ruht ? this.etikettKaesten : null,
         };
     }
 
@@ -660,6 +678,45 @@ export class InselKarte implements SpielEngine {
             punkte.push({ id: i.knoten.id, label: i.knoten.label, x: Math.round(gefunden?.x ?? m.x), y: Math.round(gefunden?.y ?? m.y), sichtbar: gefunden !== null });
         }
         return punkte;
+    }
+
+    /**
+     * Island names that would lie on each other on the screen: the island under the pointer, searched, open or
+     * visited first, then the top ring, then the nearer ones; a name without room rises by its own height over
+     * its island, and one without room there is not drawn. The boxes shown go into the reported state at rest.
+     */
+    private etikettenLegen(): void {
+        const etiketten: Etikett[] = [];
+        const plaetze = new Map<string, Kasten[]>();
+        const p = new THREE.Vector3();
+        for (const i of this.inseln) {
+            if (!i.etikett.visible) continue;
+            const id = i.knoten.id;
+            // NB: each frame's island step has just put the name at its usual place.
+            const basis = i.etikett.position.y;
+            const kaesten = ETIKETT_HOEHEN.map((hoch) => {
+                p.set(i.etikett.position.x, basis + hoch * i.etikett.scale.y, i.etikett.position.z);
+                const m = this.projiziere(p);
+                const r = this.projiziere(p.clone().add(new THREE.Vector3(i.etikett.scale.x / 2, i.etikett.scale.y / 2, 0).applyQuaternion(this.kamera.quaternion)));
+                const hw = Math.abs(r.x - m.x);
+                const hh = Math.abs(r.y - m.y);
+                return { x: m.x - hw, y: m.y - hh, w: 2 * hw, h: 2 * hh };
+            });
+            plaetze.set(id, kaesten);
+            const besonders = id === this.schwebend || id === this.suchZiel || i.treffer || id === this.offen || id === this.besuch?.id;
+            etiketten.push({ id, prio: (besonders ? 1e6 : 0) + (i.platz.tiefe === 0 ? 1e4 : 0) - this.kamera.position.distanceTo(i.halter.position), plaetze: kaesten });
+        }
+        const wahl = etikettenLegen(etiketten);
+        const gezeigt: EtikettKasten[] = [];
+        for (const i of this.inseln) {
+            const platz = wahl.get(i.knoten.id);
+            if (platz === undefined) continue;
+            if (platz !== null) i.etikett.position.y += ETIKETT_HOEHEN[platz]! * i.etikett.scale.y;
+            i.etikett.visible = platz !== null;
+            const k = platz === null ? null : plaetze.get(i.knoten.id)?.[platz];
+            if (k) gezeigt.push({ text: i.knoten.label, x: Math.round(k.x), y: Math.round(k.y), w: Math.round(k.w), h: Math.round(k.h) });
+        }
+        this.etikettKaesten = gezeigt;
     }
 
     /** Once per frame: reports the camera coming to rest (with the islands' points) or starting to move. */
@@ -1968,6 +2025,7 @@ export class InselKarte implements SpielEngine {
         this.karten.update(this.kamera, t, still);
         this.leinwaende.update(this.kamera, dt, this.ziel);
         for (const i of this.inseln) this.inselSchritt(i, t, dt, still);
+        this.etikettenLegen();
         if (this.offen !== null) this.rechteckMelden(this.offen);
         this.ruheMelden();
     }

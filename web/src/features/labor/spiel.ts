@@ -397,6 +397,8 @@ export class LaborSpiel implements SpielEngine {
         this.kamera.updateProjectionMatrix();
         this.schicht.style.top = `${this.canvas.offsetTop}px`;
         this.schicht.style.height = `${h}px`;
+        // The start card keeps below the overlay's top row, which starts where the canvas does.
+        (this.schicht.closest(".spiel-rahmen") as HTMLElement | null)?.style.setProperty("--labor-oben", `${this.canvas.offsetTop}px`);
     }
 
     setzeRuhig(ruhig: boolean): void {

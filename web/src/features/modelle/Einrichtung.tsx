@@ -58,8 +58,11 @@ interface Wahl {
     standard: string | null;
 }
 
-/** The senses step's engine and models; `onWeiter` is the step's continue button. */
-export function MotorUndModelle({ onWeiter }: { onWeiter: () => void }) {
+/**
+ * The senses step's engine and models. `onNormal` hears whether a default model is installed, which names the
+ * step's continue button in its footer (a normal start or the demo).
+ */
+export function MotorUndModelle({ onNormal }: { onNormal: (normal: boolean) => void }) {
     const t = useTranslate();
     const ram = useRam();
     const setProviderStatus = useAppStore((s) => s.setProviderStatus);
@@ -153,6 +156,7 @@ export function MotorUndModelle({ onWeiter }: { onWeiter: () => void }) {
     const empfohlen = recommendBrain(ram);
     const fehlend = chatModelCatalogue.filter((e) => !installiert.includes(e.id));
     const normal = w.standard !== null && installiert.includes(w.standard);
+    useEffect(() => onNormal(normal), [normal, onNormal]);
 
     return (
         <div className="motor-und-modelle">
@@ -234,9 +238,6 @@ export function MotorUndModelle({ onWeiter }: { onWeiter: () => void }) {
                     )}
                 </>
             )}
-            <button className="weiter" onClick={onWeiter}>
-                {normal ? t("ob.contNormal") : t("ob.contDemo")}
-            </button>
         </div>
     );
 }

@@ -2,6 +2,7 @@
 // wired to the navigation's operations.
 import { useCallback, useEffect, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
+import { galerieRaum } from "../../shared/weltRaum";
 import { useAppStore } from "../../store/appStore";
 import type { NavModus, NavSeite } from "../../store/slices/orbit";
 import type { OrbitNode } from "../../store/types";
@@ -43,9 +44,12 @@ export function Navigation({ ort }: { ort: "overlay" | "welt" }) {
             sidebarOpen: x.sidebarOpen,
             sidebarBreite: x.sidebarBreite,
             whiteboardOpen: x.whiteboardOpen,
+            galerieOffen: x.galerieOffen,
         })),
     );
     const g = useFensterGroesse();
+    // The world's open gallery keeps the right edge for itself: the ring fits into what is left.
+    const galerie = ort === "welt" && s.galerieOffen ? galerieRaum(g.b) : 0;
     const onHub = useCallback((h: number) => s.setNavHub(h), [s.setNavHub]);
     if (s.modus !== "spirale") {
         const waag = s.modus === "horizontal";
@@ -94,7 +98,7 @@ export function Navigation({ ort }: { ort: "overlay" | "welt" }) {
                     size="large"
                     svgExtent={900}
                     fitRadius={g.h / 2 - 130}
-                    fitRadiusX={g.b / 2 - 160}
+                    fitRadiusX={(g.b - galerie) / 2 - 160}
                     onSelect={waehlen}
                     onEdit={bearbeiten}
                     onReparent={umziehen}

@@ -2,6 +2,7 @@
 // lens under the pointer, the wheel that turns rings, dragging an area into another one, and the thumbnails.
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type CSSProperties } from "react";
 import { LOKAL } from "../../shared/keys";
+import { etikettenLegen, type Etikett, type Kasten } from "../../shared/etiketten";
 import { lokalEntfernen } from "../../shared/lokal";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
@@ -132,6 +133,48 @@ export function Orbit(p: OrbitProps) {
     useEffect(() => {
         if (p.onHub && l.hubWunsch !== null && l.hubWunsch !== (p.hub ?? 0)) p.onHub(l.hubWunsch);
     }, [l.hubWunsch, p.hub, p.onHub]);
+
+    // Labels that would lie on each other or on another node's ball: the current node, the path and the open
+    // rings come first; a label without room below its ball goes above it or to a side, else it shows only on
+    // the lens.
+    useLayoutEffect(() => {
+        const el = buehneEl.current;
+        if (!el) return;
+        const knoepfe = new Map<string, HTMLElement>();
+        for (const b of el.querySelectorAll<HTMLElement>(":scope > .orbit-node:not(.punkt)")) if (b.dataset.nodeId) knoepfe.set(b.dataset.nodeId, b);
+        const letzterId = p.path[p.path.length - 1];
+        const kugeln: Kasten[] = [];
+        const etiketten: Etikett[] = [];
+        for (const k of l.knoten) {
+            const b = knoepfe.get(k.node.id);
+            const lab = b?.querySelector<HTMLElement>(".orbit-label");
+            if (!b || !lab) continue;
+            const d = b.offsetWidth;
+            kugeln.push({ x: k.pos.x - d / 2, y: k.pos.y - d / 2, w: d, h: d });
+            const w = lab.offsetWidth;
+            const h = lab.offsetHeight;
+            const x = k.pos.x - w / 2;
+            etiketten.push({
+                id: k.node.id,
+                prio: (k.node.id === letzterId ? 100 : 0) + (k.onPath ? 50 : 0) + k.depth,
+                plaetze: [
+                    { x, y: k.pos.y + d / 2 + 3, w, h },
+                    { x, y: k.pos.y - d / 2 - 3 - h, w, h },
+                    { x: k.pos.x - d / 2 - 4 - w, y: k.pos.y - h / 2, w, h },
+                    { x: k.pos.x + d / 2 + 4, y: k.pos.y - h / 2, w, h },
+                ],
+            });
+        }
+        const wahl = etikettenLegen(etiketten, kugeln);
+        for (const [id, b] of knoepfe) {
+            const platz = wahl.get(id);
+            const soll = platz === null ? "weg" : (["", "oben", "links", "rechts"][platz ?? 0] ?? "");
+            if ((b.dataset.etikett ?? "") !== soll) {
+                if (soll) b.dataset.etikett = soll;
+                else delete b.dataset.etikett;
+            }
+        }
+    }, [l, p.path]);
 
     // Thumbnails for every picture of the tree; the drawn ones first.
     useEffect(() => {
@@ -371,7 +414,9 @@ export function Orbit(p: OrbitProps) {
                             onClick={() => klick(q.node)}
                             onContextMenu={(e) => rechts(e, q.node)}
                         >
-                            <span className="orbit-kugel">{bild(q.node)}</span>
+                            <span className="orbit-kugel" aria-hidden="true">
+                                {bild(q.node)}
+                            </span>
                             {istWach && <span className="orbit-label">{q.node.label}</span>}
                         </button>
                     );

@@ -7,6 +7,7 @@
 import * as THREE from "three";
 import { invoke } from "../../bridge";
 import { Bildtakt, RUHE_FPS, Sicht } from "../../shared/bildtakt";
+import { etikettenLegen, type Etikett, type Kasten } from "../../shared/etiketten";
 import { annaehern, Ruhewaechter } from "../../shared/kameraRuhe";
 import { useAppStore } from "../../store/appStore";
 import { layoutArchipelago, type ArchipelagoLayout, type InselPlatz } from "../archipel/layout";
@@ -53,10 +54,15 @@ interface WeltInsel {
     etikett: THREE.Sprite;
     etikettText: string;
     etikettGold: boolean;
+    /** The name's usual height over its island (it may rise above a name in the way). */
+    etikettY: number;
     grundY: number;
     saeule: THREE.Mesh | null;
     phase: number;
 }
+
+/** Where a name may stand, in its own heights above its usual place: there, or risen above a name in the way. */
+const ETIKETT_HOEHEN = [0, 1.2] as const;
 
 /** The growth curve of an island in the intro, 0 … 1 over its 0.7 s. */
 export const wachsen = (s: number): number => {
@@ -131,6 +137,7 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
     private ziruUhr: ReturnType<typeof setTimeout> | undefined;
     private letzterBericht = 0;
     private letzterZustand = "";
+    private etikettKaesten: { text: string; x: number; y: number; w: number; h: number }[] = [];
     private readonly ruhe = new Ruhewaechter();
     private readonly takt: Bildtakt;
     private gezeichneteWerte: number[] = [];
@@ -380,7 +387,7 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
         etikett.scale.set(7.5 * (wurzel ? 1.3 : 1), 1.9 * (wurzel ? 1.3 : 1), 1);
         etikett.position.y = (wurzel ? 2.3 : 3.4) * masstab + 1.6;
         halter.add(etikett);
-        const w: WeltInsel = { insel, id, wurzel, index, masstab, tiefe, halter, koerper, zier, kuppeln: [], etikett, etikettText, etikettGold: false, grundY: ort.y, saeule: null, phase: index * 1.7 };
+        const w: WeltInsel = { insel, id, wurzel, index, masstab, tiefe, halter, koerper, zier, kuppeln: [], etikett, etikettText, etikettGold: false, etikettY: etikett.position.y, grundY: ort.y, saeule: null, phase: index * 1.7 };
         halter.userData.insel = w;
         halter.traverse((o) => (o.userData.insel = w));
         this.kuppelnBauen(w, skaliert);
@@ -679,7 +686,12 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
             this.melde();
         }, ZIRU_MS);
         const ziel = suchZiel(treffer, this.baum.wurzel);
-        if (ziel) this.fliegeZu(ziel.insel, ziel.art);
+        if (ziel) {
+            // The card of an island the camera leaves would stand over the one it comes to: it closes.
+            const gewaehlt = this.wahl === null ? null : this.wahl.art === "ordner" ? this.wahl.insel : this.wahl.ordner;
+            if (gewaehlt !== null && gewaehlt !== ziel.insel) this.waehleIntern(null, null, true);
+            this.fliegeZu(ziel.insel, ziel.art);
+        }
         this.melde();
         return treffer.length;
     }
@@ -773,6 +785,7 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
         // The intro and the played figure are animation; under calm motion whatever moves comes from a change.
         if (!this.introFertig || this.held || (bewegt && still)) this.takt.wecken(jetzt, 100, Sicht.Bleibt);
         if (this.takt.faellig(jetzt, still ? 0 : RUHE_FPS)) {
+            this.etikettenLegen();
             this.renderer.render(this.szene, this.kamera);
             this.takt.gezeichnetBei(jetzt);
             this.gezeichneteWerte = werte;
@@ -856,6 +869,61 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
         });
     }
 
+    /**
+     * Island names that would lie on each other on the screen: the chosen island, the search's gold names and
+     * the root first, then the nearer ones; a name without room rises by its own height, and one without room
+     * there is not drawn. The boxes shown go into the reported state.
+     */
+    private etikettenLegen(): void {
+        const etiketten: Etikett[] = [];
+        const plaetze = new Map<string, Kasten[]>();
+        const p = new THREE.Vector3();
+        const massstab = new THREE.Vector3();
+        const rechtsOben = new THREE.Vector3();
+        const w = this.canvas.clientWidth;
+        const h = this.canvas.clientHeight;
+        const schirm = (v: THREE.Vector3) => {
+            const q = v.clone().project(this.kamera);
+            return { x: ((q.x + 1) / 2) * w, y: ((1 - q.y) / 2) * h, vorne: q.z < 1 };
+        };
+        for (const i of this.inseln) {
+            i.etikett.position.y = i.etikettY;
+            i.etikett.visible = true;
+            if (!i.halter.visible) continue;
+            i.etikett.getWorldScale(massstab);
+            const kaesten: Kasten[] = [];
+            for (const hoch of ETIKETT_HOEHEN) {
+                i.etikett.position.y = i.etikettY + hoch * i.etikett.scale.y;
+                i.etikett.updateWorldMatrix(true, false);
+                i.etikett.getWorldPosition(p);
+                const m = schirm(p);
+                rechtsOben.set(massstab.x / 2, massstab.y / 2, 0).applyQuaternion(this.kamera.quaternion).add(p);
+                const r = schirm(rechtsOben);
+                const hw = Math.abs(r.x - m.x);
+                const hh = Math.abs(r.y - m.y);
+                kaesten.push(m.vorne ? { x: m.x - hw, y: m.y - hh, w: 2 * hw, h: 2 * hh } : { x: -1e6, y: -1e6, w: 0, h: 0 });
+            }
+            i.etikett.position.y = i.etikettY;
+            const k = kaesten[0]!;
+            if (k.w <= 0 || k.x > w || k.y > h || k.x + k.w < 0 || k.y + k.h < 0) continue;
+            plaetze.set(i.id, kaesten);
+            const gewaehlt = this.wahl !== null && (this.wahl.art === "ordner" ? this.wahl.insel : this.wahl.ordner) === i.insel;
+            etiketten.push({ id: i.id, prio: (gewaehlt ? 1e6 : 0) + (i.etikettGold ? 1e5 : 0) + (i.wurzel ? 1e4 : 0) - this.kamera.position.distanceTo(p), plaetze: kaesten });
+        }
+        const wahl = etikettenLegen(etiketten);
+        const gezeigt: { text: string; x: number; y: number; w: number; h: number }[] = [];
+        for (const i of this.inseln) {
+            const platz = wahl.get(i.id);
+            if (platz === undefined) continue;
+            i.etikett.visible = platz !== null;
+            if (platz === null) continue;
+            i.etikett.position.y = i.etikettY + ETIKETT_HOEHEN[platz]! * i.etikett.scale.y;
+            const k = plaetze.get(i.id)![platz]!;
+            gezeigt.push({ text: i.etikettText, x: Math.round(k.x), y: Math.round(k.y), w: Math.round(k.w), h: Math.round(k.h) });
+        }
+        this.etikettKaesten = gezeigt;
+    }
+
     /** What the world shows, mirrored into the canvas's `data-zustand` for the page's tests and tools. */
     zustand(): object {
         const punkt = (o: THREE.Object3D) => {
@@ -880,6 +948,8 @@ export class OrdnerWelt implements SpielEngine, LadeZiel {
             ruht: this.ruhe.ruht,
             held: this.held,
             figuren: this.team?.orte() ?? {},
+            // The island names drawn, as boxes in CSS pixels of the canvas.
+            etiketten: this.etikettKaesten,
         };
     }
 

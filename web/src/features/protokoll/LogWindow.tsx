@@ -104,7 +104,7 @@ export function LogWindow() {
             className="protokoll-fenster"
             role="log"
             aria-label="Entwicklerprotokoll"
-            style={{ position: "fixed", left: lage.x, top: lage.y, width: lage.w, height: lage.h, zIndex: 10000 }}
+            style={{ position: "fixed", left: lage.x, top: lage.y, width: lage.w, height: lage.h, zIndex: "var(--ebene-hinweis)" }}
         >
             <div
                 className="protokoll-kopf"

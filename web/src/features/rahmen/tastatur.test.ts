@@ -78,12 +78,18 @@ describe("keyboard", () => {
         expect(store.getState().panel).toEqual({ kind: "legal" });
     });
 
-    it("moves the figure in the world view, clamped, and stops dragging 260 ms later", () => {
+    it.each([
+        // Half the 1200 px window less 90.
+        { name: "the whole window without the gallery", galerie: false, x: 510 },
+        // The open gallery keeps 408 + 28 px of the right edge: half of the 764 px left less 90.
+        { name: "the room left of the open gallery", galerie: true, x: 292 },
+    ])("moves the figure in the world view, clamped to $name, and stops dragging 260 ms later", ({ galerie, x }) => {
         vi.useFakeTimers();
         const store = erzeugeAppStore();
         store.getState().setView("board");
+        store.getState().setGalerieOffen(galerie);
         for (let i = 0; i < 12; i++) behandleTaste(taste("d"), store, umgebung);
-        expect(store.getState().boardOffset).toEqual({ x: 510, y: 0 });
+        expect(store.getState().boardOffset).toEqual({ x, y: 0 });
         expect(store.getState().dragging).toBe(true);
         vi.advanceTimersByTime(260);
         expect(store.getState().dragging).toBe(false);

@@ -2,9 +2,10 @@
 // the figure on its stage with Ziru's search beside it, the navigation, the tools (overview, dashboard,
 // whiteboard, gallery), the control row, the whiteboard or its miniature, the drop zone for pictures, and the
 // companion that accompanies the pointer.
-import { useEffect, useState } from "react";
+import { useEffect, useState, type CSSProperties } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { useTranslate } from "../../shared/texte/useTranslate";
+import { galerieBreite, galerieRaum } from "../../shared/weltRaum";
 import { useAppStore } from "../../store/appStore";
 import { ChatPanel, type ChatPanelProps } from "../chat/ChatPanel";
 import { Dashboard } from "../dashboard/Dashboard";
@@ -15,7 +16,7 @@ import { PictureViewer } from "../galerie/PictureViewer";
 import { WeltHintergrund } from "../hintergrund/WeltHintergrund";
 import { OmniSearch } from "../omniSuche/OmniSearch";
 import { OmniUnterwegs } from "../omniSuche/OmniUnterwegs";
-import { Navigation } from "../orbit/NavigationFlaeche";
+import { Navigation, useFensterGroesse } from "../orbit/NavigationFlaeche";
 import { SideTree } from "../orbit/SideTree";
 import { PlasmaHintergrund } from "../plasma/PlasmaHintergrund";
 import { weltUmschalten } from "../rahmen/weltWechsel";
@@ -45,6 +46,7 @@ const schritt = (dx: number, dy: number) => weltSchritt(dx, dy, window.innerWidt
 
 export function Welt({ chat, onFrage, onBildschirm }: WeltProps) {
     const t = useTranslate();
+    const fenster = useFensterGroesse();
     const s = useAppStore(
         useShallow((x) => ({
             navHidden: x.navHidden,
@@ -83,7 +85,10 @@ export function Welt({ chat, onFrage, onBildschirm }: WeltProps) {
     }, [begleiten]);
 
     return (
-        <main className={`welt${s.sidebarOpen ? " mit-baum" : ""}`}>
+        <main
+            className={`welt${s.sidebarOpen ? " mit-baum" : ""}${s.galerieOffen ? " mit-galerie" : ""}`}
+            style={{ "--galerie-breite": `${galerieBreite(fenster.b)}px`, "--galerie-raum": `${galerieRaum(fenster.b)}px` } as CSSProperties}
+        >
             <WeltHintergrund />
             <div className="welt-plasma">
                 <PlasmaHintergrund />

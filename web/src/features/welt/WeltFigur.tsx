@@ -7,6 +7,7 @@ import { FigurBild } from "../figur/OverlayFigur";
 import { waehlePose } from "../figur/posenWahl";
 import { klangQuelle } from "../../shared/klangQuelle";
 import { SprechKugel } from "../kugel/SprechKugel";
+import { buehnenBreite } from "../../shared/weltRaum";
 import { istGeparkt, klemmeOffset } from "./buehne";
 
 /** Movement after which a press is a drag and not a click. */
@@ -32,9 +33,11 @@ export function WeltFigur({ onBegleiten }: { onBegleiten: () => void }) {
             blickLinks: x.blickLinks,
             offset: x.boardOffset,
             dragging: x.dragging,
+            galerieOffen: x.galerieOffen,
         })),
     );
-    const { w, h } = useFensterMass();
+    const { w: fensterB, h } = useFensterMass();
+    const w = buehnenBreite(fensterB, s.galerieOffen);
     const druck = useRef<{ px: number; py: number; ox: number; oy: number; weit: boolean } | null>(null);
     const geparkt = istGeparkt(s.offset, w, h);
     const pose = waehlePose({ figur: s.companion, mode: "open", activity: s.activity, actionPose: s.actionPose, nutzerSpricht: !!klangQuelle.mikrofon()?.spricht });
@@ -53,7 +56,7 @@ export function WeltFigur({ onBegleiten }: { onBegleiten: () => void }) {
         const st = useAppStore.getState();
         if (!d.weit) st.setDragging(true);
         d.weit = true;
-        st.setBoardOffset(klemmeOffset(d.ox + dx, d.oy + dy, window.innerWidth, window.innerHeight));
+        st.setBoardOffset(klemmeOffset(d.ox + dx, d.oy + dy, buehnenBreite(window.innerWidth, st.galerieOffen), window.innerHeight));
     };
     const hoch = () => {
         if (druck.current?.weit) useAppStore.getState().setDragging(false);

@@ -3,6 +3,7 @@
 import type { useAppStore } from "../../store/appStore";
 import { hatBewegung } from "../figur/bewegungen";
 import { figurGehen } from "../fenster/steuerung";
+import { buehnenBreite } from "../../shared/weltRaum";
 import { klemmeOffset } from "./buehne";
 
 type Store = typeof useAppStore;
@@ -15,7 +16,8 @@ let ziehenEnde: ReturnType<typeof setTimeout> | null = null;
 export function weltSchritt(dx: number, dy: number, breite: number, hoehe: number, store: Store): void {
     const s = store.getState();
     const o = s.boardOffset;
-    s.setBoardOffset(klemmeOffset(o.x + dx * FIGUR_SCHRITT, o.y + dy * FIGUR_SCHRITT, breite, hoehe));
+    // The open gallery keeps the right edge: the stage is what is left of the window.
+    s.setBoardOffset(klemmeOffset(o.x + dx * FIGUR_SCHRITT, o.y + dy * FIGUR_SCHRITT, buehnenBreite(breite, s.galerieOffen), hoehe));
     s.setDragging(true);
     figurGehen(dx, dy, (pose) => hatBewegung(store.getState().companion, pose), store);
     if (ziehenEnde) clearTimeout(ziehenEnde);

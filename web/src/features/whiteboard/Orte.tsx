@@ -9,20 +9,22 @@ import { useAppStore } from "../../store/appStore";
 const Whiteboard = aufAbruf(() => import("./Whiteboard"), "Whiteboard");
 
 const RAND = 12;
-// The control row lies along the top of the window; the sheet starts below it.
+// The sheet starts below the window's top strip and ends above the control row along the bottom, so the row
+// never covers the sheet's own bars (view, zoom, help).
 const OBEN = 56;
+const UNTEN = 126;
 const MIN_BREITE = 420;
 
-/** The sheet takes the wider side next to the chat bubble, the whole height below the control row; an open
- * side tree keeps its strip at the left. */
+/** The sheet takes the wider side next to the chat bubble, the height between the top strip and the control
+ * row; an open side tree keeps its strip at the left. */
 export function blattLage(chat: { left: number; right: number } | null, fenster: { w: number; h: number }, seite = 0): CSSProperties {
     const start = seite + RAND;
-    if (!chat) return { left: start, top: OBEN, width: Math.max(MIN_BREITE, fenster.w / 2 - start), bottom: RAND };
+    if (!chat) return { left: start, top: OBEN, width: Math.max(MIN_BREITE, fenster.w / 2 - start), bottom: UNTEN };
     const links = chat.left - RAND - start;
     const rechts = fenster.w - chat.right - 2 * RAND;
-    if (links >= rechts && links >= MIN_BREITE) return { left: start, top: OBEN, width: links, bottom: RAND };
-    if (rechts >= MIN_BREITE) return { left: chat.right + RAND, top: OBEN, width: rechts, bottom: RAND };
-    return { left: start, top: OBEN, width: Math.max(MIN_BREITE, Math.min(fenster.w - RAND - start, Math.max(links, rechts))), bottom: RAND };
+    if (links >= rechts && links >= MIN_BREITE) return { left: start, top: OBEN, width: links, bottom: UNTEN };
+    if (rechts >= MIN_BREITE) return { left: chat.right + RAND, top: OBEN, width: rechts, bottom: UNTEN };
+    return { left: start, top: OBEN, width: Math.max(MIN_BREITE, Math.min(fenster.w - RAND - start, Math.max(links, rechts))), bottom: UNTEN };
 }
 
 function useChatLage(): { left: number; right: number } | null {
