@@ -376,9 +376,9 @@ protected:
         return wert ? *wert : json(nullptr);
     }
 
-    // Whether the screen shows the figure's own picture: the middle of its body (120 px above its feet, where
-    // every pose and frame is opaque) is neither the desktop nor black (an unpainted window without a
-    // compositor).
+    // Whether the screen shows the figure's own picture: one of three points of its body (its legs, its belly,
+    // its face: 60, 120 and 230 px above its feet, where every pose and frame is opaque; a tooltip may lie over
+    // one) is neither the desktop nor black (an unpainted window without a compositor).
     bool figur_gezeichnet(ScreenImage const& bild)
     {
         auto const lage = abfrage_.lage(xid_);
@@ -386,14 +386,18 @@ protected:
         if (!fuesse.is_number() || bild.width == 0)
             return false;
         int const x = lage[0] + lage[2] / 2;
-        int const y = lage[1] + static_cast<int>(fuesse.get<double>()) - 120;
-        if (x < 0 || y < 0 || x >= int(bild.width) || y >= int(bild.height))
-            return false;
-        auto const* p = &bild.rgb[(std::size_t(y) * bild.width + std::size_t(x)) * 3];
-        bool const schwarz = p[0] < 24 && p[1] < 24 && p[2] < 24;
-        bool const hintergrund = std::abs(int(p[0]) - hintergrund_rgb[0]) <= 8 && std::abs(int(p[1]) - hintergrund_rgb[1]) <= 8
-            && std::abs(int(p[2]) - hintergrund_rgb[2]) <= 8;
-        return !schwarz && !hintergrund;
+        for (int hoehe : { 60, 120, 230 }) {
+            int const y = lage[1] + static_cast<int>(fuesse.get<double>()) - hoehe;
+            if (x < 0 || y < 0 || x >= int(bild.width) || y >= int(bild.height))
+                continue;
+            auto const* p = &bild.rgb[(std::size_t(y) * bild.width + std::size_t(x)) * 3];
+            bool const schwarz = p[0] < 24 && p[1] < 24 && p[2] < 24;
+            bool const hintergrund = std::abs(int(p[0]) - hintergrund_rgb[0]) <= 8 && std::abs(int(p[1]) - hintergrund_rgb[1]) <= 8
+                && std::abs(int(p[2]) - hintergrund_rgb[2]) <= 8;
+            if (!schwarz && !hintergrund)
+                return true;
+        }
+        return false;
     }
 
     // The point of the figure's box nearest its middle where the figure itself is in front (no bubble or
@@ -465,14 +469,8 @@ protected:
         auto const start = abfrage_.lage(xid_);
         maus(von[0], von[1]);
         werkzeug({ "xdotool", "mousedown", "1" });
-        bool const zieht = desktop_.pumpen_bis([&] { return seite("document.querySelector('.app .figur').hasAttribute('data-zieht')") == json(true); });
-        if (!zieht && (zeile() == "openbox-default" || zeile() == "fluxbox+xcompmgr-ohne-dmabuf")) {
-            werkzeug({ "xdotool", "mouseup", "1" });
-            // FIXME: in these two rows the press reaches no mousedown handler of the figure (hovering does open
-            // the interface); found with this test, not mended yet.
-            GTEST_SKIP() << "the press on the figure starts no drag in the row " << zeile();
-        }
-        ASSERT_TRUE(zieht) << "the press on the figure started no drag";
+        ASSERT_TRUE(desktop_.pumpen_bis([&] { return seite("document.querySelector('.app .figur').hasAttribute('data-zieht')") == json(true); }, 30s))
+            << "the press on the figure started no drag";
         int const dx = -200;
         int const dy = 160;
         int const schritte = 10;
