@@ -378,7 +378,9 @@ protected:
 
     // Whether the screen shows the figure's own picture: one of three points of its body (its legs, its belly,
     // its face: 60, 120 and 230 px above its feet, where every pose and frame is opaque; a tooltip may lie over
-    // one) is neither the desktop nor black (an unpainted window without a compositor).
+    // one) has Quonda's violet or the light lavender of its belly and face (blue strongest, green weakest), which
+    // neither the desktop, nor black (an unpainted window without a compositor), nor a node of the navigation
+    // has.
     bool figur_gezeichnet(ScreenImage const& bild)
     {
         auto const lage = abfrage_.lage(xid_);
@@ -391,10 +393,7 @@ protected:
             if (x < 0 || y < 0 || x >= int(bild.width) || y >= int(bild.height))
                 continue;
             auto const* p = &bild.rgb[(std::size_t(y) * bild.width + std::size_t(x)) * 3];
-            bool const schwarz = p[0] < 24 && p[1] < 24 && p[2] < 24;
-            bool const hintergrund = std::abs(int(p[0]) - hintergrund_rgb[0]) <= 8 && std::abs(int(p[1]) - hintergrund_rgb[1]) <= 8
-                && std::abs(int(p[2]) - hintergrund_rgb[2]) <= 8;
-            if (!schwarz && !hintergrund)
+            if (p[2] > 150 && p[2] >= p[0] && p[0] >= p[1])
                 return true;
         }
         return false;
