@@ -287,11 +287,17 @@ TEST_F(ErsteStunde, TermsQuickOnboardingAndAFirstAnswerByMouseAndKeyboard)
                 gefunden.push_back(a);
         return gefunden;
     };
-    // Into the chat's input (the open chat's bottom row, right of its buttons) and the question, once. On a
-    // loaded machine the page may take many seconds to take in the keys (the figure is drawn in software
-    // here); typing again before it has would mix the two, so the test waits for the question to arrive.
+    // Into the chat's input (the bottom row of the bubble above the navigation's ring, right of its buttons)
+    // and the question, once. On a loaded machine the page may take many seconds to take in the keys (the figure
+    // is drawn in software here); typing again before it has would mix the two, so the test waits for the
+    // question to arrive.
     werkzeug({ "xdotool", "mousemove", std::to_string(fx_ + 470), std::to_string(fy_ + 1000 - 184 - 120) });
-    klick(540, 806);
+    // NB: the window may have moved up meanwhile (the page keeps the figure on the screen): the click goes by
+    // where it stands now.
+    warten([&] { return lage()[0] >= 0; }, 2s);
+    fx_ = lage()[0];
+    fy_ = lage()[1];
+    klick(621, 300);
     werkzeug({ "xdotool", "type", "--delay", "30", frage });
     werkzeug({ "xdotool", "key", "Return" });
     bool const angekommen = warten([&] { return !chat_anfragen().empty(); }, 60s);

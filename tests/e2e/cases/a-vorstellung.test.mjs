@@ -127,6 +127,19 @@ describe("the figure on the overlay", () => {
         await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
         await page.locator('.figur .daumenkino[data-bewegung="aufstehen"]').waitFor();
         await page.locator('.figur[data-pose="steht"] .daumenkino[data-bewegung="ruhe"] img').waitFor({ timeout: 5000 });
+        // The bubble opens above the figure, not over its body: a press on the figure reaches the figure.
+        const lage = await warteBis(
+            () =>
+                page.evaluate(() => {
+                    const b = document.querySelector(".chat-blase")?.getBoundingClientRect();
+                    const f = document.querySelector(".app .figur").getBoundingClientRect();
+                    const mitte = document.elementFromPoint(f.left + f.width / 2, f.top + f.height * 0.3);
+                    return b && b.bottom <= f.top + 2 ? { blase: [b.top, b.bottom], figur: [f.top, f.bottom], vorne: !!mitte?.closest(".figur") } : null;
+                }),
+            "the chat bubble above the figure's head",
+        );
+        assert.ok(lage.blase[0] >= 0, `the bubble leaves the window: ${JSON.stringify(lage)}`);
+        assert.ok(lage.vorne, `something lies in front of the figure's upper body: ${JSON.stringify(lage)}`);
         await page.screenshot({ path: join(out, "figur-hover.png") });
         for (let i = 0; i < 6 && (await page.locator(".app.idle").count()) === 0; i++) await page.keyboard.press("Escape");
         await page.locator('.figur .daumenkino[data-bewegung="hinsetzen"]').waitFor();

@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
 import { erststartErledigt } from "../erststart.mjs";
-import { stehtStill, testAction, warteBis, ersterStartBereit } from "../rig.mjs";
+import { oberflaecheOeffnen, stehtStill, testAction, warteBis, ersterStartBereit } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const AREAS = [
@@ -275,6 +275,34 @@ describe("the navigation", () => {
         await page.screenshot({ path: join(out, "nav-menue.png") });
         await page.locator(".nav-menue").getByRole("menuitemradio", { name: "Spirale" }).click();
         await page.locator(".orbit").waitFor();
+        assert.deepEqual(pageErrors, []);
+    });
+    it("leaves every node reachable beside the open chat bubble, in the overlay and in windows of three sizes", async () => {
+        for (const [breite, hoehe] of [[940, 1000], [1024, 700], [1440, 900], [1920, 1080]]) {
+            await page.setViewportSize({ width: breite, height: hoehe });
+            await page.reload();
+            await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+            await oberflaecheOeffnen(page);
+            await page.locator(".chat-blase").waitFor();
+            await knoten("e2e-alpha").waitFor();
+            await ringRuhig();
+            const lage = await stehtStill(page.locator(".chat-blase"));
+            // Each node's centre (the ring's, the moons' and the small preview points') hits that node.
+            const verdeckt = await page.evaluate(() =>
+                [...document.querySelectorAll(".orbit-node")].flatMap((n) => {
+                    const r = n.getBoundingClientRect();
+                    const hier = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+                    return hier?.closest(".orbit-node") === n ? [] : [`${n.dataset.nodeId} under ${hier?.className}`];
+                }),
+            );
+            await page.screenshot({ path: join(out, `nav-blase-${breite}x${hoehe}.png`) });
+            assert.deepEqual(verdeckt, [], `${breite} x ${hoehe}`);
+            // The bubble lies off the figure's box, whose press starts dragging the figure.
+            const f = await page.locator(".app .figur").boundingBox();
+            const frei = lage.y + lage.height <= f.y || lage.x + lage.width <= f.x || lage.x >= f.x + f.width;
+            assert.ok(frei, `${breite} x ${hoehe}: the bubble ${JSON.stringify(lage)} lies over the figure ${JSON.stringify(f)}`);
+        }
+        await page.setViewportSize({ width: 940, height: 1000 });
         assert.deepEqual(pageErrors, []);
     });
 });

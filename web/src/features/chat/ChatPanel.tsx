@@ -1,7 +1,7 @@
 // The chat bubble above the figure: header with status and size buttons, where the conversation belongs,
 // the pictures and questions columns, the messages, the input row, and the grips that move and resize it.
 import "./chat.css";
-import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { BesseresGehirn, GehirnZeilen, ModellWahl } from "../modelle/ChatGehirn";
 import { getCurrentWindow } from "../../bridge";
@@ -10,7 +10,7 @@ import { lokalJson, lokalLesen, lokalSchreiben } from "../../shared/lokal";
 import { protokoll } from "../../shared/protokoll/protokoll";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
-import { frageZeile, gezeigteGroesse, GRIFFE, versatzKlemmen, ziehen, type Fenster, type Griff, type Rechteck } from "./blase";
+import { desktopPlatz, frageZeile, gezeigteGroesse, GRIFFE, versatzKlemmen, ziehen, type Fenster, type Griff, type Rechteck } from "./blase";
 import { ChatFinder } from "./ChatFinder";
 import { ChatFigur } from "../figur/ChatFigur";
 import { BilderSpalte } from "../galerie/BilderSpalte";
@@ -31,6 +31,8 @@ export interface ChatPanelProps extends EingabeProps {
 
 const GROESSE_NACHLAUF_MS = 300;
 const NAH_AM_ENDE_PX = 160;
+/** Narrower than this, the bubble leaves out its side columns and wraps its input row. */
+const SCHMAL_AB = 480;
 
 const fenster = (): Fenster => ({ breite: window.innerWidth, hoehe: window.innerHeight });
 
@@ -40,13 +42,21 @@ const ortSchluessel = (): string => LOKAL.chatPos(useAppStore.getState().view ==
 // The world's bubble starts under its title bar and tools, above the figure's stage.
 const WELT_OBEN = 92;
 
-function startRechteck(): Rechteck {
+/** The stored size, cut to the window. */
+const wunschGroesse = (f: Fenster) => gezeigteGroesse(Number(lokalLesen(LOKAL.chatWidth)), Number(lokalLesen(LOKAL.chatHeight)), f);
+
+/**
+ * The place the bubble starts in where it has one of its own: the stored place, or the world's default. Null
+ * on the desktop view without a stored place, where the default place follows the navigation.
+ */
+function startRechteck(): Rechteck | null {
     const f = fenster();
-    const g = gezeigteGroesse(Number(lokalLesen(LOKAL.chatWidth)), Number(lokalLesen(LOKAL.chatHeight)), f);
+    const g = wunschGroesse(f);
     const pos = lokalJson<{ x?: unknown; y?: unknown } | null>(ortSchluessel(), null);
     const welt = useAppStore.getState().view === "board";
+    if (!welt && (typeof pos?.x !== "number" || typeof pos?.y !== "number")) return null;
     const x = typeof pos?.x === "number" ? pos.x : (f.breite - g.breite) / 2;
-    const y = typeof pos?.y === "number" ? pos.y : welt ? WELT_OBEN : Math.max(12, f.hoehe - g.hoehe - 160);
+    const y = typeof pos?.y === "number" ? pos.y : WELT_OBEN;
     return { ...versatzKlemmen(x, y, g.breite, f), breite: g.breite, hoehe: g.hoehe };
 }
 
@@ -100,7 +110,9 @@ export function ChatPanel(props: ChatPanelProps) {
         })),
     );
     const eingebettet = props.eingebettet ?? false;
-    const [rechteck, setRechteck] = useState<Rechteck>(startRechteck);
+    // A place of its own once the user moved or resized the bubble (or stored one before); else the desktop's
+    // default place, which keeps clear of the figure, the navigation and the whiteboard's sheet.
+    const [hand, setHand] = useState<Rechteck | null>(startRechteck);
     const [klein, setKlein] = useState(false);
     const blase = useRef<HTMLDivElement>(null);
     const liste = useRef<HTMLDivElement>(null);
@@ -108,14 +120,31 @@ export function ChatPanel(props: ChatPanelProps) {
 
     useEffect(antwortVorlesenStarten, []);
 
-    // The stored size follows 300 ms after the last change.
+    const [groesse, setGroesse] = useState(fenster);
     useEffect(() => {
+        const messen = () => setGroesse(fenster());
+        window.addEventListener("resize", messen);
+        return () => window.removeEventListener("resize", messen);
+    }, []);
+    const lage = useAppStore(
+        useShallow((x) => ({ nav: x.navFlaeche, hub: x.navHub, seite: x.sidebarOpen ? x.sidebarBreite : 0, blatt: x.whiteboardOpen && x.activeConversation !== null })),
+    );
+    const rechteck = useMemo(
+        () => hand ?? desktopPlatz(groesse, wunschGroesse(groesse), lage),
+        [hand, groesse, lage],
+    );
+    const setRechteck = setHand;
+
+    // The stored size follows 300 ms after the last change of a size of the bubble's own (the default place's
+    // size is cut to its room, not the user's choice).
+    useEffect(() => {
+        if (!hand) return;
         const id = setTimeout(() => {
-            lokalSchreiben(LOKAL.chatWidth, String(rechteck.breite));
-            lokalSchreiben(LOKAL.chatHeight, String(rechteck.hoehe));
+            lokalSchreiben(LOKAL.chatWidth, String(hand.breite));
+            lokalSchreiben(LOKAL.chatHeight, String(hand.hoehe));
         }, GROESSE_NACHLAUF_MS);
         return () => clearTimeout(id);
-    }, [rechteck.breite, rechteck.hoehe]);
+    }, [hand?.breite, hand?.hoehe]);
 
     // Another conversation jumps to the end, and so does a message the user just sent; other new messages
     // (an answer as it streams in) follow when the list was near its end before they came. NB: "near the end"
@@ -238,7 +267,7 @@ export function ChatPanel(props: ChatPanelProps) {
     return (
         <>
             {ueber && <GesprochenerSatz ueber={ueber} />}
-            <div ref={blase} className={`chat-blase${s.chatFull ? " voll" : ""}${eingebettet ? " eingebettet" : ""}`} style={stil}>
+            <div ref={blase} className={`chat-blase${s.chatFull ? " voll" : ""}${eingebettet ? " eingebettet" : ""}${stil && rechteck.breite < SCHMAL_AB ? " schmal" : ""}`} style={stil}>
                 {!ueber && <GesprochenerSatz />}
                 {!eingebettet && (
                     <div className="chat-kopf" onPointerDown={verschieben}>

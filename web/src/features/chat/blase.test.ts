@@ -1,9 +1,59 @@
 import { describe, expect, it } from "vitest";
 import { erzeugeAppStore } from "../../store/appStore";
 import type { ChatMessage } from "../../store/types";
-import { entwurfSchluessel, finde, frageZeile, gekuerzt, gezeigteGroesse, groesseKlemmen, versatzKlemmen, ziehen } from "./blase";
+import { figurOben } from "../fenster/geometrie";
+import {
+    ABSTAND,
+    desktopPlatz,
+    entwurfSchluessel,
+    finde,
+    frageZeile,
+    gekuerzt,
+    gezeigteGroesse,
+    groesseKlemmen,
+    versatzKlemmen,
+    ziehen,
+    type Rechteck,
+} from "./blase";
 
 const fenster = { breite: 1200, hoehe: 900 };
+
+describe("the desktop bubble's default place", () => {
+    // The spiral's box as it lies around the figure's stage (its centre 368 px above the bottom edge), with the
+    // first area's moons open: the same at every window size.
+    const ring = (b: number, h: number): Rechteck => ({ x: b / 2 - 289, y: h - 653, breite: 569, hoehe: 539 });
+    const standard = { breite: 652, hoehe: 320 };
+    const deckt = (a: Rechteck, b: Rechteck) => a.x < b.x + b.breite && b.x < a.x + a.breite && a.y < b.y + b.hoehe && b.y < a.y + a.hoehe;
+    it.each([
+        { what: "the overlay: the default size above the ring", b: 940, h: 1000, blatt: false, out: { x: 144, y: 1000 - 653 - ABSTAND - 320, breite: 652, hoehe: 320 } },
+        { what: "1920 x 1080: the default size above the ring", b: 1920, h: 1080, blatt: false, out: { x: 634, y: 1080 - 653 - ABSTAND - 320, breite: 652, hoehe: 320 } },
+        { what: "1440 x 900: beside the ring, narrower and taller", b: 1440, h: 900, blatt: false, out: { x: 1008, breite: 420, hoehe: (320 * 652) / 420 } },
+        { what: "1024 x 700: a narrow column beside the ring down to the control row", b: 1024, h: 700, blatt: false, out: { x: 800, y: 12, breite: 212, hoehe: 700 - 118 - ABSTAND - 12 } },
+        { what: "with the whiteboard's sheet open, right of the sheet's room", b: 940, h: 1000, blatt: true, out: { x: 452, y: 12, breite: 476, hoehe: 1000 - 653 - ABSTAND - 12 } },
+    ])("$what", ({ b, h, blatt, out }) => {
+        const f = { breite: b, hoehe: h };
+        const nav = ring(b, h);
+        const r = desktopPlatz(f, standard, { nav, hub: 0, seite: 0, blatt });
+        expect(r).toMatchObject(Object.fromEntries(Object.entries(out).map(([k, v]) => [k, expect.closeTo(v, 1)])));
+        // Never over the navigation, the figure's box or the control row, and inside the window's margins.
+        const oben = figurOben(h, 0);
+        for (const frei of [nav, { x: b / 2 - 115, y: oben, breite: 230, hoehe: h - oben }, { x: 0, y: h - 118, breite: b, hoehe: 118 }]) expect(deckt(r, frei)).toBe(false);
+        expect([r.x >= 12, r.y >= 12, r.x + r.breite <= b - 12, r.y + r.hoehe <= h - 12]).toEqual([true, true, true, true]);
+    });
+
+    it("follows the navigation's lift and leaves a bubble that fits where it is", () => {
+        const r = desktopPlatz({ breite: 1920, hoehe: 1080 }, { breite: 500, hoehe: 200 }, { nav: { ...ring(1920, 1080), y: 1080 - 653 - 60 }, hub: 60, seite: 0, blatt: false });
+        expect(r).toEqual({ x: 710, y: 1080 - 653 - 60 - ABSTAND - 200, breite: 500, hoehe: 200 });
+    });
+
+    it("shrinks to a short bubble above the ring where nothing else is free, and stands where it always stood where nothing is", () => {
+        // The overlay at zoom 1.25 (752 x 800 client pixels): 127 px above the ring.
+        const eng = desktopPlatz({ breite: 752, hoehe: 800 }, standard, { nav: ring(752, 800), hub: 0, seite: 0, blatt: false });
+        expect(eng).toEqual({ x: 50, y: 12, breite: 652, hoehe: 800 - 653 - ABSTAND - 12 });
+        const voll = desktopPlatz({ breite: 600, hoehe: 600 }, standard, { nav: { x: 0, y: 0, breite: 600, hoehe: 600 }, hub: 0, seite: 0, blatt: false });
+        expect(voll).toEqual({ x: -26, y: 120, breite: 652, hoehe: 320 });
+    });
+});
 
 describe("the bubble's size", () => {
     it.each([

@@ -235,12 +235,19 @@ describe("dragging the figure", () => {
         const ziel = new EventTarget();
         let i = 0;
         const waehrend: boolean[] = [];
+        const markiert: boolean[] = [];
+        const marken = new Set<string>();
+        const griff = { setAttribute: (name: string) => void marken.add(name), removeAttribute: (name: string) => void marken.delete(name) };
         return {
             waehrend,
+            markiert,
+            marken,
             u: {
                 ziel,
+                griff,
                 frame: async () => {
                     waehrend.push(figurZustand.ziehen);
+                    markiert.push(marken.has("data-zieht"));
                     if (i < wege.length) desktop.cursor = wege[i++]!;
                     else ziel.dispatchEvent(new Event("mouseup"));
                 },
@@ -259,7 +266,7 @@ describe("dragging the figure", () => {
         store.getState().setActionPose("schlafen");
         Object.assign(desktop.fenster, { x: 490, y: 0 });
         desktop.cursor = [960, 500];
-        const { u, waehrend } = umgebung([
+        const { u, waehrend, markiert, marken } = umgebung([
             [960, 490],
             [960, 300],
         ]);
@@ -268,6 +275,8 @@ describe("dragging the figure", () => {
         const s = store.getState();
         expect([s.liftY, s.actionPose, s.mode]).toEqual([200, null, "idle"]);
         expect(waehrend.every(Boolean)).toBe(true);
+        // The pressed element shows the drag in every frame and no longer once it ended.
+        expect([markiert.length > 0 && markiert.every(Boolean), marken.has("data-zieht")]).toEqual([true, false]);
         expect([figurZustand.ziehen, figurZustand.hoverGesperrt]).toEqual([false, false]);
         expect(klickKommtDurch(u.ziel)).toBe(false);
     });
@@ -291,13 +300,37 @@ describe("dragging the figure", () => {
         expect(figurZustand.hoverGesperrt).toBe(true);
     });
 
+    it("keeps the figure dangling when a gesture that ends clears the pose in the middle of the drag", async () => {
+        const store = erzeugeAppStore();
+        Object.assign(desktop.fenster, { x: 400, y: 40 });
+        desktop.cursor = [870, 700];
+        const posen: (string | null)[] = [];
+        const { u } = umgebung([
+            [850, 700],
+            [830, 700],
+            [810, 700],
+        ]);
+        const frame = u.frame;
+        u.frame = async () => {
+            posen.push(store.getState().actionPose);
+            // The greeting's end, between two frames.
+            if (posen.length === 2) store.getState().setActionPose(null);
+            await frame();
+        };
+        await dragFigure(store, u);
+        expect(posen).toEqual([null, "vitruvian", "vitruvian", "vitruvian"]);
+        expect(store.getState().actionPose).toBe(null);
+        expect(geometrie()).toMatchObject({ x: 340, y: 40 });
+    });
+
     it("treats a press released before anything was read as a click", async () => {
         const store = erzeugeAppStore();
-        const { u } = umgebung([[1500, 100]]);
+        const { u, marken } = umgebung([[1500, 100]]);
         const lauf = dragFigure(store, u);
         u.ziel.dispatchEvent(new Event("mouseup"));
         await lauf;
         expect(desktop.aenderungen).toEqual([]);
+        expect(marken.size).toBe(0);
         expect([figurZustand.ziehen, figurZustand.hoverGesperrt]).toEqual([false, false]);
         expect(klickKommtDurch(u.ziel)).toBe(true);
     });

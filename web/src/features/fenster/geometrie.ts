@@ -42,6 +42,16 @@ export interface MonitorGrenzen {
     logisch: Rechteck;
 }
 
+/** The figure's box in the page (".app .figur", CSS pixels): its top edge stands this far above the feet. */
+export const FIGUR_BOX_HOEHE = 360;
+/** The figure's box is this wide, centred in the page. */
+export const FIGUR_BOX_BREITE = 230;
+
+/** The top edge of the figure's box in client pixels of a page `seitenHoehe` high, before any lift. */
+export function figurOben(seitenHoehe: number, hub: number): number {
+    return seitenHoehe - FUSS_ABSTAND - hub - FIGUR_BOX_HOEHE;
+}
+
 /** The figure's measures that every rule here shares. */
 export interface Figur {
     zoom: number;

@@ -17,12 +17,15 @@ export interface ZiehUmgebung {
     frame: () => Promise<void>;
     /** Where the mouse release, the loss of focus and the click that ends a drag arrive. */
     ziel: EventTarget;
+    /** The pressed element: it carries `data-zieht` from the moment the drag has read its start to its end. */
+    griff?: Pick<Element, "setAttribute" | "removeAttribute">;
 }
 
-function seite(): ZiehUmgebung {
+export function seitenUmgebung(griff?: ZiehUmgebung["griff"]): ZiehUmgebung {
     return {
         frame: () => new Promise<void>((r) => requestAnimationFrame(() => r())),
         ziel: window,
+        griff,
     };
 }
 
@@ -42,7 +45,7 @@ function klickSchlucken(ziel: EventTarget): void {
 }
 
 /** Started by a mouse press on the figure; ends with the release or when the window loses the focus. */
-export async function dragFigure(store: Store = useAppStore, u: ZiehUmgebung = seite()): Promise<void> {
+export async function dragFigure(store: Store = useAppStore, u: ZiehUmgebung = seitenUmgebung()): Promise<void> {
     const st = () => store.getState();
     if (st().actionPose === "schlafen") st().setActionPose(null);
     let los = false;
@@ -68,15 +71,16 @@ export async function dragFigure(store: Store = useAppStore, u: ZiehUmgebung = s
         const s = m?.skala ?? l.skala;
         const versatz: Punkt = { x: start.x - l.position.x / s, y: start.y - l.position.y / s };
         let letzte: Punkt = { x: l.position.x, y: l.position.y };
+        u.griff?.setAttribute("data-zieht", "");
         while (!los) {
             await u.frame();
             if (los) break;
             const c = await cursorLogisch();
             weitest = Math.max(weitest, Math.hypot(c.x - start.x, c.y - start.y));
-            if (!gedangelt && weitest > ZIEH_SCHWELLE) {
-                gedangelt = true;
-                st().setActionPose(DANGELN);
-            }
+            if (!gedangelt && weitest > ZIEH_SCHWELLE) gedangelt = true;
+            // NB: a gesture that was playing at the press may end in the middle of the drag and clear the
+            // pose; the figure goes on dangling until the drag ends or reaches an edge.
+            if (gedangelt && !amRand && st().actionPose !== DANGELN) st().setActionPose(DANGELN);
             const schritt = ziehSchritt(grenzen, c, versatz, figur.zoom);
             if (!schritt) continue;
             if (schritt.liftY !== st().liftY) st().setLiftY(schritt.liftY);
@@ -101,6 +105,7 @@ export async function dragFigure(store: Store = useAppStore, u: ZiehUmgebung = s
         u.ziel.removeEventListener("mouseup", loslassen, true);
         u.ziel.removeEventListener("blur", loslassen);
         figurZustand.ziehen = false;
+        u.griff?.removeAttribute("data-zieht");
         if (st().actionPose === DANGELN) st().setActionPose(null);
         if (amRand) {
             st().setPanel(null);

@@ -38,7 +38,6 @@ export function DaumenkinoBild({ figur, bewegung, onEnde, umgekehrt, festMs }: D
     }, []);
 
     useEffect(() => {
-        setBild(null);
         const k = new Daumenkino({
             figur,
             name: bewegung,
@@ -61,9 +60,13 @@ export function DaumenkinoBild({ figur, bewegung, onEnde, umgekehrt, festMs }: D
     return (
         <div ref={box} className="daumenkino" data-bewegung={bewegung} data-hoehe={Math.round(hoehe)}>
             {bild?.vorher && <img className="figur-bild" src={bild.vorher} alt="" style={stil} />}
+            {/* NB: one element whose address changes keeps showing its picture until the next one has loaded;
+                a new element per frame showed nothing until then, and the web context keeps no finished
+                pictures in memory (its cache model), so on a slow machine the figure vanished between frames
+                and between motions. Only a frame that fades in comes as an element of its own. */}
             {bild && (
                 <img
-                    key={bild.url}
+                    key={bild.blendeMs > 0 ? bild.url : "bild"}
                     className={bild.blendeMs > 0 ? "figur-bild einblenden" : "figur-bild"}
                     src={bild.url}
                     alt=""

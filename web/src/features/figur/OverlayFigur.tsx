@@ -6,7 +6,7 @@ import { klangQuelle } from "../../shared/klangQuelle";
 import { useAppStore } from "../../store/appStore";
 import { isOwnFigure, ownFigure, ownPoseForState, posePicture } from "../eigeneFiguren/register";
 import { figurZustand } from "../fenster/klickDurch";
-import { dragFigure } from "../fenster/ziehen";
+import { dragFigure, seitenUmgebung } from "../fenster/ziehen";
 import { SprechKugel } from "../kugel/SprechKugel";
 import { ist3D, motion, motion3d, playfulMotion } from "./bewegungen";
 import { Figur3DPlatz } from "./Figur3DPlatz";
@@ -136,7 +136,7 @@ export function OverlayFigur() {
             data-pose={zeigt}
             title={s.mode === "idle" ? t(IDLE_TITEL) : undefined}
             onMouseEnter={hover}
-            onMouseDown={(e) => e.button === 0 && void dragFigure()}
+            onMouseDown={(e) => e.button === 0 && void dragFigure(useAppStore, seitenUmgebung(e.currentTarget))}
             onClick={klick}
             onContextMenu={(e) => {
                 e.preventDefault();

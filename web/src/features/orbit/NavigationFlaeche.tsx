@@ -1,6 +1,6 @@
 // The navigation as the overlay and the world view show it: the spiral or the carousel by the chosen mode,
 // wired to the navigation's operations.
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { galerieRaum } from "../../shared/weltRaum";
 import { useAppStore } from "../../store/appStore";
@@ -41,6 +41,7 @@ export function Navigation({ ort }: { ort: "overlay" | "welt" }) {
             seite: x.navSeite,
             hub: x.navHub,
             setNavHub: x.setNavHub,
+            setNavFlaeche: x.setNavFlaeche,
             sidebarOpen: x.sidebarOpen,
             sidebarBreite: x.sidebarBreite,
             whiteboardOpen: x.whiteboardOpen,
@@ -51,6 +52,14 @@ export function Navigation({ ort }: { ort: "overlay" | "welt" }) {
     // The world's open gallery keeps the right edge for itself: the ring fits into what is left.
     const galerie = ort === "welt" && s.galerieOffen ? galerieRaum(g.b) : 0;
     const onHub = useCallback((h: number) => s.setNavHub(h), [s.setNavHub]);
+    // The carousel's strip along its edge of the overlay; the spiral tells its box itself.
+    const streifen = ort === "overlay" && s.modus !== "spirale" ? navRahmen(s.modus, s.seite).dicke : 0;
+    useLayoutEffect(() => {
+        if (!streifen) return;
+        const x = s.modus === "vertikal" && s.seite === "rechts" ? g.b - streifen : 0;
+        s.setNavFlaeche(s.modus === "horizontal" ? { x: 0, y: 0, breite: g.b, hoehe: streifen } : { x, y: 0, breite: streifen, hoehe: g.h });
+        return () => s.setNavFlaeche(null);
+    }, [streifen, s.modus, s.seite, g.b, g.h, s.setNavFlaeche]);
     if (s.modus !== "spirale") {
         const waag = s.modus === "horizontal";
         const links = ort === "welt" && waag ? 202 + (s.sidebarOpen ? s.sidebarBreite : 0) + (s.whiteboardOpen ? 64 : 0) : 12;
@@ -88,6 +97,7 @@ export function Navigation({ ort }: { ort: "overlay" | "welt" }) {
                     onReparent={umziehen}
                     hub={s.hub}
                     onHub={onHub}
+                    onFlaeche={s.setNavFlaeche}
                 />
             ) : (
                 <Orbit

@@ -6,10 +6,12 @@ import { etikettenLegen, type Etikett, type Kasten } from "../../shared/etikette
 import { lokalEntfernen } from "../../shared/lokal";
 import { useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
+import type { Flaeche } from "../../store/slices/fenster";
 import type { OrbitNode } from "../../store/types";
 import { farbe } from "./baum";
 import {
     abstand,
+    belegteFlaeche,
     dropZiel,
     imRadBereich,
     orbitBerechnen,
@@ -38,6 +40,8 @@ export interface OrbitProps {
     fitRadiusX?: number;
     hub?: number;
     onHub?: (hub: number) => void;
+    /** Told the box the nodes take in the main view after each layout, and null when the orbit goes. */
+    onFlaeche?: (flaeche: Flaeche | null) => void;
 }
 
 /** Where the wheel belongs to something else than the navigation. */
@@ -130,6 +134,18 @@ export function Orbit(p: OrbitProps) {
         const neu = { oben: r.top, unten: window.innerHeight - r.top };
         if (!buehne || Math.abs(neu.oben - buehne.oben) > 2 || Math.abs(neu.unten - buehne.unten) > 2) setBuehne(neu);
     });
+    // The box the nodes take, in the main view's coordinates (it moves the stage with its transform).
+    const onFlaeche = p.onFlaeche;
+    useLayoutEffect(() => {
+        const el = buehneEl.current;
+        if (!el || !onFlaeche) return;
+        const box = belegteFlaeche(l, gezogen);
+        if (!box) return onFlaeche(null);
+        const c = el.getBoundingClientRect();
+        const a = el.closest(".app")?.getBoundingClientRect() ?? { left: 0, top: 0 };
+        onFlaeche({ x: c.left - a.left + box.x1, y: c.top - a.top + box.y1, breite: box.x2 - box.x1, hoehe: box.y2 - box.y1 });
+    }, [l, gezogen, onFlaeche, buehne]);
+    useEffect(() => (onFlaeche ? () => onFlaeche(null) : undefined), [onFlaeche]);
     useEffect(() => {
         if (p.onHub && l.hubWunsch !== null && l.hubWunsch !== (p.hub ?? 0)) p.onHub(l.hubWunsch);
     }, [l.hubWunsch, p.hub, p.onHub]);

@@ -524,3 +524,24 @@ export function dropZiel(nodes: OrbitNode[], knoten: VollKnoten[], gezogen: Orbi
     }
     return best;
 }
+
+/** How far a full node with its name and a preview point reach from their centre, the lens's growth included. */
+const KNOTEN_REICHWEITE = { seite: 56, oben: 34, unten: 54 };
+const PUNKT_REICHWEITE = 22;
+
+/** The box the layout's nodes and names take around the centre; the dragged node is left out. Null when empty. */
+export function belegteFlaeche(l: Pick<OrbitErgebnis, "knoten" | "punkte">, gezogen: string | null): { x1: number; y1: number; x2: number; y2: number } | null {
+    const kaesten = [
+        ...l.knoten
+            .filter((k) => k.node.id !== gezogen)
+            .map((k) => [k.pos.x - KNOTEN_REICHWEITE.seite, k.pos.y - KNOTEN_REICHWEITE.oben, k.pos.x + KNOTEN_REICHWEITE.seite, k.pos.y + KNOTEN_REICHWEITE.unten]),
+        ...l.punkte.map((q) => [q.pos.x - PUNKT_REICHWEITE, q.pos.y - PUNKT_REICHWEITE, q.pos.x + PUNKT_REICHWEITE, q.pos.y + PUNKT_REICHWEITE]),
+    ];
+    if (!kaesten.length) return null;
+    return {
+        x1: Math.min(...kaesten.map((k) => k[0]!)),
+        y1: Math.min(...kaesten.map((k) => k[1]!)),
+        x2: Math.max(...kaesten.map((k) => k[2]!)),
+        y2: Math.max(...kaesten.map((k) => k[3]!)),
+    };
+}
