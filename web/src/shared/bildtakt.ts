@@ -72,6 +72,7 @@ export class Bildtakt {
     gezeichnet = 0;
     private wachBis = -Infinity;
     private letztes = -Infinity;
+    private abstand = 0;
     private readonly leinwand: HTMLElement | null;
     private readonly hoechstens: number;
     private readonly versteckt: () => boolean;
@@ -119,13 +120,17 @@ export class Bildtakt {
     faellig(jetzt: number, ruhe = 0): boolean {
         const rate = this.wach(jetzt) ? this.hoechstens : Math.min(ruhe, RUHE_FPS);
         if (!(rate > 0)) return false;
-        if (jetzt - this.letztes < 1000 / rate - SPIELRAUM_MS) return false;
+        this.abstand = 1000 / rate;
+        if (jetzt - this.letztes < this.abstand - SPIELRAUM_MS) return false;
         return this.sichtbar(jetzt);
     }
 
     /** Counts a drawn frame and publishes the count. */
     gezeichnetBei(jetzt: number): void {
-        this.letztes = jetzt;
+        // The pace keeps its own beat, so frames let through a little early never add up to a higher rate; a
+        // loop that fell behind by more than a frame starts its beat anew.
+        const takt = this.letztes + this.abstand;
+        this.letztes = Number.isFinite(takt) && jetzt - takt < this.abstand ? takt : jetzt;
         this.gezeichnet++;
         if (this.leinwand) this.leinwand.dataset.bilder = String(this.gezeichnet);
     }

@@ -97,6 +97,25 @@ describe("drawing only when the picture can change", () => {
         }
     });
 
+    it("a breathing view keeps to 15 a second when the display's frames come at another pace", () => {
+        vi.stubGlobal("window", { devicePixelRatio: 1 });
+        try {
+            const z = falscherZeichner();
+            setZeichnerFabrik(() => z);
+            const c = leinwand(100, 120);
+            const zu = anmelden({ canvas: c, szene: new THREE.Scene(), kamera: kameraBauen(FIGUREN.zora), takt: () => {}, freigeben: () => {}, lebhaft: () => false });
+            // Every 21 ms: a frame three frames on (63 ms) is early by less than the slack, so drawing on each
+            // of them would make almost 16 a second.
+            for (let t = 10_000; t < 12_000; t += 21) schritt(0.021, t);
+            const vorher = Number(c.dataset.bilder ?? 0);
+            for (let t = 12_000; t < 16_000; t += 21) schritt(0.021, t);
+            zu();
+            expect(Number(c.dataset.bilder ?? 0) - vorher).toBeLessThanOrEqual(61);
+        } finally {
+            vi.unstubAllGlobals();
+        }
+    });
+
     it("a breathing view draws at the full rate again as soon as it turns lively", () => {
         vi.stubGlobal("window", { devicePixelRatio: 1 });
         try {
