@@ -469,11 +469,11 @@ export async function erststartPerKlick(page, name = "Testperson") {
 }
 
 /**
- * The sweep's screens where the chat bubble's default place still lies on navigation nodes or the whiteboard.
- * On these only, faults of exactly that kind are waived. The bubble's own placement fix (its default place and
- * size at each window size) removes them, and this list goes with it.
+ * The sweep's screens where the chat bubble's default place still lies on navigation nodes or the whiteboard:
+ * the world view, whose bubble does not yet take its place from the free room as the main view's does. On
+ * these only, faults of exactly that kind are waived; the list goes once the world's bubble finds its place.
  */
-export const blaseAusstehend = new Set(["hauptansicht", "einstellungen-ring", "whiteboard-blatt", "welt-erstbesuch", "welt-ohne-galerie", "welt-whiteboard", "welt-sternenstaub"]);
+export const blaseAusstehend = new Set(["welt-erstbesuch", "welt-ohne-galerie", "welt-whiteboard", "welt-sternenstaub"]);
 
 /**
  * The faults of `fehler` (from `lageUeberall`) less those on the screens of `blaseAusstehend` where the chat
