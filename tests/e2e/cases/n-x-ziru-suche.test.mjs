@@ -38,6 +38,17 @@ describe("Ziru's search in the board view", () => {
             const r = el.getBoundingClientRect();
             return { x: r.left + r.width / 2, y: r.bottom };
         });
+    // The seat settles once the bubble and the gallery have their places: the foot where two looks agree.
+    const ruhenderSitz = async () => {
+        let sitz = await fuss();
+        for (let i = 0; i < 40; i++) {
+            await page.waitForTimeout(250);
+            const jetzt = await fuss();
+            if (jetzt.x === sitz.x && jetzt.y === sitz.y) break;
+            sitz = jetzt;
+        }
+        return sitz;
+    };
 
     before(async () => {
         browser = await launchChromium();
@@ -68,7 +79,7 @@ describe("Ziru's search in the board view", () => {
 
     it("stands beside, looks at the pointer and travels along with the companion", async () => {
         await ziru().waitFor();
-        const sitz = await fuss();
+        const sitz = await ruhenderSitz();
         await page.mouse.move(sitz.x - 300, sitz.y - 300, { steps: 8 });
         await artBis("steht");
         await page.waitForFunction(() => document.querySelector(".omni-figur")?.dataset.links === "1");
@@ -176,7 +187,7 @@ describe("Ziru's search in the board view", () => {
             null,
             { timeout: 20_000 },
         );
-        const sitz = await fuss();
+        const sitz = await ruhenderSitz();
         await page.mouse.move(sitz.x - 300, sitz.y - 200, { steps: 8 });
         await artBis("steht");
         assert.equal(await leinwand.getAttribute("data-pose"), "steht");

@@ -2,6 +2,7 @@
 // field, it takes off, flies to the hits in the navigation and sends sparks to all of them.
 import { useEffect, useRef, useState, type KeyboardEvent, type RefObject } from "react";
 import { wenigerBewegungGewuenscht } from "../../shared/ruhig";
+import { buehnenBreite } from "../../shared/weltRaum";
 import { t as jetztUebersetzt, useTranslate } from "../../shared/texte/useTranslate";
 import { useAppStore } from "../../store/appStore";
 import { OMNI2D, omni2dVorladen } from "../figuren3d/omni2d";
@@ -96,17 +97,26 @@ function boxenVon(selektoren: readonly string[]): Rechteck[] {
     return boxen;
 }
 
-/** The seat: beside the main figure, in the overlay clear of the chat and the controls (see `sitzWahl`); in the
- * world right of the figure on its foot line; else the window's lower right. */
+/** The seat: beside the main figure, clear of the chat, the controls, in the world the open gallery, and the
+ * navigation's points where there is room (see `sitzWahl`); else the lower right of the stage, left of the open gallery and
+ * above the control row. */
 export function sitzLage(ort: "overlay" | "welt" = "welt"): { box: Rechteck; links: boolean } {
     const figur = document.querySelector(".figur")?.getBoundingClientRect();
     if (figur && figur.width > 0) {
         const f = { left: figur.left, top: figur.top, width: figur.width, height: figur.height };
-        if (ort === "overlay") return sitzWahl(f, boxenVon(FREI_VON), window.innerWidth, window.innerHeight, GROESSE, boxenVon(LIEBER_FREI_VON));
-        return { box: { left: f.left + f.width - GROESSE * 0.25, top: f.top + f.height - GROESSE, width: GROESSE, height: GROESSE }, links: false };
+        return sitzWahl(f, boxenVon(ort === "welt" ? [...FREI_VON, ".galerie-panel"] : FREI_VON), window.innerWidth, window.innerHeight, GROESSE, boxenVon(LIEBER_FREI_VON));
     }
+    // Above the control row where the row reaches the seat's column.
+    const reihe = document.querySelector(".kontroll-reihe")?.getBoundingClientRect();
+    const rechts = (ort === "welt" ? buehnenBreite(window.innerWidth, useAppStore.getState().galerieOffen) : window.innerWidth) - 24;
+    const ueberReihe = reihe && reihe.height > 0 && reihe.right > rechts - GROESSE && reihe.left < rechts ? reihe.top - 8 : Infinity;
     return {
-        box: { left: window.innerWidth - GROESSE - 24, top: window.innerHeight - GROESSE - 60, width: GROESSE, height: GROESSE },
+        box: {
+            left: rechts - GROESSE,
+            top: Math.min(window.innerHeight - 60, ueberReihe) - GROESSE,
+            width: GROESSE,
+            height: GROESSE,
+        },
         links: false,
     };
 }
