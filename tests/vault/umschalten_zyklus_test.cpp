@@ -186,9 +186,11 @@ TEST(UmschaltenSicherungen, ABackupThatCannotBeDecryptedKeepsTheKeyUntilALaterLo
 {
     GeladeneDb d;
     fs::path const ordnerpfad = konfiguration(d.t);
-    char const* const namen[] = { "quonda.db.vor-40.sicherung", "quonda.db.vor-43.sicherung" };
-    benannte_sicherung(d.t, ordnerpfad / namen[0], 39);
-    benannte_sicherung(d.t, ordnerpfad / namen[1], 42);
+    // NB: the newer backup carries the newest version's name, as the update before it would have written it: a
+    // load that updates the restored older backup writes it anew and does not add a third.
+    char const* const namen[] = { "quonda.db.vor-41.sicherung", "quonda.db.vor-44.sicherung" };
+    benannte_sicherung(d.t, ordnerpfad / namen[0], 40);
+    benannte_sicherung(d.t, ordnerpfad / namen[1], 43);
     ASSERT_EQ(antwort(d.einschalten(d.vorbereiten())), "null");
     // A backup under a key of long ago: nothing opened it before the switch, and nothing keeps it.
     bauen(d.t, ordnerpfad / "quonda.db.vor-35.sicherung", 34, schluessel(0x77));
@@ -199,7 +201,7 @@ TEST(UmschaltenSicherungen, ABackupThatCannotBeDecryptedKeepsTheKeyUntilALaterLo
     auto const a = d.ausschalten();
     ASSERT_FALSE(a);
     EXPECT_TRUE(a.error().starts_with("Die Verschlüsselung ist ausgeschaltet, aber die ältere Sicherung "
-                                      "quonda.db.vor-40.sicherung ließ sich nicht entschlüsseln; ihr Schlüssel bleibt "
+                                      "quonda.db.vor-41.sicherung ließ sich nicht entschlüsseln; ihr Schlüssel bleibt "
                                       "deshalb im Schlüsselbund: "))
         << a.error();
     EXPECT_EQ(antwort(d.status()), R"({"verschluesselt":false,"schluessel_da":true})");
@@ -212,13 +214,13 @@ TEST(UmschaltenSicherungen, ABackupThatCannotBeDecryptedKeepsTheKeyUntilALaterLo
     // The kept key still opens the encrypted backup where the user puts it back.
     d.neustart();
     std::string const datenbank = lesen(d.pfad);
-    EXPECT_EQ(zurueckspielen(d, lesen(ordnerpfad / namen[0])), R"([{"value":"quonda.db.vor-40.sicherung"}])");
+    EXPECT_EQ(zurueckspielen(d, lesen(ordnerpfad / namen[0])), R"([{"value":"quonda.db.vor-41.sicherung"}])");
 
     // Once the way is free, the next load of the plain database rewrites the backup plain.
     fs::remove_all(kopie);
     EXPECT_EQ(zurueckspielen(d, datenbank), "[]");
     EXPECT_TRUE(klartext(ordnerpfad / namen[0]));
-    EXPECT_EQ(version_von(ordnerpfad / namen[0]), 39);
+    EXPECT_EQ(version_von(ordnerpfad / namen[0]), 40);
 }
 
 TEST(UmschaltenSicherungen, ABackupThatCannotBeEncryptedIsDeletedAndTheAnswerSaysSo)
