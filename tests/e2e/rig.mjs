@@ -6,7 +6,8 @@ import { mkdirSync, symlinkSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { hostPages } from "./browser.mjs";
+import { hostPages, invokeIn, launchChromium, settingIn } from "./browser.mjs";
+import { startFakeOllama } from "./fake_ollama.mjs";
 
 /**
  * Calls the host's test control (`/test/<action>`: window, cursor, monitors, dialog answers, emit …) and
@@ -466,6 +467,30 @@ export async function erststartPerKlick(page, name = "Testperson") {
     await page.getByPlaceholder("Dein Name").fill(name);
     await page.getByRole("button", { name: "Los geht's" }).click();
     await page.locator(".app").waitFor({ timeout: 20_000 });
+}
+
+/**
+ * The layout sweep's start: a fake Ollama the host is told of (and the phone sync on a free port with `sync`), a
+ * 1440×900 page in German with reduced motion whose errors are collected, the peer's address and the language
+ * stored (nothing of the first start itself), and, with `erststart`, the first start done by clicks.
+ */
+export async function lageStart(url, { sync = false, erststart = true } = {}) {
+    const ollama = await startFakeOllama({ models: ["gemma3:4b"] });
+    await testAction("ollama", { port: ollama.port });
+    if (sync) await testAction("sync", { port: 0 });
+    const browser = await launchChromium();
+    const page = await browser.newPage({ viewport: { width: 1440, height: 900 }, reducedMotion: "reduce", locale: "de-DE" });
+    const pageErrors = [];
+    page.on("pageerror", (error) => pageErrors.push(error.message));
+    await page.goto(url);
+    await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+    const db = await invokeIn(page, "sql_laden", { db: await invokeIn(page, "profil_db_url") });
+    await settingIn(page, db, "ollama_url", ollama.url);
+    await settingIn(page, db, "language", "de");
+    await page.reload();
+    await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+    if (erststart) await erststartPerKlick(page);
+    return { ollama, browser, page, pageErrors, db };
 }
 
 /**

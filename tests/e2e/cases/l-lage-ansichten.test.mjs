@@ -4,9 +4,8 @@
 // each visible control is hit at its centre and no two labels lie on each other (rig.mjs: `lageUeberall`).
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
-import { startFakeOllama } from "../fake_ollama.mjs";
-import { lageUeberall, oberflaecheOeffnen, ohneBlase, stehtStill, testAction, warteBis } from "../rig.mjs";
+import { hostPages } from "../browser.mjs";
+import { lageStart, lageUeberall, oberflaecheOeffnen, ohneBlase, stehtStill, testAction, warteBis } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -16,7 +15,7 @@ describe("the layout of the onboarding, the main view and the settings at every 
     let page;
     let db;
     let ollama;
-    const pageErrors = [];
+    let pageErrors = [];
     const fehler = [];
     const schritt = () => page.locator(".onboarding .ob-schritt");
 
@@ -35,20 +34,7 @@ describe("the layout of the onboarding, the main view and the settings at every 
         }, name);
 
     before(async () => {
-        ollama = await startFakeOllama({ models: ["gemma3:4b"] });
-        await testAction("ollama", { port: ollama.port });
-        await testAction("sync", { port: 0 });
-        browser = await launchChromium();
-        page = await browser.newPage({ viewport: { width: 1440, height: 900 }, reducedMotion: "reduce", locale: "de-DE" });
-        page.on("pageerror", (error) => pageErrors.push(error.message));
-        await page.goto(dancer.url);
-        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
-        db = await invokeIn(page, "sql_laden", { db: await invokeIn(page, "profil_db_url") });
-        // The peer's address and the language of the texts; nothing of the first start itself.
-        await settingIn(page, db, "ollama_url", ollama.url);
-        await settingIn(page, db, "language", "de");
-        await page.reload();
-        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
+        ({ ollama, browser, page, pageErrors, db } = await lageStart(dancer.url, { sync: true, erststart: false }));
     });
 
     after(async () => {

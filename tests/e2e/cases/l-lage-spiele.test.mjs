@@ -9,9 +9,8 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
-import { startFakeOllama } from "../fake_ollama.mjs";
-import { erststartPerKlick, lageUeberall, oberflaecheOeffnen, testAction, warteBis } from "../rig.mjs";
+import { hostPages } from "../browser.mjs";
+import { lageStart, lageUeberall, oberflaecheOeffnen, testAction, warteBis } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 const SPIELE = ["wurmloch", "apportiert", "passage", "verstecken", "walle", "archipel", "ordner", "omni"];
@@ -20,7 +19,7 @@ describe("the layout of the Spielwiese and its games at every window size", () =
     let browser;
     let page;
     let ollama;
-    const pageErrors = [];
+    let pageErrors = [];
     const fehler = [];
     const dialog = () => page.getByRole("dialog", { name: "Spielwiese" });
     const rahmen = (id) => page.locator(`.spiel-rahmen[data-spiel="${id}"]`);
@@ -69,19 +68,7 @@ describe("the layout of the Spielwiese and its games at every window size", () =
             mkdirSync(dirname(join(ordner, teil)), { recursive: true });
             writeFileSync(join(ordner, teil), `${teil}\n`);
         }
-        ollama = await startFakeOllama({ models: ["gemma3:4b"] });
-        await testAction("ollama", { port: ollama.port });
-        browser = await launchChromium();
-        page = await browser.newPage({ viewport: { width: 1440, height: 900 }, reducedMotion: "reduce", locale: "de-DE" });
-        page.on("pageerror", (error) => pageErrors.push(error.message));
-        await page.goto(dancer.url);
-        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
-        const db = await invokeIn(page, "sql_laden", { db: await invokeIn(page, "profil_db_url") });
-        await settingIn(page, db, "ollama_url", ollama.url);
-        await settingIn(page, db, "language", "de");
-        await page.reload();
-        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
-        await erststartPerKlick(page);
+        ({ ollama, browser, page, pageErrors } = await lageStart(dancer.url));
     });
 
     after(async () => {

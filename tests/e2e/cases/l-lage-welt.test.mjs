@@ -5,9 +5,8 @@
 // and no two labels lie on each other (rig.mjs: `lageUeberall`).
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { hostPages, invokeIn, launchChromium, settingIn } from "../browser.mjs";
-import { startFakeOllama } from "../fake_ollama.mjs";
-import { absenden, erststartPerKlick, lageUeberall, oberflaecheOeffnen, ohneBlase, testAction, warteBis } from "../rig.mjs";
+import { hostPages } from "../browser.mjs";
+import { absenden, lageStart, lageUeberall, oberflaecheOeffnen, ohneBlase, testAction, warteBis } from "../rig.mjs";
 
 const { dancer, out } = hostPages();
 
@@ -16,7 +15,7 @@ describe("the layout of the full-screen world at every window size", () => {
     let browser;
     let page;
     let ollama;
-    const pageErrors = [];
+    let pageErrors = [];
     const fehler = [];
     const knopf = (name) => page.locator(".welt-werkzeuge").getByRole("button", { name });
     const knoten = (id) => page.locator(`main.welt [data-node-id="${id}"]:not(.punkt)`).first();
@@ -33,20 +32,7 @@ describe("the layout of the full-screen world at every window size", () => {
     };
 
     before(async () => {
-        ollama = await startFakeOllama({ models: ["gemma3:4b"] });
-        await testAction("ollama", { port: ollama.port });
-        await testAction("sync", { port: 0 });
-        browser = await launchChromium();
-        page = await browser.newPage({ viewport: { width: 1440, height: 900 }, reducedMotion: "reduce", locale: "de-DE" });
-        page.on("pageerror", (error) => pageErrors.push(error.message));
-        await page.goto(dancer.url);
-        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
-        const db = await invokeIn(page, "sql_laden", { db: await invokeIn(page, "profil_db_url") });
-        await settingIn(page, db, "ollama_url", ollama.url);
-        await settingIn(page, db, "language", "de");
-        await page.reload();
-        await page.waitForFunction(() => "__QUONDA_HOST__" in window);
-        await erststartPerKlick(page);
+        ({ ollama, browser, page, pageErrors } = await lageStart(dancer.url, { sync: true }));
     });
 
     after(async () => {
