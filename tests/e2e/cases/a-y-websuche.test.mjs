@@ -279,7 +279,8 @@ describe("web search", () => {
         await feld().press("Enter");
         await dialog().getByRole("button", { name: "Suchen" }).click();
         const fehler = dialog().locator(".web-fehler");
-        await fehler.waitFor({ timeout: 15_000 });
+        // NB: how long a name takes to fail depends on the machine's resolver, up to the search's own time limit.
+        await fehler.waitFor({ timeout: 45_000 });
         const text = await fehler.innerText();
         assert.equal(text, "Keine Verbindung: der Name des Servers ließ sich nicht auflösen, vermutlich fehlt die Internetverbindung.");
         await page.screenshot({ path: join(out, "websuche-keine-verbindung.png") });

@@ -190,6 +190,9 @@ describe("httpFetch", () => {
         vi.stubGlobal("FinalizationRegistry", Registry);
         vi.resetModules();
         try {
+            // NB: the bodies of the earlier tests are collected whenever the engine likes, and their releases go
+            // through the modules imported before; those get a native side of their own, apart from this count.
+            new FakeNative();
             const core = await import("./core");
             const http = await import("./http");
             core.installTransport(native.hub.connect("dancer"));
