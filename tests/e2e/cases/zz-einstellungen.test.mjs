@@ -165,6 +165,8 @@ describe("settings", () => {
 
         await persona.locator(".figuren-wahl").getByRole("button", { name: "Quonda" }).click();
         await persona.getByText("Offenheit").waitFor();
+        // The choice shows at once; its write lands a moment later.
+        for (let i = 0; i < 50 && (await setting("companion")) !== "quonda"; i++) await page.waitForTimeout(100);
         assert.equal(await setting("companion"), "quonda");
         await panel().getByRole("button", { name: "Schließen" }).click();
         assert.deepEqual(pageErrors, []);
